@@ -1,0 +1,26 @@
+// The runtime library over OS/2 paths. Streams are the C library's buffered
+// FILE streams, so fread, fwrite, fseek, ftell, feof, ferror and fclose work
+// on them unchanged; only what takes a path goes through here.
+#pragma once
+
+#include <cstdio>
+
+// fopen on an OS/2 path; modes "rb", "ab", "wb" (and "r+b"). nullptr on
+// failure, with errno set. The running program's own file name (argv[0] as
+// the start-up passes it) also opens, read-only.
+FILE* RtOpen(const char* path, const char* mode);
+int RtRemove(const char* path);       // delete a file: 0 on success
+int RtRmdir(const char* path);        // remove an empty directory: 0 on success
+int RtMkdir(const char* path);        // make a directory: 0 on success
+int RtExists(const char* path);       // 1 when a file or directory of that name exists
+int RtIsDir(const char* path);        // 1 when it is a directory
+
+// A thread beside the caller, running entry() with a stack of at least
+// stackSize bytes. Returns a thread id, or -1. Threads are never waited for.
+int RtBeginThread(void (*entry)(void*), unsigned stackSize, void* arg);
+
+// Ends the process from any thread, flushing and closing every open stream.
+[[noreturn]] void RtExit(int code);
+
+// The full name of the running program's own file, as the system gives it.
+const char* RtProgramName(void);

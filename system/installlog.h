@@ -1,0 +1,10 @@
+// The install log on the boot drive: one section per run, records of the
+// grammar below, written through LogFile.
+#pragma once
+
+// Prints one record to LogFile (when it is open) and flushes it, so that a
+// process killed during extraction leaves a log of every file it made.
+void LogRecord(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Deletes the files that the product's last log section lists.
+void RemoveInstalledFiles(void);

@@ -1,0 +1,8 @@
+// The subcommands of the tarven command; each adds itself to the app.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+void AddSystemCommand(CLI::App& app);
+void AddAceCommand(CLI::App& app);
+void AddBuildCommand(CLI::App& app);

@@ -1,0 +1,14 @@
+// How the running installation speaks to the user: the error box, which also
+// stops the installation, and the overwrite prompt (dialog 269).
+#pragma once
+
+#define PromptTextSize 1024
+enum { OverwriteYes = 0, OverwriteAll = 1, OverwriteNo = 2, OverwriteCancel = 3 };
+
+// Formats (printf rules, cut to 1023 characters), sets AbortReason to
+// ReasonError and InstallState to StateAborted, and shows the message box.
+int ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats the question and runs dialog 269; returns the OverwriteChoice, or
+// DID_ERROR when the dialog cannot be made.
+unsigned OverwritePrompt(const char* format, ...) __attribute__((format(printf, 1, 2)));
