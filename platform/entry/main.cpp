@@ -14,5 +14,5 @@ int main(int argc, char** argv, char** envp) {
   args[0] = const_cast<char*>(RtProgramName());
   for (int i = 1; i < n; ++i) args[i] = argv[i];
   args[n] = nullptr;
-  return ProgramMain(n, args, envp);
+  RtExit(ProgramMain(n, args, envp));
 }

@@ -1,0 +1,3 @@
+#include "tools/commands.h"
+
+void AddAceCreateCommand(CLI::App&) {}
