@@ -132,6 +132,9 @@ typedef struct _DLGITEM {
   SHORT x, y, cx, cy;
   ULONG style;       // WS_*, and the class's own style bits
   PCSZ font;         // presentation parameter, e.g. "9.WarpSans"; nullptr: the dialog's
+  // Entry fields: the most characters the field takes; 0 (or left out of an
+  // initializer) gives the window system's default of 32.
+  USHORT textLimit = 0;
 } DLGITEM;
 
 typedef struct _DLGTEMPLATE {
