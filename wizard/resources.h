@@ -1,0 +1,11 @@
+// The pictures bound into the program beside its dialog templates.
+#pragma once
+
+#include "platform/pm.h"
+
+#define SplashPictureWidth 525
+#define SplashPictureHeight 127
+#define WizardIconSize 32
+
+extern const BITMAPRES SplashBitmap;   // bitmap 262
+extern const POINTERRES WizardIcon;    // pointer 261

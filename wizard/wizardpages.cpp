@@ -1,0 +1,150 @@
+// Entering the wizard's pages: button states, the status line, the
+// secondary dialogs, the start of the worker and the closing questions.
+#include <cstdio>
+
+#include "core/shared.h"
+#include "core/startup.h"
+#include "platform/dos.h"
+#include "platform/pm.h"
+#include "platform/runtime.h"
+#include "system/configsys.h"
+#include "system/desktopobjects.h"
+#include "system/installlog.h"
+#include "wizard/dialogs.h"
+#include "wizard/ids.h"
+#include "wizard/pages.h"
+#include "wizard/worker.h"
+
+#define QuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
+
+int WizardPage = PageWelcome;
+
+static void EnableButton(HWND wizard, ULONG id, BOOL enable) {
+  WinEnableWindow(WinWindowFromID(wizard, id), enable);
+}
+
+static void SetButtons(HWND wizard, BOOL back, BOOL next, BOOL cancel) {
+  EnableButton(wizard, IdBack, back);
+  EnableButton(wizard, IdNext, next);
+  EnableButton(wizard, IdCancel, cancel);
+}
+
+static void PostNext(HWND wizard) {
+  WinPostMsg(wizard, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
+}
+
+static int AskYes(const char* question) {
+  return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, question, InstallSettings.InstallerTitle, 0, QuestionStyle) ==
+         MBID_YES;
+}
+
+static ULONG RunDialog(PFNWP procedure, ULONG id) {
+  return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, procedure, NULLHANDLE, id, nullptr);
+}
+
+static void ShowWelcome(HWND wizard) {
+  EnableButton(wizard, IdBack, FALSE);
+  EnableButton(wizard, IdNext, TRUE);
+  WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
+}
+
+// The three secondary dialogs in turn; 0 when the choice failed.
+static int ChooseDestination(HWND wizard) {
+  WinSetDlgItemText(wizard, IdStatus, "Select Packages for Installation...");
+  ULONG result = RunDialog(PackagesDialog, DlgPackages);
+  if (!PackagesChosen) ShowInfoBox("No packages selected for installation!");
+  if (result == DID_ERROR || !PackagesChosen) return 0;
+  WinSetDlgItemText(wizard, IdStatus, "Confirm Destination Location...");
+  result = RunDialog(DriveDialog, DlgDrive);
+  if (result == DID_ERROR || !DriveChosen) return 0;
+  if (RunDialog(DestinationDialog, DlgDestination) == DID_ERROR) DosBeep(100, 200);
+  return 1;
+}
+
+static void EnterReady(HWND wizard) {
+  // The secondary dialogs belong to the desktop, so the wizard's buttons
+  // would stay live behind them.
+  SetButtons(wizard, FALSE, FALSE, FALSE);
+  if (!ChooseDestination(wizard)) {
+    WizardPage = PageWelcome;
+    SetButtons(wizard, FALSE, TRUE, TRUE);
+    WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
+    return;
+  }
+  SetButtons(wizard, TRUE, TRUE, TRUE);
+  WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
+}
+
+static void EnterCopying(HWND wizard) {
+  EnableButton(wizard, IdBack, FALSE);
+  EnableButton(wizard, IdNext, FALSE);
+  WinSetDlgItemText(wizard, IdStatus, "Copying Files, Press Cancel to Abort.");
+  if (RtBeginThread(InstallWorker, ThreadStackSize, nullptr) >= 0) return;
+  // Without a worker nothing was copied and no final command will come.
+  InstallState = StateAborted;
+  PostNext(wizard);
+}
+
+static void CloseInstallLog(const char* lastRecords) {
+  if (!LogFile) return;
+  LogRecord("%s", lastRecords);
+  fclose(LogFile);
+  LogFile = nullptr;
+}
+
+static void AskClosingSteps(void) {
+  const InstallSettingsRecord& s = InstallSettings;
+  if ((*s.ProgramObjects || *s.FolderObjects || *s.ShadowObjects) &&
+      AskYes("Do you wish to make WPS items on your desktop?"))
+    CreateDesktopObjects();
+  if ((*s.ConfigSetVariables || *s.ConfigPathVariables) &&
+      AskYes("Do you wish to add the required entries to your CONFIG.SYS?"))
+    ApplyConfigEntries();
+}
+
+static void OfferRemoval(HWND wizard) {
+  // The removal pass deletes the files of the product's last log section;
+  // when this run wrote no section, that would be an earlier installation.
+  if (!LogFile) return;
+  if (!AskYes("Do you wish to delete the files that were already copied?")) return;
+  CloseInstallLog("<Removed>\r\n<End>\r\n");
+  RemoveInstalledFiles();
+  FilesDone = 0;
+  WinPostMsg(wizard, WM_USER, MPVOID, MPVOID);
+}
+
+static void EnterCopied(HWND wizard) {
+  EnableButton(wizard, IdBack, FALSE);
+  EnableButton(wizard, IdNext, FALSE);
+  WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
+  WinSetDlgItemText(wizard, IdNext, "Next >");
+  if (InstallState == StateDone) AskClosingSteps();
+  else OfferRemoval(wizard);
+  PostNext(wizard);
+}
+
+static void EnterComplete(HWND wizard) {
+  EnableButton(wizard, IdBack, FALSE);
+  EnableButton(wizard, IdNext, TRUE);
+  WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
+  WinSetDlgItemText(wizard, IdNext, "Finish");
+  if (!LogClosed) CloseInstallLog("<End>\r\n");
+}
+
+void EndWizard(HWND wizard) {
+  HWND splash = SplashWindow;
+  if (splash != NULLHANDLE) WinSendMsg(splash, WM_CLOSE, MPVOID, MPVOID);
+  WinDismissDlg(wizard, 0);
+}
+
+void EnterPage(HWND wizard, int page) {
+  switch (page) {
+    case PageWelcome: ShowWelcome(wizard); break;
+    case PageReady: EnterReady(wizard); break;
+    case PageCopying: EnterCopying(wizard); break;
+    case PageCopied: EnterCopied(wizard); break;
+    case PageComplete: EnterComplete(wizard); break;
+    case PageClose: EndWizard(wizard); break;
+    default: break;
+  }
+}

@@ -1,0 +1,124 @@
+// The installation worker. It runs on a thread of its own with its own
+// message queue, because the error box and the overwrite prompt are shown
+// from it.
+#include "wizard/worker.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ace/engine.h"
+#include "core/payload.h"
+#include "core/shared.h"
+#include "core/startup.h"
+#include "platform/dos.h"
+#include "platform/pm.h"
+#include "platform/runtime.h"
+#include "system/installlog.h"
+#include "wizard/dialogs.h"
+#include "wizard/errorbox.h"
+#include "wizard/ids.h"
+
+#define WorkPathSize 2048
+#define StatusTextSize 512
+#define SysInfoCount 25
+#define FinalReportStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
+
+static void FindBootDrive(void) {
+  ULONG values[SysInfoCount];
+  memset(values, 0, sizeof values);
+  DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_FOREGROUND_PROCESS, values, sizeof values);
+  BootDrive = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
+  LogPath[0] = BootDrive;
+  ConfigBackupPath[0] = BootDrive;
+  ConfigSysPath[0] = BootDrive;
+}
+
+static void OpenInstallLog(void) {
+  LogFile = RtOpen(LogPath, "ab");
+  if (LogFile) return;
+  ErrorBox("Log file \"%s\" open failed! Installation aborted!", LogPath);
+  RtExit(1);
+}
+
+// Creates every missing level of InstallPath, outermost first, and records
+// each one this run made. The drive's root ("X:\") is never cut.
+static void CreateDestinationDirectories(void) {
+  char work[WorkPathSize];
+  snprintf(work, sizeof work, "%s", InstallPath);
+  size_t length = strlen(work);
+  for (size_t i = 3; i < length; ++i) {
+    if (work[i] != '\\') continue;
+    work[i] = '\0';
+    if (DosCreateDir(work, nullptr) == NO_ERROR) LogRecord("<NewDir>,%s\r\n", work);
+    work[i] = '\\';
+  }
+  if (DosCreateDir(InstallPath, nullptr) == NO_ERROR) LogRecord("<NewDir>,%s\r\n", InstallPath);
+}
+
+// From here on the engine creates every member relative to the current
+// directory, so the destination must be the current drive and directory.
+static void EnterDestination(void) {
+  if (InstallPath[0] >= 'a' && InstallPath[0] <= 'z') InstallPath[0] = static_cast<char>(InstallPath[0] - 'a' + 'A');
+  if (strlen(InstallPath) >= 3 && InstallPath[1] == ':' && InstallPath[2] == '\\')
+    DosSetDefaultDisk(static_cast<ULONG>(InstallPath[0] - 0x40));
+  DosSetCurrentDir(InstallPath);
+}
+
+static int CountSelectedPackages(void) {
+  int count = 0;
+  for (int i = 0; i < PackageTotal(); ++i) count += PackageSelected[i] == 1;
+  return count;
+}
+
+static void InstallPackage(int package, int ordinal, int total) {
+  int located = LocateArchive(package);
+  char status[StatusTextSize];
+  const char* name = InstallSettings.PackageNames[package];
+  FormatCopyingStatus(status, sizeof status, name ? name : "", ordinal, total);
+  WinSetDlgItemText(WizardWindow, IdStatus, status);
+  if (!located) {
+    // Without its record the package's archive cannot be told from the
+    // bytes around it; reading there would unpack whatever stands there.
+    ErrorBox("\nInvalid archive file: %s\n", "Installer.ACE");
+    return;
+  }
+  ResetEngine();
+  ExtractArchive("Installer", 2);
+}
+
+static void InstallSelectedPackages(void) {
+  int total = CountSelectedPackages();
+  if (total == 0) {
+    ShowInfoBox("No packages selected for installation!");
+    return;
+  }
+  int ordinal = 0;
+  for (int i = 0; i < PackageTotal(); ++i)
+    if (PackageSelected[i] == 1) InstallPackage(i, ++ordinal, total);
+}
+
+static void ReportOutcome(void) {
+  const char* text = nullptr;
+  if (AbortReason == ReasonError) text = "Error unpacking files, Installer may be corrupt!";
+  if (AbortReason == ReasonUserAbort) text = "User aborted installation!";
+  if (text) WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, FinalReportStyle);
+  // A Cancel pressed on the wizard at this very moment must not be lost.
+  int running = StateRunning;
+  InstallState.compare_exchange_strong(running, StateDone);
+}
+
+void InstallWorker(void*) {
+  HAB anchor = WinInitialize(0);
+  HMQ queue = WinCreateMsgQueue(anchor, 0);
+  InstallState = StateRunning;
+  FindBootDrive();
+  OpenInstallLog();
+  LogRecord("[%s]\r\n<Version>,%s\r\n<Start>\r\n", InstallSettings.ProductName, InstallSettings.ProductVersion);
+  CreateDestinationDirectories();
+  EnterDestination();
+  InstallSelectedPackages();
+  ReportOutcome();
+  WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
+  WinDestroyMsgQueue(queue);
+  WinTerminate(anchor);
+}
