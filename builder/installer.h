@@ -1,0 +1,52 @@
+// Making an installer file: the stub program's image, then the settings
+// record, then one archive record and archive per package, in package order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct InstallerFields {
+  std::string product;         // field 0
+  std::string version;         // 1
+  std::string title;           // 2
+  std::string destination;     // 3
+  std::string folders;         // 4: groups of five, comma-separated
+  std::string programs;        // 5: groups of six
+  std::string shadows;         // 6: groups of three
+  std::string configSet;       // 7: triples name,value,mode
+  std::string configPath;      // 8: pairs name,value
+  int32_t splashWidth = 525;   // 9
+  int32_t splashHeight = 127;  // 10
+};
+
+struct InstallerPackage {
+  std::string name;                    // fields 12 and on
+  std::vector<unsigned char> archive;  // an ACE archive
+  int32_t memberCount = 0;             // directories included
+};
+
+inline constexpr int MaxInstallerPackages = 20;
+
+// "TARVEN-HEADER" then the fields joined by '-' and ended by ';'. Throws
+// std::invalid_argument when a field holds '-' or ';' or the record is too
+// long for the installer to read.
+std::string SettingsRecordText(const InstallerFields& fields,
+                               const std::vector<InstallerPackage>& packages);
+
+// "TARVEN-ACE" index count '-' length ';'.
+std::string ArchiveRecordText(int index, const InstallerPackage& package);
+
+// The installer file's bytes. Throws std::invalid_argument when the stub
+// already holds the settings marker, when there are more than 20 packages,
+// or when a record would not be the first of its kind in the file (the
+// installer finds each one by searching from the start).
+std::vector<unsigned char> BuildInstallerImage(const std::vector<unsigned char>& stub,
+                                               const InstallerFields& fields,
+                                               const std::vector<InstallerPackage>& packages);
+
+// The same, with the stub read from a file; throws std::runtime_error when
+// it cannot be read.
+std::vector<unsigned char> BuildInstallerImage(const std::string& stubPath,
+                                               const InstallerFields& fields,
+                                               const std::vector<InstallerPackage>& packages);

@@ -1,0 +1,38 @@
+// A plain reader of the archives the builder writes, kept beside the tests so
+// that the compressor can be checked on its own: it walks the blocks, checks
+// every header's check value and member CRC, and decodes method 1 the way the
+// installer's engine does (same bit order, same table order, same solid
+// dictionary).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DecodedMember {
+  std::string name;
+  std::vector<unsigned char> data;
+  uint32_t attributes = 0;
+  uint32_t dosTime = 0;
+  uint16_t flags = 0;
+  uint8_t method = 0;
+  uint16_t parameter = 0;
+  uint32_t packedSize = 0;
+};
+
+struct DecodedArchive {
+  uint16_t mainFlags = 0;
+  uint8_t volume = 0;
+  std::vector<DecodedMember> members;
+};
+
+// Throws std::runtime_error with the reason when the archive is not sound.
+DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive);
+
+// The code each symbol gets from the installer's table builder for these
+// widths (t table bits): code value in the low bits, 0 width for none.
+struct SymbolCode {
+  uint32_t code;
+  int width;
+};
+std::vector<SymbolCode> ReferenceCodes(const std::vector<uint8_t>& widths, int tableBits);
