@@ -1,7 +1,18 @@
 // Start-up and shut-down of the installer.
 #pragma once
 
-// The plain information box (style 0x4030), captioned InstallerTitle.
+#include "platform/os2types.h"
+
+// The plain information box (style 0x4030), captioned InstallerTitle; the
+// text is cut to 255 characters. Returns the length of the text shown.
 int ShowInfoBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The program's main function; argv[0] is the program's own full file name.
+// Exit codes: 0 after the wizard, 1 when the program's file cannot be
+// opened, 2 when it holds no settings marker, 3 when its settings record is
+// not complete or its DefaultInstallPath does not fit InstallPath.
 int ProgramMain(int argc, char** argv, char** envp);
+
+// The main thread's anchor block and message queue.
+extern HAB MainAnchor;
+extern HMQ MainQueue;

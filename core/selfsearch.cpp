@@ -1,0 +1,44 @@
+// The byte search through the program's own file: a sliding window of 512
+// bytes whose halves overlap, so a pattern of up to 256 bytes is found
+// wherever it starts.
+#include <cstring>
+
+#include "core/payload.h"
+#include "core/shared.h"
+
+namespace {
+
+constexpr long WindowSize = 512;
+constexpr long HalfWindow = WindowSize / 2;
+
+int SelfFileEnded(void) { return feof(SelfFile) || ferror(SelfFile); }
+
+}  // namespace
+
+long SearchBytes(const char* pattern, const unsigned char* buffer, long length) {
+  long patternLength = (long)strlen(pattern);
+  for (long i = 0; i + patternLength <= length; ++i)
+    if (memcmp(buffer + i, pattern, (size_t)patternLength) == 0) return i;
+  return -1;
+}
+
+long FindInSelfFrom(const char* pattern, long start) {
+  unsigned char window[WindowSize];
+  clearerr(SelfFile);
+  if (fseek(SelfFile, start, SEEK_SET) != 0) return -1;
+  long windowOffset = start;
+  // Only the bytes actually read are searched: after a short read the
+  // window's tail still holds bytes of an earlier turn.
+  long valid = (long)fread(window, 1, WindowSize, SelfFile);
+  long found = SearchBytes(pattern, window, valid);
+  while (found < 0) {
+    if (SelfFileEnded()) return -1;
+    memmove(window, window + HalfWindow, HalfWindow);
+    valid = HalfWindow + (long)fread(window + HalfWindow, 1, HalfWindow, SelfFile);
+    windowOffset += HalfWindow;
+    found = SearchBytes(pattern, window, valid);
+  }
+  return windowOffset + found;
+}
+
+long FindInSelf(const char* pattern) { return FindInSelfFrom(pattern, 0); }

@@ -1,0 +1,38 @@
+// Start-up and shut-down: PM for the main thread, the program's own file,
+// the settings, the wizard, and the exit codes of a failed start.
+#include "core/payload.h"
+#include "core/shared.h"
+#include "core/startup.h"
+#include "platform/dos.h"
+#include "platform/pm.h"
+#include "platform/runtime.h"
+#include "wizard/wizard.h"
+
+HAB MainAnchor;
+HMQ MainQueue;
+
+namespace {
+
+constexpr ULONG WizardDialog = 256;
+
+}  // namespace
+
+int ProgramMain(int argc, char** argv, char**) {
+  MainAnchor = WinInitialize(0);
+  MainQueue = WinCreateMsgQueue(MainAnchor, 0);
+  SelfFile = argc > 0 && argv[0] ? RtOpen(argv[0], "rb") : nullptr;
+  if (!SelfFile) {
+    ShowInfoBox("Could not open SFX archive for reading!");
+    RtExit(1);
+  }
+  if (!LoadSettings()) {
+    ShowInfoBox("Could not load all required variables!");
+    RtExit(3);
+  }
+  snprintf(InstallPath, sizeof InstallPath, "%s", InstallSettings.DefaultInstallPath);
+  if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProc, 0, WizardDialog, nullptr) == DID_ERROR)
+    DosBeep(100, 200);
+  WinDestroyMsgQueue(MainQueue);
+  WinTerminate(MainAnchor);
+  return 0;
+}
