@@ -1,8 +1,30 @@
 // The CONFIG.SYS editor: SET and path-list entries from the settings.
 #pragma once
 
+#include <string>
+#include <vector>
+
+// Reads CONFIG.SYS, applies ConfigSetVariables and then ConfigPathVariables,
+// logs every change and writes the new file, keeping the old one as
+// CONFIG.NST. A CONFIG.SYS that cannot be read is left alone, unlogged.
 void ApplyConfigEntries(void);
+
+// CONFIG.SYS in memory, one entry per line with its own line ending (when
+// it has one), so that lines not changed are written back byte for byte.
+extern std::vector<std::string> ConfigLines;
+
+// 0 when CONFIG.SYS was read into ConfigLines, 1 when it could not be.
 int ReadConfigLines(void);
+
+// Adds SET name=value, or replaces the first definition of name when mode
+// is 1. A value of "%INSTALLPATH%" (any case) stands for InstallPath.
 void SetConfigVariable(const char* name, const char* value, int mode);
+
+// Adds value to the path-list statement name (such as LIBPATH), or appends
+// the statement when there is none.
 void ExtendConfigPath(const char* name, const char* value);
+
+// Writes ConfigLines to a temporary file beside CONFIG.SYS and, only when
+// that is complete, keeps the old CONFIG.SYS as CONFIG.NST and moves the new
+// one into place. 0 on success; 1 with CONFIG.SYS untouched on failure.
 int WriteConfigLines(void);

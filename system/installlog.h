@@ -6,5 +6,9 @@
 // process killed during extraction leaves a log of every file it made.
 void LogRecord(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Deletes the files that the product's last log section lists.
+// Deletes the files that the product's last log section lists: the section
+// whose "[" header line holds ProductName and whose next line holds
+// "<Version>" and ProductVersion. Sets LogClosed first; LogFile must already
+// be closed. Sends WM_USER to WizardWindow after each file and counts
+// FilesDone down.
 void RemoveInstalledFiles(void);

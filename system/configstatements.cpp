@@ -1,0 +1,113 @@
+// The two edits of CONFIG.SYS: SET statements and path-list statements.
+// Letter case is compared and changed for the ASCII letters only.
+#include <cstring>
+#include <string>
+
+#include "core/shared.h"
+#include "system/configsys.h"
+#include "system/installlog.h"
+
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
+
+std::string UpperCopy(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+int EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return UpperCopy(a) == UpperCopy(b);
+}
+
+int ContainsIgnoringCase(const std::string& text, const std::string& part) {
+  return UpperCopy(text).find(UpperCopy(part)) != std::string::npos;
+}
+
+std::string SubstituteValue(const char* value) {
+  return EqualsIgnoringCase(value, "%INSTALLPATH%") ? std::string(InstallPath) : std::string(value);
+}
+
+int HasLineEnding(const std::string& line) { return !line.empty() && line.back() == '\n'; }
+
+// A line quoted without an ending of its own (the file's last line) gets
+// one, so that the next record starts on a line of its own.
+void LogRemovedLine(const std::string& line) {
+  LogRecord("<CSRemLine>,%s%s", line.c_str(), HasLineEnding(line) ? "" : "\r\n");
+}
+
+void LogAddedLine(const std::string& line) { LogRecord("<CSAddLine>,%s", line.c_str()); }
+
+void ReplaceLine(std::string& line, const std::string& replacement) {
+  LogRemovedLine(line);
+  line = replacement;
+  LogAddedLine(line);
+}
+
+// A statement appended behind a last line that has no ending would run
+// into it: that line gets its ending first.
+void AppendLine(const std::string& line) {
+  if (!ConfigLines.empty() && !HasLineEnding(ConfigLines.back())) ConfigLines.back() += "\r\n";
+  ConfigLines.push_back(line);
+  LogAddedLine(line);
+}
+
+// Collects from line[from] on, leaving out spaces, until as many
+// characters as key has are collected; 1 when they spell key (any case).
+// *end is the index behind the last character collected.
+int CollectsKey(const std::string& line, size_t from, const std::string& key, size_t* end) {
+  std::string collected;
+  size_t i = from;
+  for (; i < line.size() && collected.size() < key.size(); ++i)
+    if (line[i] != ' ') collected += line[i];
+  *end = i;
+  return EqualsIgnoringCase(collected, key);
+}
+
+// "SET " may stand anywhere in the line, so REM SET NAME=x counts too.
+int IsSetDefinition(const std::string& line, const std::string& key) {
+  if (line.size() < key.size()) return 0;
+  size_t set = UpperCopy(line).find("SET ");
+  size_t end;
+  return set != std::string::npos && CollectsKey(line, set + 4, key, &end);
+}
+
+// The path-list statement must begin its line; *restAt is where its value
+// begins.
+int IsPathStatement(const std::string& line, const std::string& key, size_t* restAt) {
+  return line.size() >= key.size() && CollectsKey(line, 0, key, restAt);
+}
+
+std::string ExtendedStatement(const std::string& line, const std::string& value) {
+  std::string statement = line;
+  for (int i = 0; i < 2 && !statement.empty() && (statement.back() == '\r' || statement.back() == '\n'); ++i)
+    statement.pop_back();
+  if (statement.empty() || statement.back() != ';') statement += ';';
+  return statement + value + ";\r\n";
+}
+
+}  // namespace
+
+void SetConfigVariable(const char* name, const char* value, int mode) {
+  std::string key = std::string(name) + "=";
+  std::string statement = "SET " + key + SubstituteValue(value) + "\r\n";
+  for (std::string& line : ConfigLines) {
+    if (!IsSetDefinition(line, key)) continue;
+    if (mode == 1) ReplaceLine(line, statement);
+    return;
+  }
+  AppendLine(statement);
+}
+
+void ExtendConfigPath(const char* name, const char* value) {
+  std::string key = std::string(name) + "=";
+  std::string path = SubstituteValue(value);
+  for (std::string& line : ConfigLines) {
+    size_t restAt;
+    if (!IsPathStatement(line, key, &restAt)) continue;
+    if (!ContainsIgnoringCase(line.substr(restAt), path)) ReplaceLine(line, ExtendedStatement(line, path));
+    return;
+  }
+  AppendLine(key + path + ";\r\n");
+}

@@ -1,0 +1,15 @@
+// Writing records to the install log.
+#include "system/installlog.h"
+
+#include <cstdarg>
+
+#include "core/shared.h"
+
+void LogRecord(const char* format, ...) {
+  if (!LogFile) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(LogFile, format, args);
+  va_end(args);
+  fflush(LogFile);
+}

@@ -1,0 +1,78 @@
+// Removal of the files of a stopped installation, as its install log section
+// lists them. Directories, desktop objects and CONFIG.SYS are left alone.
+#include <cstring>
+
+#include "core/shared.h"
+#include "platform/pm.h"
+#include "platform/runtime.h"
+#include "system/installlog.h"
+
+namespace {
+
+// Holds a line and its terminating zero; a longer line is read as several,
+// and both passes count them the same way.
+constexpr int LogLineSize = 8196;
+
+int ReadLogLine(FILE* log, char* line) { return fgets(line, LogLineSize, log) != nullptr; }
+
+int IsSectionHeader(const char* line) {
+  return line[0] == '[' && strstr(line, InstallSettings.ProductName) != nullptr;
+}
+
+int IsSectionVersion(const char* line) {
+  return strstr(line, "<Version>") && strstr(line, InstallSettings.ProductVersion);
+}
+
+// The number of lines up to and including the version line of the last
+// matching section, or 0 when no section matches.
+long FindLastSection(FILE* log, char* line) {
+  long linesRead = 0;
+  long sectionAt = 0;
+  while (ReadLogLine(log, line)) {
+    ++linesRead;
+    if (!IsSectionHeader(line) || !ReadLogLine(log, line)) continue;
+    ++linesRead;
+    if (IsSectionVersion(line)) sectionAt = linesRead;
+  }
+  return sectionAt;
+}
+
+void StripLineEnding(char* text) {
+  for (int i = 0; i < 2; ++i) {
+    size_t length = strlen(text);
+    if (length == 0 || (text[length - 1] != '\r' && text[length - 1] != '\n')) return;
+    text[length - 1] = '\0';
+  }
+}
+
+void RemoveRecordedFile(char* line) {
+  char* comma = strchr(line, ',');
+  if (comma) {
+    StripLineEnding(comma + 1);
+    RtRemove(comma + 1);  // a file already gone is no error
+  }
+  FilesDone--;
+  WinSendMsg(WizardWindow, WM_USER, nullptr, nullptr);
+}
+
+void RemoveSectionFiles(FILE* log, char* line, long skipLines) {
+  rewind(log);
+  for (long i = 0; i < skipLines && ReadLogLine(log, line); ++i) {
+  }
+  while (ReadLogLine(log, line)) {
+    if (strstr(line, "<FileInst>")) RemoveRecordedFile(line);
+    if (strstr(line, "<End>")) return;
+  }
+}
+
+}  // namespace
+
+void RemoveInstalledFiles(void) {
+  LogClosed = 1;
+  FILE* log = RtOpen(LogPath, "rb");
+  if (!log) return;
+  char line[LogLineSize];
+  long sectionAt = FindLastSection(log, line);
+  if (sectionAt > 0) RemoveSectionFiles(log, line, sectionAt);
+  fclose(log);
+}
