@@ -79,6 +79,9 @@ static void EnterCopying(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, "Copying Files, Press Cancel to Abort.");
+  // Running from here on: a Cancel that arrives before the worker's first
+  // instruction requests the stop instead of closing the wizard under it.
+  InstallState = StateRunning;
   if (RtBeginThread(InstallWorker, ThreadStackSize, nullptr) >= 0) return;
   // Without a worker nothing was copied and no final command will come.
   InstallState = StateAborted;

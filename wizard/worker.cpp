@@ -110,7 +110,10 @@ static void ReportOutcome(void) {
 void InstallWorker(void*) {
   HAB anchor = WinInitialize(0);
   HMQ queue = WinCreateMsgQueue(anchor, 0);
-  InstallState = StateRunning;
+  // The wizard marks the run as started before it starts this thread; a stop
+  // it requested meanwhile must stand.
+  int idle = StateIdle;
+  InstallState.compare_exchange_strong(idle, StateRunning);
   FindBootDrive();
   OpenInstallLog();
   LogRecord("[%s]\r\n<Version>,%s\r\n<Start>\r\n", InstallSettings.ProductName, InstallSettings.ProductVersion);

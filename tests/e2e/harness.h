@@ -1,0 +1,62 @@
+// Makes an installer from the stub and a payload, runs it on a fresh
+// emulated system under the script display, and reads back what it left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/acearchive.h"
+
+// Fields 0..11 of the settings record followed by the package names.
+std::vector<std::string> SampleSettings();
+
+struct PackageArchive {
+  int index;
+  std::string archive;
+  int memberCount;
+};
+
+std::string Payload(const std::vector<std::string>& fields, const std::vector<PackageArchive>& packages);
+
+// The members of the archive of the complete example: doc, doc\readme.txt,
+// sample.exe.
+std::vector<StoredMember> SampleMembers();
+
+// The first pages with what they offer: the first package, the first drive
+// and the default destination; the wizard then stands ready to copy.
+extern const std::vector<std::string> ChooseDefaults;
+std::vector<std::string> Steps(std::vector<std::string> first, const std::vector<std::string>& then);
+
+struct RunResult {
+  int exitCode = -1;
+  std::string transcript;
+};
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the installer and runs it with the script's steps, one a line.
+  RunResult Install(const std::string& payload, const std::vector<std::string>& steps);
+
+  std::filesystem::path Host(const std::string& os2Path);  // host path of an OS/2 path
+  std::string Read(const std::string& os2Path);            // "" when missing
+  bool Exists(const std::string& os2Path);
+  void Write(const std::string& os2Path, const std::string& bytes);  // with parents
+  std::string Objects();                                   // the desktop objects, one a line
+  void AddDrive(char letter);
+
+  std::filesystem::path root;
+  std::filesystem::path system;
+};
+
+inline const char* const LogFilePath = "C:\\OS2\\INSTALL\\TARVIX.LOG";
+
+// The lines of a transcript that begin with prefix.
+std::vector<std::string> Lines(const std::string& transcript, const std::string& prefix);
+// How often text stands in haystack.
+int Occurrences(const std::string& haystack, const std::string& text);

@@ -1,0 +1,111 @@
+// Installations that stop before their end, by the overwrite prompt's
+// Cancel, by an error during extraction or by the wizard's Cancel, and the
+// question whether to delete what was copied.
+#include <sstream>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char* const EarlierSection =
+    "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n<FileInst>,C:\\OLD\\keep.txt\r\n<End>\r\n";
+
+struct StopCase {
+  const char* name;
+  std::vector<StoredMember> members;
+  bool sampleExeExists;                 // a file the prompt asks about
+  std::vector<std::string> stopSteps;   // from the press that starts copying
+  const char* stopMessage;              // the worker's final report, if any
+  std::vector<std::string> records;     // this run's records after <Start>; empty: not fixed
+};
+
+std::vector<StoredMember> WithEncryptedMember() {
+  std::vector<StoredMember> members = SampleMembers();
+  members.push_back({"secret.dat", "hidden", false, 0x4000});
+  return members;
+}
+
+std::vector<StoredMember> ManyMembers() {
+  std::vector<StoredMember> members;
+  for (int i = 0; i < 200; ++i) members.push_back({"data\\file" + std::to_string(i) + ".bin", std::string(65536, 'd')});
+  return members;
+}
+
+const StopCase StopCases[] = {
+    {"OverwritePromptCancel", SampleMembers(), true,
+     {"press 256 260", "press 269 267", "answer ok"}, "User aborted installation!",
+     {"<NewDir>,C:\\APPS\\SAMPLE\\doc", "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt"}},
+    {"ErrorDuringExtraction", WithEncryptedMember(), false,
+     {"press 256 260", "answer ok", "answer ok"}, "Error unpacking files, Installer may be corrupt!",
+     {"<NewDir>,C:\\APPS", "<NewDir>,C:\\APPS\\SAMPLE", "<NewDir>,C:\\APPS\\SAMPLE\\doc",
+      "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt", "<FileInst>,C:\\APPS\\SAMPLE\\sample.exe"}},
+    {"WizardCancelWhileCopying", ManyMembers(), false, {"press 256 260", "press! 256 258"}, nullptr, {}},
+};
+
+// The records of the last section of the log, after its <Start>.
+std::vector<std::string> LastSectionRecords(const std::string& log) {
+  std::istringstream in(log.substr(log.rfind("[Sample]\r\n")));
+  std::vector<std::string> records;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    records.push_back(line);
+  }
+  return std::vector<std::string>(records.begin() + 3, records.end());
+}
+
+class StoppedInstall : public InstallerTest, public ::testing::WithParamInterface<std::tuple<StopCase, bool>> {};
+
+TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
+  const StopCase& stop = std::get<0>(GetParam());
+  bool deleteFiles = std::get<1>(GetParam());
+  Write(LogFilePath, EarlierSection);
+  Write("C:\\OLD\\keep.txt", "from an earlier run");
+  if (stop.sampleExeExists) Write("C:\\APPS\\SAMPLE\\sample.exe", "the user's own");
+  std::string configBefore = Read("C:\\CONFIG.SYS");
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(stop.members), int(stop.members.size())}});
+
+  RunResult run = Install(payload, Steps(Steps(ChooseDefaults, stop.stopSteps),
+                                         {deleteFiles ? "answer yes" : "answer no", "press 256 260"}));
+
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
+  std::vector<std::string> expectedBoxes;
+  if (stop.stopMessage)
+    expectedBoxes.push_back("msgbox-open 0x5040 \"Sample Installer\" \"" + std::string(stop.stopMessage) + "\"");
+  expectedBoxes.push_back(
+      "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to delete the files that were already copied?\"");
+  ASSERT_GE(boxes.size(), expectedBoxes.size()) << run.transcript;
+  EXPECT_EQ(std::vector<std::string>(boxes.end() - expectedBoxes.size(), boxes.end()), expectedBoxes);
+
+  std::string log = Read(LogFilePath);
+  ASSERT_EQ(log.rfind(EarlierSection, 0), 0u) << log;
+  std::vector<std::string> records = LastSectionRecords(log);
+  std::vector<std::string> ending =
+      deleteFiles ? std::vector<std::string>{"<Removed>", "<End>"} : std::vector<std::string>{"<End>"};
+  ASSERT_GE(records.size(), ending.size()) << log;
+  EXPECT_EQ(std::vector<std::string>(records.end() - ending.size(), records.end()), ending) << log;
+  records.resize(records.size() - ending.size());
+  if (!stop.records.empty()) {
+    EXPECT_EQ(records, stop.records);
+  }
+
+  for (const std::string& record : records) {
+    if (record.rfind("<FileInst>,", 0) != 0) continue;
+    EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
+  }
+  EXPECT_EQ(Read("C:\\OLD\\keep.txt"), "from an earlier run");
+  EXPECT_TRUE(Exists("C:\\APPS\\SAMPLE"));
+  if (stop.sampleExeExists) {
+    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\sample.exe"), "the user's own");
+  }
+  EXPECT_EQ(Read("C:\\CONFIG.SYS"), configBefore);
+  EXPECT_EQ(Objects(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedInstall, ::testing::Combine(::testing::ValuesIn(StopCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "ThenDelete" : "ThenKeep");
+                         });
+
+}  // namespace
