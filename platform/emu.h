@@ -1,13 +1,24 @@
 // Controls of the emulated system itself, for the tools and the tests (the
 // installer never calls these).
+//
+// A system is a host directory SYSTEM:
+//   SYSTEM/system.conf     "boot=C": the boot drive
+//   SYSTEM/drives/c ...    one directory, or link to a host directory, a drive
+//   SYSTEM/objects.txt     the desktop objects, one a line (see EmuReadObjects)
 #pragma once
 
 // The system directory: TARVEN_SYSTEM, or $XDG_DATA_HOME/tarven/system, or
 // ~/.local/share/tarven/system.
 const char* EmuSystemDir(void);
 
+// Points this process at another system directory (nullptr: the default
+// above, read afresh) and forgets drive mappings, the current drive and the
+// current directories. For tests and tools; the system is made on first use.
+int EmuUseSystem(const char* dir);
+
 // Makes a fresh system in dir (nullptr: EmuSystemDir()) with its boot drive:
-// \OS2\INSTALL and a small CONFIG.SYS. 1 on success.
+// \OS2\INSTALL and a small CONFIG.SYS. What exists already is kept; the boot
+// drive setting is written. 1 on success.
 int EmuInitSystem(const char* dir, char bootDrive);
 
 // Makes the system's default one when EmuSystemDir() names no system yet.
@@ -15,8 +26,20 @@ int EmuEnsureSystem(void);
 
 // Maps a drive letter to a host directory for this process only (not stored
 // in the system); the tools use it to extract below a host directory.
+// hostDir nullptr or "" removes the mapping. 1 on success.
 int EmuMapDrive(char letter, const char* hostDir);
+
+// The host directory that stands for a drive (mapping or SYSTEM/drives/x).
+// 1 when the drive exists and the name fits.
+int EmuDriveHostDir(char letter, char* hostDir, unsigned size);
 
 // Resolves an OS/2 path to the host path it stands for, confined to its
 // drive. 1 on success.
 int EmuHostPath(const char* os2Path, char* hostPath, unsigned size);
+
+// Prints one line per desktop object of the system: class, title, setup
+// string, location and object id, separated by tabs (a tab, line end or
+// backslash inside a field is written as \t, \n, \r or \\). The number of
+// objects, or -1 when the store cannot be read.
+#include <cstdio>
+int EmuListObjects(FILE* out);

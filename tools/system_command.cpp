@@ -1,3 +1,144 @@
+// tarven system: make an emulated OS/2 system, map its drives to host
+// directories, and show its drives and desktop objects.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/emu.h"
 #include "tools/commands.h"
 
-void AddSystemCommand(CLI::App&) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SystemOptions {
+  std::string systemDir;  // --system
+  std::string initDir;    // init's DIR
+  std::string boot = "C";
+  std::string letter;
+  std::string hostDir;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "tarven system: %s\n", message.c_str());
+  throw CLI::RuntimeError(1);
+}
+
+// "D", "d" or "D:" give 'D'.
+char DriveLetter(const std::string& text) {
+  bool letter = !text.empty() && std::isalpha(static_cast<unsigned char>(text[0]));
+  if (!letter || text.size() > 2 || (text.size() == 2 && text[1] != ':'))
+    Fail("not a drive letter: \"" + text + "\" (expected A to Z, e.g. D or D:)");
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+void UseChosenSystem(const SystemOptions& options) {
+  if (!options.systemDir.empty()) EmuUseSystem(options.systemDir.c_str());
+}
+
+void RequireSystem() {
+  std::error_code error;
+  std::string dir = EmuSystemDir();
+  if (!fs::exists(fs::path(dir) / "system.conf", error))
+    Fail("no system in " + dir + " (make one with: tarven system init " + dir + ")");
+}
+
+void RunInit(const SystemOptions& options) {
+  if (!options.initDir.empty() && !options.systemDir.empty() &&
+      fs::absolute(options.initDir) != fs::absolute(options.systemDir))
+    Fail("two system directories given: " + options.initDir + " and --system " + options.systemDir);
+  std::string dir = !options.initDir.empty() ? options.initDir : options.systemDir;
+  if (!dir.empty()) EmuUseSystem(dir.c_str());
+  char boot = DriveLetter(options.boot);
+  if (!EmuInitSystem(EmuSystemDir(), boot)) Fail(std::string("cannot make a system in ") + EmuSystemDir());
+  std::printf("System %s, boot drive %c:\n", EmuSystemDir(), boot);
+}
+
+// The link is made under a temporary name and renamed into place, so the
+// drive never goes missing when it is mapped again.
+void RunDrive(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  char letter = DriveLetter(options.letter);
+  std::error_code error;
+  fs::path target = fs::canonical(options.hostDir, error);
+  if (error || !fs::is_directory(target, error)) Fail("not a directory: " + options.hostDir);
+  fs::path drives = fs::path(EmuSystemDir()) / "drives";
+  fs::path link = drives / std::string(1, static_cast<char>(std::tolower(letter)));
+  fs::file_status current = fs::symlink_status(link, error);
+  if (fs::exists(current) && !fs::is_symlink(current))
+    Fail(std::string("drive ") + letter + ": is a directory of the system itself (" + link.string() +
+         "); it is not replaced by a link");
+  fs::create_directories(drives, error);
+  fs::path temp = drives / (".link." + std::to_string(getpid()));
+  fs::remove(temp, error);
+  fs::create_directory_symlink(target, temp, error);
+  if (!error) fs::rename(temp, link, error);
+  if (error) {
+    fs::remove(temp, error);
+    Fail("cannot map drive " + std::string(1, letter) + ": to " + target.string());
+  }
+  std::printf("%c: -> %s\n", letter, target.c_str());
+}
+
+void PrintDrive(char letter, ULONG bootDrive) {
+  char host[4096];
+  if (!EmuDriveHostDir(letter, host, sizeof host)) return;
+  std::error_code error;
+  std::string where = host;
+  if (fs::is_symlink(host, error)) where += " -> " + fs::read_symlink(host, error).string();
+  const char* boot = (ULONG)(letter - 'A' + 1) == bootDrive ? "  (boot drive)" : "";
+  FSALLOCATE space;
+  if (DosQueryFSInfo(static_cast<ULONG>(letter - 'A' + 1), FSIL_ALLOC, &space, sizeof space) != NO_ERROR) {
+    std::printf("%c: not ready  %s%s\n", letter, where.c_str(), boot);
+    return;
+  }
+  unsigned long long bytes =
+      (unsigned long long)space.cUnitAvail * space.cSectorUnit * space.cbSector;
+  std::printf("%c: %llu bytes free  %s%s\n", letter, bytes, where.c_str(), boot);
+}
+
+void RunDrives(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  ULONG values[QSV_BOOT_DRIVE] = {};
+  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) PrintDrive(letter, values[QSV_BOOT_DRIVE - 1]);
+}
+
+void RunObjects(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  if (EmuListObjects(stdout) < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
+}
+
+}  // namespace
+
+void AddSystemCommand(CLI::App& app) {
+  auto options = std::make_shared<SystemOptions>();
+  CLI::App* system = app.add_subcommand("system", "Look after the emulated OS/2 system");
+  system->require_subcommand(1);
+  system->fallthrough();
+  system->add_option("--system", options->systemDir,
+                     "System directory (instead of TARVEN_SYSTEM or the default)");
+
+  CLI::App* init = system->add_subcommand("init", "Make a system: its boot drive, \\OS2\\INSTALL, CONFIG.SYS");
+  init->add_option("DIR", options->initDir, "System directory");
+  init->add_option("--boot", options->boot, "Boot drive letter (default C)");
+  init->callback([options] { RunInit(*options); });
+
+  CLI::App* drive = system->add_subcommand("drive", "Map a drive letter to a host directory");
+  drive->add_option("LETTER", options->letter, "Drive letter, e.g. D")->required();
+  drive->add_option("HOSTDIR", options->hostDir, "Host directory the drive stands for")->required();
+  drive->callback([options] { RunDrive(*options); });
+
+  CLI::App* drives = system->add_subcommand("drives", "List the drives with their free space");
+  drives->callback([options] { RunDrives(*options); });
+
+  CLI::App* objects = system->add_subcommand("objects", "List the desktop objects");
+  objects->callback([options] { RunObjects(*options); });
+}

@@ -1,0 +1,46 @@
+// Making and removing directories. A drive's root is never made or removed,
+// and a directory that is some drive's current directory (or holds it) stays.
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/dos/currentdir.h"
+#include "platform/dos/entrylookup.h"
+#include "platform/dos/pathresolve.h"
+#include "platform/system/systemstate.h"
+
+namespace {
+
+bool HoldsCurrentDir(const emu::ResolvedPath& dir) {
+  const std::vector<std::string>& current = emu::CurrentDirLocked(dir.drive);
+  if (current.size() < dir.names.size()) return false;
+  for (size_t i = 0; i < dir.names.size(); ++i)
+    if (!emu::SameNameIgnoringCase(current[i], dir.names[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+// 0 only when this call made the directory: an existing one is
+// ERROR_ACCESS_DENIED, a missing parent ERROR_PATH_NOT_FOUND. Extended
+// attributes are not kept by the emulated file systems.
+APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  emu::ResolvedPath dir;
+  if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
+  if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
+  if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
+  if (mkdir(dir.host.c_str(), 0777) == 0) return NO_ERROR;
+  return (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+}
+
+APIRET DosDeleteDir(PCSZ path) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  emu::ResolvedPath dir;
+  if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
+  if (!dir.exists) return ERROR_PATH_NOT_FOUND;
+  if (dir.names.empty() || !dir.isDir) return ERROR_ACCESS_DENIED;
+  if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
+  return rmdir(dir.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+}

@@ -1,0 +1,63 @@
+// Deleting and renaming files and directories within a drive.
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/dos/pathresolve.h"
+#include "platform/system/systemstate.h"
+
+namespace {
+
+APIRET MissingEntry(const emu::ResolvedPath& path) {
+  return path.parentIsDir ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// A rename that never replaces an existing entry: OS/2 refuses to move onto
+// an existing name, where the host's rename would silently overwrite it.
+APIRET RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return NO_ERROR;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // File systems without the flag: check first (a small window remains).
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) return ERROR_ACCESS_DENIED;
+    if (std::rename(from.c_str(), to.c_str()) == 0) return NO_ERROR;
+  }
+  return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+}
+
+bool IsBelow(const std::string& path, const std::string& dir) {
+  return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
+
+}  // namespace
+
+APIRET DosDelete(PCSZ name) {
+  emu::ResolvedPath file;
+  if (APIRET rc = emu::ResolvePath(name, file)) return rc;
+  if (!file.exists) return MissingEntry(file);
+  if (file.names.empty() || file.isDir) return ERROR_ACCESS_DENIED;
+  return unlink(file.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+}
+
+// Both names on one drive; the new name must not exist, except that a name
+// may change only its letter case.
+APIRET DosMove(PCSZ oldName, PCSZ newName) {
+  emu::ResolvedPath from, to;
+  if (APIRET rc = emu::ResolvePath(oldName, from)) return rc;
+  if (APIRET rc = emu::ResolvePath(newName, to)) return rc;
+  if (!from.exists) return MissingEntry(from);
+  if (from.drive != to.drive) return ERROR_NOT_SAME_DEVICE;
+  if (from.names.empty() || to.names.empty()) return ERROR_ACCESS_DENIED;
+  if (to.exists) {
+    if (to.host != from.host) return ERROR_ACCESS_DENIED;
+    if (to.givenName == from.names.back()) return NO_ERROR;
+    std::string renamed = from.host.substr(0, from.host.size() - from.names.back().size()) + to.givenName;
+    return std::rename(from.host.c_str(), renamed.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+  }
+  if (!to.parentIsDir) return ERROR_PATH_NOT_FOUND;
+  if (IsBelow(to.host, from.host)) return ERROR_ACCESS_DENIED;
+  return RenameWithoutReplacing(from.host, to.host);
+}

@@ -1,0 +1,45 @@
+// Free space of a drive: the real figures of the host file system that holds
+// the drive's directory.
+#include <atomic>
+#include <cstring>
+#include <sys/statvfs.h>
+
+#include "platform/dos.h"
+#include "platform/dos/currentdir.h"
+#include "platform/dos/fsallocate.h"
+#include "platform/system/systemstate.h"
+
+namespace {
+
+// Whether hard-error pop-ups are on. Nothing pops up in the emulated system,
+// but the setting is kept as the system keeps it.
+std::atomic<ULONG> HardErrorFlags{FERR_ENABLEHARDERR};
+
+}  // namespace
+
+APIRET DosError(ULONG flags) {
+  if (flags > 3) return ERROR_INVALID_PARAMETER;
+  HardErrorFlags = flags;
+  return NO_ERROR;
+}
+
+APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
+  if (level != FSIL_ALLOC) return ERROR_INVALID_LEVEL;
+  if (!buffer || size < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
+  std::string root;
+  {
+    std::lock_guard<std::mutex> hold(emu::StateLock());
+    int number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
+    if (number < 1 || number > 26) return ERROR_INVALID_DRIVE;
+    root = emu::DriveRootLocked(number);
+  }
+  if (root.empty()) return ERROR_INVALID_DRIVE;
+  struct statvfs info;
+  if (statvfs(root.c_str(), &info) != 0) return ERROR_NOT_READY;
+  FSALLOCATE record;
+  std::memset(&record, 0, sizeof record);
+  emu::DescribeAllocation(uint64_t(info.f_blocks) * info.f_frsize, uint64_t(info.f_bavail) * info.f_frsize,
+                          record);
+  std::memcpy(buffer, &record, sizeof record);
+  return NO_ERROR;
+}

@@ -1,0 +1,133 @@
+#include "platform/dos/pathresolve.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "platform/dos.h"
+#include "platform/dos/currentdir.h"
+#include "platform/dos/entrylookup.h"
+#include "platform/system/systemstate.h"
+
+namespace emu {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Characters no OS/2 name may hold; ':' is allowed only after a drive letter,
+// which has been taken off before this is asked.
+bool IsForbidden(unsigned char c) { return c < 0x20 || std::strchr("<>|\":*?", c) != nullptr; }
+
+bool HasLetterDrive(const char* path) {
+  return DriveNumberOf(path[0]) != 0 && path[1] == ':';
+}
+
+// Splits the part after the drive into names, applying "." and "..".
+APIRET SplitNames(const char* rest, std::vector<std::string>& names) {
+  std::string name;
+  for (const char* c = rest;; ++c) {
+    if (*c && !IsSeparator(*c)) {
+      if (IsForbidden(static_cast<unsigned char>(*c))) return ERROR_INVALID_NAME;
+      name += *c;
+      continue;
+    }
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      if (name.size() > MaxNameLength) return ERROR_FILENAME_EXCED_RANGE;
+      names.push_back(name);
+    }
+    name.clear();
+    if (!*c) return NO_ERROR;
+  }
+}
+
+bool Inside(const std::string& hostPath, const std::string& root) {
+  if (root == "/") return true;
+  return hostPath.compare(0, root.size(), root) == 0 &&
+         (hostPath.size() == root.size() || hostPath[root.size()] == '/');
+}
+
+std::string CanonicalHostPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// Matches each name against the disk, as long as the entries exist.
+APIRET WalkNames(ResolvedPath& out) {
+  out.host = out.root;
+  size_t found = 0;
+  bool parentIsDir = true;
+  bool lastIsDir = true;
+  size_t count = out.names.size();
+  for (size_t i = 0; i < count; ++i) {
+    std::string& name = out.names[i];
+    // Below a missing entry or a file nothing can exist: keep the given names.
+    std::string onDisk = (found == i && lastIsDir) ? FindEntryName(out.host, name) : std::string();
+    if (onDisk.empty()) {
+      out.host += "/" + name;
+      continue;
+    }
+    std::string candidate = out.host + "/" + onDisk;
+    struct stat info;
+    if (lstat(candidate.c_str(), &info) != 0) return ERROR_PATH_NOT_FOUND;
+    if (S_ISLNK(info.st_mode)) {
+      std::string target = CanonicalHostPath(candidate);
+      if (target.empty() || !Inside(target, out.root)) return ERROR_ACCESS_DENIED;
+      if (stat(candidate.c_str(), &info) != 0) return ERROR_ACCESS_DENIED;
+    }
+    name = onDisk;
+    out.host = candidate;
+    parentIsDir = lastIsDir;
+    lastIsDir = S_ISDIR(info.st_mode);
+    ++found;
+  }
+  out.exists = found == count;
+  out.isDir = out.exists && lastIsDir;
+  out.parentIsDir = count == 0 || (found == count && parentIsDir) || (found == count - 1 && lastIsDir);
+  return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
+  out = ResolvedPath();
+  if (!path || !*path) return ERROR_PATH_NOT_FOUND;
+  const char* rest = path;
+  if (HasLetterDrive(path)) {
+    out.drive = DriveNumberOf(path[0]);
+    rest += 2;
+  } else {
+    out.drive = CurrentDriveLocked();
+  }
+  if (!IsSeparator(*rest)) out.names = CurrentDirLocked(out.drive);
+  if (APIRET rc = SplitNames(rest, out.names)) return rc;
+  if (!out.names.empty()) out.givenName = out.names.back();
+  if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
+  std::string root = DriveRootLocked(out.drive);
+  if (root.empty()) return ERROR_INVALID_DRIVE;
+  out.root = CanonicalHostPath(root);
+  struct stat info;
+  if (out.root.empty() || stat(out.root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return ERROR_NOT_READY;
+  return WalkNames(out);
+}
+
+APIRET ResolvePath(const char* path, ResolvedPath& out) {
+  std::lock_guard<std::mutex> hold(StateLock());
+  return ResolvePathLocked(path, out);
+}
+
+std::string Os2Form(const ResolvedPath& path) {
+  std::string text(1, DriveLetterOf(path.drive));
+  text += ":\\";
+  for (size_t i = 0; i < path.names.size(); ++i) {
+    if (i) text += '\\';
+    text += path.names[i];
+  }
+  return text;
+}
+
+}  // namespace emu

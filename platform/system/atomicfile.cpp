@@ -1,0 +1,36 @@
+#include "platform/system/atomicfile.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace emu {
+
+namespace {
+
+int WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) return 0;
+    done += static_cast<size_t>(n);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int WriteFileAtomically(const std::string& path, const std::string& text) {
+  static std::atomic<unsigned> serial{0};
+  std::string temp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++serial);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return 0;
+  int ok = WriteAll(fd, text) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return 1;
+  unlink(temp.c_str());
+  return 0;
+}
+
+}  // namespace emu

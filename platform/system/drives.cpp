@@ -1,0 +1,66 @@
+// Where each drive of the emulated system lives on the host: a directory or
+// link SYSTEM/drives/LETTER, or a mapping this process made for itself.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+
+#include "platform/emu.h"
+#include "platform/system/systemconf.h"
+#include "platform/system/systemstate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Never destroyed, like the rest of the emulator's state.
+std::string* Mappings() {
+  static std::string* mapped = new std::string[27];
+  return mapped;
+}
+
+}  // namespace
+
+namespace emu {
+
+std::string DriveRootLocked(int drive) {
+  if (drive < 1 || drive > 26) return "";
+  if (!Mappings()[drive].empty()) return Mappings()[drive];
+  EnsureSystemLocked();
+  std::string root = SystemDirLocked() + "/" + DrivesDirName + "/" +
+                     static_cast<char>('a' + drive - 1);
+  struct stat info;
+  return lstat(root.c_str(), &info) == 0 ? root : "";
+}
+
+void ClearDriveMappingsLocked() {
+  for (int drive = 0; drive <= 26; ++drive) Mappings()[drive].clear();
+}
+
+}  // namespace emu
+
+int EmuMapDrive(char letter, const char* hostDir) {
+  int drive = emu::DriveNumberOf(letter);
+  if (!drive) return 0;
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  if (!hostDir || !*hostDir) {
+    Mappings()[drive].clear();
+    return 1;
+  }
+  std::error_code error;
+  fs::path root = fs::canonical(hostDir, error);
+  if (error || !fs::is_directory(root, error)) return 0;
+  Mappings()[drive] = root.string();
+  return 1;
+}
+
+int EmuDriveHostDir(char letter, char* hostDir, unsigned size) {
+  int drive = emu::DriveNumberOf(letter);
+  if (!drive || !hostDir || size == 0) return 0;
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::string root = emu::DriveRootLocked(drive);
+  if (root.empty() || root.size() >= size) return 0;
+  snprintf(hostDir, size, "%s", root.c_str());
+  return 1;
+}

@@ -1,0 +1,15 @@
+// The files of an emulated system's directory:
+//   SYSTEM/system.conf     settings of the system, "key=value" lines
+//   SYSTEM/drives/LETTER   one directory (or link to a host directory) a drive
+//   SYSTEM/objects.txt     the desktop objects (platform/wps/objectstore.h)
+#pragma once
+
+
+namespace emu {
+
+inline constexpr const char* SystemConfName = "system.conf";
+inline constexpr const char* BootKey = "boot=";
+inline constexpr const char* DrivesDirName = "drives";
+inline constexpr const char* ObjectsFileName = "objects.txt";
+
+}  // namespace emu

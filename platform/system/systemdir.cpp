@@ -1,0 +1,110 @@
+// Which emulated system this process uses, and the boot drive recorded in it.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/emu.h"
+#include "platform/system/systemconf.h"
+#include "platform/system/systemstate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SystemChoice {
+  std::string dir;
+  bool chosen = false;
+};
+
+// Never destroyed: other threads may still call into the platform while the
+// process runs its exit handlers.
+SystemChoice& Choice() {
+  static SystemChoice* choice = new SystemChoice;
+  return *choice;
+}
+
+std::string HomeDir() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
+  return "/tmp";
+}
+
+std::string DefaultSystemDir() {
+  const char* chosen = std::getenv("TARVEN_SYSTEM");
+  if (chosen && *chosen) return fs::absolute(chosen).lexically_normal().string();
+  const char* data = std::getenv("XDG_DATA_HOME");
+  // Relative values of XDG_DATA_HOME are invalid and to be ignored.
+  std::string base = (data && data[0] == '/') ? std::string(data) : HomeDir() + "/.local/share";
+  return base + "/tarven/system";
+}
+
+}  // namespace
+
+namespace emu {
+
+std::mutex& StateLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
+const std::string& SystemDirLocked() {
+  SystemChoice& choice = Choice();
+  if (!choice.chosen) {
+    choice.dir = DefaultSystemDir();
+    choice.chosen = true;
+  }
+  return choice.dir;
+}
+
+int EnsureSystemLocked() {
+  const std::string& dir = SystemDirLocked();
+  if (ReadBootDrive(dir)) return 1;
+  return EmuInitSystem(dir.c_str(), 'C');
+}
+
+int BootDriveLocked() {
+  EnsureSystemLocked();
+  int drive = ReadBootDrive(SystemDirLocked());
+  return drive ? drive : DriveNumberOf('C');
+}
+
+int ReadBootDrive(const std::string& systemDir) {
+  std::ifstream in(systemDir + "/" + SystemConfName);
+  std::string line, key = BootKey;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0 && line.size() > key.size()) return DriveNumberOf(line[key.size()]);
+  }
+  return 0;
+}
+
+int DriveNumberOf(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a' + 1;
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A' + 1;
+  return 0;
+}
+
+}  // namespace emu
+
+const char* EmuSystemDir(void) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  return emu::SystemDirLocked().c_str();
+}
+
+int EmuEnsureSystem(void) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  return emu::EnsureSystemLocked();
+}
+
+int EmuUseSystem(const char* dir) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  SystemChoice& choice = Choice();
+  choice.dir = (dir && *dir) ? fs::absolute(dir).lexically_normal().string() : DefaultSystemDir();
+  choice.chosen = true;
+  emu::ClearDriveMappingsLocked();
+  emu::ResetCurrentDirsLocked();
+  return 1;
+}

@@ -1,0 +1,89 @@
+// Making a fresh emulated system: its settings file and its boot drive with
+// the directories and the CONFIG.SYS a newly installed system has. What is
+// already there is kept, so init on an existing system never loses a file.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/dos/entrylookup.h"
+#include "platform/emu.h"
+#include "platform/system/atomicfile.h"
+#include "platform/system/systemconf.h"
+#include "platform/system/systemstate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A directory below parent, reusing an entry of any letter case.
+int MakeDirIgnoringCase(std::string& parent, const std::string& name) {
+  std::string existing = emu::FindEntryName(parent, name);
+  std::string path = parent + "/" + (existing.empty() ? name : existing);
+  std::error_code error;
+  fs::create_directory(path, error);
+  if (!fs::is_directory(path, error)) return 0;
+  parent = path;
+  return 1;
+}
+
+std::string FreshConfigSys(char boot) {
+  const char* lines[] = {
+      "IFS=%c:\\OS2\\HPFS.IFS /CACHE:2048 /CRECL:4 /AUTOCHECK:%c",
+      "PROTSHELL=%c:\\OS2\\PMSHELL.EXE",
+      "SET USER_INI=%c:\\OS2\\OS2.INI",
+      "SET SYSTEM_INI=%c:\\OS2\\OS2SYS.INI",
+      "SET OS2_SHELL=%c:\\OS2\\CMD.EXE",
+      "SET AUTOSTART=PROGRAMS,TASKLIST,FOLDERS",
+      "SET RUNWORKPLACE=%c:\\OS2\\PMSHELL.EXE",
+      "SET COMSPEC=%c:\\OS2\\CMD.EXE",
+      "LIBPATH=.;%c:\\OS2\\DLL;",
+      "SET PATH=%c:\\OS2;%c:\\OS2\\SYSTEM;%c:\\OS2\\INSTALL;%c:\\;",
+      "SET DPATH=%c:\\OS2;%c:\\OS2\\SYSTEM;%c:\\OS2\\INSTALL;%c:\\;",
+      "SET HELP=%c:\\OS2\\HELP;",
+      "SET KEYS=ON",
+  };
+  std::string text;
+  for (const char* format : lines) {
+    for (const char* c = format; *c; ++c) {
+      if (c[0] == '%' && c[1] == 'c') {
+        text += boot;
+        ++c;
+      } else {
+        text += *c;
+      }
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+int MakeBootDrive(const std::string& dir, char boot) {
+  std::error_code error;
+  std::string root = dir + "/" + emu::DrivesDirName + "/" +
+                     static_cast<char>(boot - 'A' + 'a');
+  fs::create_directories(root, error);
+  if (!fs::is_directory(root, error)) return 0;
+  std::string install = root;
+  if (!MakeDirIgnoringCase(install, "OS2") || !MakeDirIgnoringCase(install, "INSTALL")) return 0;
+  if (!emu::FindEntryName(root, "CONFIG.SYS").empty()) return 1;
+  return emu::WriteFileAtomically(root + "/CONFIG.SYS", FreshConfigSys(boot));
+}
+
+}  // namespace
+
+int EmuInitSystem(const char* dir, char bootDrive) {
+  int drive = emu::DriveNumberOf(bootDrive);
+  if (!drive) return 0;
+  char boot = emu::DriveLetterOf(drive);
+  std::string systemDir = (dir && *dir) ? std::string(dir) : std::string(EmuSystemDir());
+  std::error_code error;
+  fs::create_directories(systemDir, error);
+  if (!fs::is_directory(systemDir, error)) return 0;
+  if (!MakeBootDrive(systemDir, boot)) return 0;
+  std::string conf = "# Settings of this emulated OS/2 system\n";
+  conf += emu::BootKey;
+  conf += boot;
+  conf += '\n';
+  return emu::WriteFileAtomically(systemDir + "/" + emu::SystemConfName, conf);
+}

@@ -1,0 +1,43 @@
+// The process's view of the emulated system: which system directory it uses,
+// the boot drive recorded there, and where each drive lives on the host.
+// Shared by the control program, the runtime and the Workplace Shell.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace emu {
+
+// One lock guards every piece of process-wide emulator state (system
+// directory, drive mappings, current drive and directories, object store).
+std::mutex& StateLock();
+
+// The system directory in use (absolute host path). Caller holds StateLock.
+const std::string& SystemDirLocked();
+
+// Makes the system in use when it does not exist yet. Caller holds StateLock.
+int EnsureSystemLocked();
+
+// The boot drive's number, 1 = A. Makes the system first when needed.
+// Caller holds StateLock.
+int BootDriveLocked();
+
+// The host directory that stands for a drive (1 = A): a process-local
+// mapping first, else SYSTEM/drives/LETTER. "" when the drive does not exist.
+// Caller holds StateLock.
+std::string DriveRootLocked(int drive);
+
+// Forgets the process-local drive mappings. Caller holds StateLock.
+void ClearDriveMappingsLocked();
+
+// Forgets the current drive and directories. Caller holds StateLock.
+void ResetCurrentDirsLocked();
+
+// Reads the boot drive recorded in a system directory; 0 when there is none.
+int ReadBootDrive(const std::string& systemDir);
+
+// Drive letters and numbers. 0 for anything that is not a letter A-Z.
+int DriveNumberOf(char letter);
+inline char DriveLetterOf(int drive) { return static_cast<char>('A' + drive - 1); }
+
+}  // namespace emu

@@ -1,0 +1,124 @@
+// `tarven system` as a user runs it: child processes of the built tool.
+#include <sys/wait.h>
+
+#include "platform/wps.h"
+#include "testsystem.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string output;  // standard output and error together
+};
+
+std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+  std::string command = Quote(TARVEN_TOOL);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " 2>&1";
+  ToolRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class SystemCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(TARVEN_TOOL)) GTEST_SKIP() << "the tool is not built: " << TARVEN_TOOL;
+    base = MakeTempDir("tarven-cli");
+    system = base + "/system";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!base.empty()) fs::remove_all(base, ignored);
+  }
+  std::string base, system;
+};
+
+TEST_F(SystemCommand, InitThenDrivesShowsTheBootDrive) {
+  ToolRun init = RunTool({"system", "init", system, "--boot", "d"});
+  ASSERT_EQ(init.status, 0) << init.output;
+  fs::path boot = fs::path(system) / "drives" / "d";
+  EXPECT_TRUE(fs::is_directory(boot / "OS2" / "INSTALL"));
+  std::string config = ReadHostFile(boot / "CONFIG.SYS");
+  EXPECT_NE(config.find("\r\nLIBPATH=.;D:\\OS2\\DLL;\r\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("\r\nSET PATH=D:\\OS2;"), std::string::npos) << config;
+  EXPECT_EQ(config.substr(config.size() - 2), "\r\n");
+
+  ToolRun drives = RunTool({"system", "drives", "--system", system});
+  ASSERT_EQ(drives.status, 0) << drives.output;
+  EXPECT_EQ(drives.output.rfind("D: ", 0), 0u) << drives.output;
+  EXPECT_NE(drives.output.find(" bytes free  " + boot.string()), std::string::npos) << drives.output;
+  EXPECT_NE(drives.output.find("(boot drive)"), std::string::npos) << drives.output;
+}
+
+TEST_F(SystemCommand, InitKeepsAnExistingConfigSys) {
+  ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
+  fs::path config = fs::path(system) / "drives" / "c" / "CONFIG.SYS";
+  WriteHostFile(config, "SET MINE=1\r\n");
+  ASSERT_EQ(RunTool({"system", "--system", system, "init"}).status, 0);
+  EXPECT_EQ(ReadHostFile(config), "SET MINE=1\r\n");
+}
+
+TEST_F(SystemCommand, DriveMapsALetterAndCanMapItAgain) {
+  ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
+  fs::create_directory(base + "/first");
+  fs::create_directory(base + "/second");
+  ASSERT_EQ(RunTool({"system", "drive", "E:", base + "/first", "--system", system}).status, 0);
+  ToolRun again = RunTool({"system", "drive", "e", base + "/second", "--system", system});
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(fs::read_symlink(fs::path(system) / "drives" / "e"), fs::path(base + "/second"));
+  ToolRun drives = RunTool({"system", "drives", "--system", system});
+  EXPECT_NE(drives.output.find("\nE: "), std::string::npos) << drives.output;
+  EXPECT_NE(drives.output.find("-> " + base + "/second"), std::string::npos) << drives.output;
+}
+
+TEST_F(SystemCommand, ObjectsListsOneLinePerObject) {
+  ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
+  EmuUseSystem(system.c_str());
+  WinCreateObject("WPFolder", "Sample", "OBJECTID=<SAMPLE>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
+  WinCreateObject("WPProgram", "Tab\there", "EXENAME=C:\\S\\s.exe", "<SAMPLE>", CO_REPLACEIFEXISTS);
+  ToolRun objects = RunTool({"system", "objects", "--system", system});
+  ASSERT_EQ(objects.status, 0) << objects.output;
+  EXPECT_EQ(objects.output,
+            "WPFolder\tSample\tOBJECTID=<SAMPLE>\t<WP_DESKTOP>\t<SAMPLE>\n"
+            "WPProgram\tTab\\there\tEXENAME=C:\\\\S\\\\s.exe\t<SAMPLE>\t\n");
+}
+
+TEST_F(SystemCommand, BadInputGivesAClearError) {
+  ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
+  fs::create_directory(base + "/host");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"system", "init", base + "/other", "--boot", "1"}, "not a drive letter"},
+      {{"system", "drive", "EE", base + "/host", "--system", system}, "not a drive letter"},
+      {{"system", "drive", "E", base + "/missing", "--system", system}, "not a directory"},
+      {{"system", "drive", "C", base + "/host", "--system", system}, "is a directory of the system"},
+      {{"system", "drives", "--system", base + "/host"}, "no system in"},
+      {{"system", "objects", "--system", base + "/host"}, "no system in"},
+      {{"system", "init", base + "/a", "--system", base + "/b"}, "two system directories"},
+      {{"system"}, "A subcommand is required"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = RunTool(c.args);
+    EXPECT_NE(run.status, 0) << c.message;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_TRUE(fs::is_directory(fs::path(system) / "drives" / "c"));
+  EXPECT_FALSE(fs::exists(base + "/other"));
+}
+
+}  // namespace

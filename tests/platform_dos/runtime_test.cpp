@@ -1,0 +1,183 @@
+// The runtime over OS/2 paths: stream modes and indications, the program's
+// own file, threads and exit.
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/runtime.h"
+#include "testsystem.h"
+
+namespace {
+
+class Runtime : public TempSystem {
+ protected:
+  fs::path C(const std::string& below) const { return Drive('C') / below; }
+};
+
+TEST_F(Runtime, ModesCreateTruncateAppendAndUpdate) {
+  WriteHostFile(C("Data.bin"), "0123456789");
+  struct Case {
+    const char* mode;
+    const char* write;
+    const char* after;
+  } cases[] = {
+      {"wb", "new", "new"},
+      {"ab", "+tail", "0123456789+tail"},
+      {"r+b", "AB", "AB23456789"},
+  };
+  for (const Case& c : cases) {
+    WriteHostFile(C("Data.bin"), "0123456789");
+    FILE* file = RtOpen("c:\\DATA.BIN", c.mode);
+    ASSERT_NE(file, nullptr) << c.mode;
+    fputs(c.write, file);
+    EXPECT_EQ(fclose(file), 0);
+    EXPECT_EQ(ReadHostFile(C("Data.bin")), c.after) << c.mode;
+  }
+  FILE* made = RtOpen("C:\\Apps\\..\\New.Txt", "wb");
+  ASSERT_NE(made, nullptr);
+  fclose(made);
+  EXPECT_TRUE(fs::exists(C("New.Txt")));
+}
+
+TEST_F(Runtime, OpenFailuresSetErrno) {
+  struct Case {
+    const char* path;
+    const char* mode;
+    int error;
+  } cases[] = {
+      {"C:\\missing.txt", "rb", ENOENT},
+      {"C:\\missing.txt", "r+b", ENOENT},
+      {"C:\\no\\dir\\file.txt", "wb", ENOENT},
+      {"C:\\OS2", "rb", EISDIR},
+      {"C:\\OS2", "wb", EISDIR},
+      {"C:\\", "rb", EISDIR},
+      {"C:\\CONFIG.SYS", "r", EINVAL},  // text modes are not offered
+      {"C:\\CONFIG.SYS", "rt", EINVAL},
+      {"Y:\\file", "wb", ENOENT},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(RtOpen(c.path, c.mode), nullptr) << c.path << " " << c.mode;
+    EXPECT_EQ(errno, c.error) << c.path << " " << c.mode;
+  }
+  EXPECT_FALSE(fs::exists(C("missing.txt")));
+}
+
+TEST_F(Runtime, StreamsGiveEndOfFileAndErrorIndications) {
+  WriteHostFile(C("Five.bin"), "12345");
+  FILE* file = RtOpen("C:\\five.bin", "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[8];
+  EXPECT_EQ(fread(buffer, 1, 8, file), 5u);
+  EXPECT_NE(feof(file), 0);
+  EXPECT_EQ(ferror(file), 0);
+  ASSERT_EQ(fseek(file, -2, SEEK_END), 0);
+  EXPECT_EQ(ftell(file), 3);
+  EXPECT_EQ(feof(file), 0);  // a seek clears end-of-file
+  EXPECT_EQ(fgetc(file), '4');
+  EXPECT_EQ(fputc('x', file), EOF);  // a read-only stream refuses writes
+  EXPECT_NE(ferror(file), 0);
+  fclose(file);
+  EXPECT_EQ(ReadHostFile(C("Five.bin")), "12345");
+}
+
+TEST_F(Runtime, ProgramOpensItsOwnFileReadOnly) {
+  const char* self = RtProgramName();
+  ASSERT_EQ(self[0], '/');
+  EXPECT_EQ(fs::path(self), fs::canonical("/proc/self/exe"));
+  FILE* file = RtOpen(self, "rb");
+  ASSERT_NE(file, nullptr);
+  char magic[4];
+  ASSERT_EQ(fread(magic, 1, 4, file), 4u);
+  EXPECT_EQ(std::memcmp(magic, "\x7f" "ELF", 4), 0);
+  fclose(file);
+  auto size = fs::file_size(self);
+  for (const char* mode : {"wb", "ab", "r+b"}) {
+    errno = 0;
+    EXPECT_EQ(RtOpen(self, mode), nullptr) << mode;
+    EXPECT_EQ(errno, EACCES) << mode;
+  }
+  EXPECT_EQ(fs::file_size(self), size);
+}
+
+TEST_F(Runtime, FileAndDirectoryOperations) {
+  EXPECT_EQ(RtMkdir("C:\\Tree"), 0);
+  EXPECT_EQ(RtMkdir("C:\\tree"), -1);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(RtIsDir("c:\\TREE"), 1);
+  EXPECT_EQ(RtExists("c:\\TREE"), 1);
+  WriteHostFile(C("Tree/Leaf.txt"), "x");
+  EXPECT_EQ(RtIsDir("C:\\tree\\leaf.txt"), 0);
+  EXPECT_EQ(RtExists("C:\\tree\\leaf.txt"), 1);
+  EXPECT_EQ(RtRmdir("C:\\tree"), -1);  // not empty
+  EXPECT_EQ(RtRemove("C:\\tree"), -1);  // a directory is not a file
+  EXPECT_EQ(RtRemove("C:\\tree\\LEAF.TXT"), 0);
+  EXPECT_EQ(RtRemove("C:\\tree\\leaf.txt"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(RtExists("C:\\tree\\leaf.txt"), 0);
+  EXPECT_EQ(RtRmdir("C:\\tree"), 0);
+  EXPECT_EQ(RtExists("C:\\tree"), 0);
+}
+
+std::atomic<int> ThreadValue{0};
+
+void StoreArgument(void* arg) { ThreadValue = *static_cast<int*>(arg); }
+
+// Uses most of the stack the installer gives its threads.
+void UseLargeStack(void*) {
+  volatile char frame[200 * 1024];
+  for (size_t i = 0; i < sizeof frame; i += 4096) frame[i] = 1;
+  ThreadValue = frame[0] + 1;
+}
+
+void WaitForThreadValue(int value) {
+  for (int i = 0; i < 500 && ThreadValue != value; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(Threads, RunBesideTheCallerWithTheirArgumentAndStack) {
+  static int argument = 41;
+  ThreadValue = 0;
+  EXPECT_GT(RtBeginThread(StoreArgument, 262140, &argument), 0);
+  WaitForThreadValue(41);
+  EXPECT_EQ(ThreadValue, 41);
+  ThreadValue = 0;
+  EXPECT_GT(RtBeginThread(UseLargeStack, 262140, nullptr), 0);
+  WaitForThreadValue(2);
+  EXPECT_EQ(ThreadValue, 2);
+  EXPECT_EQ(RtBeginThread(nullptr, 262140, nullptr), -1);
+}
+
+// A child process writes through an unflushed stream and ends from another
+// thread; its output must be complete on disk.
+void ExitFromThread(void* code) { RtExit(*static_cast<int*>(code)); }
+
+void WriteThenExitFromThread(const std::string& file) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  std::fputs("written before exit", out);
+  static int code = 7;
+  RtBeginThread(ExitFromThread, 262140, &code);
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+void ExitFromManyThreads() {
+  static int codes[] = {5, 5, 5, 5};
+  for (int& code : codes) RtBeginThread(ExitFromThread, 262140, &code);
+  RtExit(5);
+}
+
+TEST(ExitDeathTest, ExitFromAnyThreadFlushesStreams) {
+  std::string dir = MakeTempDir("tarven-exit");
+  std::string file = dir + "/out.txt";
+  EXPECT_EXIT(WriteThenExitFromThread(file), ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(ReadHostFile(file), "written before exit");
+  fs::remove_all(dir);
+}
+
+TEST(ExitDeathTest, TwoThreadsExitingAtOnceEndTheProcessOnce) {
+  EXPECT_EXIT(ExitFromManyThreads(), ::testing::ExitedWithCode(5), "");
+}
+
+}  // namespace
