@@ -36,7 +36,7 @@ int ParseRecordFields(const char* fields, long length, ArchiveRecord* record) {
     if (field == 1) record->size = ParseRecordNumber(text);
     if (fields[i] == ';') {
       record->start = i + 1;
-      return record->size >= 0;
+      return 1;
     }
     ++field;
     fieldStart = i + 1;

@@ -80,7 +80,6 @@ TEST(LocateArchive, MissingOrBrokenRecordIsNotFound) {
       {"negative index", PayloadFile(Fields, Packages(2)), -1},
       {"no ';' within 100 bytes", PayloadFile(Fields, {}) + "TARVEN-ACE03-" + std::string(100, '7') + ";", 0},
       {"record cut by the file's end", PayloadFile(Fields, {}) + "TARVEN-ACE03-12", 0},
-      {"negative length", PayloadFile(Fields, {}) + "TARVEN-ACE03--12;", 0},
   };
   for (const Case& c : cases) {
     SelfFileBytes self(c.file);

@@ -1,0 +1,148 @@
+// The CONFIG.SYS editor on a CONFIG.SYS of the emulated boot drive.
+#include <gtest/gtest.h>
+
+#include "emusystem.h"
+#include "system/configsys.h"
+
+namespace {
+
+// A NUL, a byte above 127, a tab, a bare line feed and an empty line.
+std::string OddLines() {
+  const char bytes[] = "REM \0\xff\tx\n\r\nSET A=1\r\n";
+  return std::string(bytes, sizeof bytes - 1);
+}
+
+struct ConfigCase {
+  const char* what;
+  std::string before;
+  const char* setVariables;   // ConfigSetVariables
+  const char* pathVariables;  // ConfigPathVariables
+  std::string after;
+  std::string log;
+};
+
+const ConfigCase Cases[] = {
+    {"kept definition", "SET USER=somebody\r\n", "USER,guest,2", "", "SET USER=somebody\r\n", ""},
+    {"replaced definition", "SET USER=somebody\r\n", "USER,guest,1", "", "SET USER=guest\r\n",
+     "<CSRemLine>,SET USER=somebody\r\n<CSAddLine>,SET USER=guest\r\n"},
+    {"any case and spaces", "REM x\r\nset user = somebody\r\n", "USER,guest,1", "",
+     "REM x\r\nSET USER=guest\r\n",
+     "<CSRemLine>,set user = somebody\r\n<CSAddLine>,SET USER=guest\r\n"},
+    {"longer name is another variable", "SET USERNAME=x\r\n", "USER,guest,2", "",
+     "SET USERNAME=x\r\nSET USER=guest\r\n", "<CSAddLine>,SET USER=guest\r\n"},
+    {"SET anywhere in the line", "REM SET USER=x\r\n", "USER,guest,1", "", "SET USER=guest\r\n",
+     "<CSRemLine>,REM SET USER=x\r\n<CSAddLine>,SET USER=guest\r\n"},
+    {"only the first definition", "SET USER=a\r\nSET USER=b\r\n", "USER,guest,1", "",
+     "SET USER=guest\r\nSET USER=b\r\n", "<CSRemLine>,SET USER=a\r\n<CSAddLine>,SET USER=guest\r\n"},
+    {"added as the last line", "PROTSHELL=X\r\nSET KEYS=ON\r\n", "USER,guest,2,HOME,%installpath%,1",
+     "", "PROTSHELL=X\r\nSET KEYS=ON\r\nSET USER=guest\r\nSET HOME=C:\\SAMPLE\r\n",
+     "<CSAddLine>,SET USER=guest\r\n<CSAddLine>,SET HOME=C:\\SAMPLE\r\n"},
+    {"token inside a value is kept", "", "DLLS,%INSTALLPATH%\\DLL,1", "", "SET DLLS=%INSTALLPATH%\\DLL\r\n",
+     "<CSAddLine>,SET DLLS=%INSTALLPATH%\\DLL\r\n"},
+    {"empty or missing mode keeps", "SET A=1\r\nSET B=1\r\n", "A,2,,B,2", "", "SET A=1\r\nSET B=1\r\n", ""},
+    {"path extended", "LIBPATH=.;C:\\OS2\\DLL;\r\n", "", "LIBPATH,%INSTALLPATH%",
+     "LIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n",
+     "<CSRemLine>,LIBPATH=.;C:\\OS2\\DLL;\r\n<CSAddLine>,LIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n"},
+    {"';' put in between", "LIBPATH=.;C:\\OS2\\DLL\r\n", "", "LIBPATH,C:\\SAMPLE",
+     "LIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n",
+     "<CSRemLine>,LIBPATH=.;C:\\OS2\\DLL\r\n<CSAddLine>,LIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n"},
+    {"spaces in the statement's name", " lib path = .;\r\n", "", "LIBPATH,D:\\X", " lib path = .;D:\\X;\r\n",
+     "<CSRemLine>, lib path = .;\r\n<CSAddLine>, lib path = .;D:\\X;\r\n"},
+    {"value present in another case", "LIBPATH=.;c:\\sample;\r\n", "", "LIBPATH,C:\\SAMPLE",
+     "LIBPATH=.;c:\\sample;\r\n", ""},
+    {"value inside a longer entry", "LIBPATH=C:\\SAMPLE2;\r\n", "", "LIBPATH,C:\\SAMPLE",
+     "LIBPATH=C:\\SAMPLE2;\r\n", ""},
+    {"statement must begin the line", "REM LIBPATH=.;\r\n", "", "LIBPATH,C:\\SAMPLE",
+     "REM LIBPATH=.;\r\nLIBPATH=C:\\SAMPLE;\r\n", "<CSAddLine>,LIBPATH=C:\\SAMPLE;\r\n"},
+    {"SET entries before path entries", "LIBPATH=.;\r\n", "USER,guest,2", "LIBPATH,C:\\S,DPATH,C:\\D",
+     "LIBPATH=.;C:\\S;\r\nSET USER=guest\r\nDPATH=C:\\D;\r\n",
+     "<CSAddLine>,SET USER=guest\r\n<CSRemLine>,LIBPATH=.;\r\n<CSAddLine>,LIBPATH=.;C:\\S;\r\n"
+     "<CSAddLine>,DPATH=C:\\D;\r\n"},
+    {"last line without ending, appended after", "SET KEYS=ON", "USER,guest,2", "",
+     "SET KEYS=ON\r\nSET USER=guest\r\n", "<CSAddLine>,SET USER=guest\r\n"},
+    {"last line without ending, replaced", "SET USER=x", "USER,guest,1", "", "SET USER=guest\r\n",
+     "<CSRemLine>,SET USER=x\r\n<CSAddLine>,SET USER=guest\r\n"},
+    {"last line without ending, extended", "LIBPATH=.", "", "LIBPATH,C:\\S", "LIBPATH=.;C:\\S;\r\n",
+     "<CSRemLine>,LIBPATH=.\r\n<CSAddLine>,LIBPATH=.;C:\\S;\r\n"},
+    {"groups without a name or value are passed over", "SET A=1\r\n", "USER,guest,2,", "LIBPATH,,X",
+     "SET A=1\r\nSET USER=guest\r\n", "<CSAddLine>,SET USER=guest\r\n"},
+    {"unchanged bytes stay as they were", OddLines(), "A,2,2", "", OddLines(), ""},
+};
+
+class ConfigSysTest : public EmuSystemTest {
+ protected:
+  void Apply(const char* setVariables, const char* pathVariables) {
+    SetText(&InstallSettings.ConfigSetVariables, 2, setVariables);
+    SetText(&InstallSettings.ConfigPathVariables, 3, pathVariables);
+    ApplyConfigEntries();
+  }
+};
+
+TEST_F(ConfigSysTest, EntriesChangeTheFileAndTheLog) {
+  for (const ConfigCase& c : Cases) {
+    Write("C:\\CONFIG.SYS", c.before);
+    ClearLog();
+    Apply(c.setVariables, c.pathVariables);
+    EXPECT_EQ(Read("C:\\CONFIG.SYS"), c.after) << c.what;
+    EXPECT_EQ(Logged(), c.log) << c.what;
+    EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;  // the previous file, byte for byte
+    EXPECT_FALSE(Exists("C:\\CONFIG.TMP")) << c.what;
+  }
+}
+
+TEST_F(ConfigSysTest, SecondRunReplacesTheBackup) {
+  Write("C:\\CONFIG.SYS", "SET KEYS=ON\r\n");
+  Apply("USER,guest,2", "");
+  Apply("HOME,C:\\H,2", "");
+  EXPECT_EQ(Read("C:\\CONFIG.NST"), "SET KEYS=ON\r\nSET USER=guest\r\n");
+  EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\nSET USER=guest\r\nSET HOME=C:\\H\r\n");
+}
+
+// The new file cannot be made (a directory stands in its place): the old
+// CONFIG.SYS and the old backup stay as they were.
+TEST_F(ConfigSysTest, UnwritableNewFileLeavesTheOldOneIntact) {
+  Write("C:\\CONFIG.SYS", "SET KEYS=ON\r\n");
+  Write("C:\\CONFIG.NST", "old backup\r\n");
+  std::filesystem::create_directory(Host("C:\\CONFIG.TMP"));
+  ASSERT_EQ(ReadConfigLines(), 0);
+  SetConfigVariable("USER", "guest", 2);
+  EXPECT_EQ(WriteConfigLines(), 1);
+  EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\n");
+  EXPECT_EQ(Read("C:\\CONFIG.NST"), "old backup\r\n");
+  EXPECT_TRUE(ConfigLines.empty());
+
+  std::filesystem::remove(Host("C:\\CONFIG.TMP"));
+  Apply("USER,guest,2", "");
+  EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\nSET USER=guest\r\n");
+}
+
+// Without the old contents nothing is written and nothing logged; the old
+// backup survives.
+TEST_F(ConfigSysTest, UnreadableFileIsLeftAlone) {
+  std::filesystem::remove(Host("C:\\CONFIG.SYS"));
+  Write("C:\\CONFIG.NST", "old backup\r\n");
+  Apply("USER,guest,1", "LIBPATH,C:\\S");
+  EXPECT_EQ(ReadConfigLines(), 1);
+  EXPECT_FALSE(Exists("C:\\CONFIG.SYS"));
+  EXPECT_EQ(Read("C:\\CONFIG.NST"), "old backup\r\n");
+  EXPECT_EQ(Logged(), "");
+
+  std::filesystem::create_directory(Host("C:\\CONFIG.SYS"));  // there, but not a file
+  Apply("USER,guest,1", "");
+  EXPECT_TRUE(std::filesystem::is_directory(Host("C:\\CONFIG.SYS")));
+  EXPECT_EQ(Read("C:\\CONFIG.NST"), "old backup\r\n");
+  EXPECT_EQ(Logged(), "");
+}
+
+TEST_F(ConfigSysTest, BootDriveOfThePaths) {
+  // The worker writes the boot drive over the paths' first letter.
+  ASSERT_EQ(EmuInitSystem(root.c_str(), 'E'), 1);
+  Write("E:\\CONFIG.SYS", "SET KEYS=ON\r\n");
+  ConfigSysPath[0] = ConfigBackupPath[0] = 'E';
+  Apply("USER,guest,2", "");
+  ConfigSysPath[0] = ConfigBackupPath[0] = 'C';
+  EXPECT_EQ(Read("E:\\CONFIG.SYS"), "SET KEYS=ON\r\nSET USER=guest\r\n");
+  EXPECT_EQ(Read("E:\\CONFIG.NST"), "SET KEYS=ON\r\n");
+}
+
+}  // namespace
