@@ -1,5 +1,6 @@
 #include "tests/builder/referencedecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -149,9 +150,10 @@ struct Dictionary {
 };
 
 void DecodeMember(const unsigned char* packed, size_t packedSize, uint32_t unpacked,
-                  Dictionary& dict, std::vector<unsigned char>& out) {
+                  Dictionary& dict, DecodedMember& member) {
+  std::vector<unsigned char>& out = member.data;
   Bits in{packed, packedSize};
-  Tables tables;
+  Tables tables{};
   uint32_t history[4] = {0, 0, 0, 0};
   int historyIndex = 0;
   uint16_t symbolsLeft = 0;
@@ -183,6 +185,8 @@ void DecodeMember(const unsigned char* packed, size_t packedSize, uint32_t unpac
       base = d <= 255 ? 2 : d <= 8191 ? 3 : 4;
     }
     int length = DecodeSymbol(in, tables.length, tables.lengthWidths, 11) + base;
+    member.farthestBack = std::max(member.farthestBack, d + 1);
+    member.longestMatch = std::max(member.longestMatch, length);
     uint32_t source = (dict.pos - (d + 1)) & DictionaryMask;
     for (int k = 0; k < length; ++k) {
       dict.Put(dict.bytes[source], out);
@@ -237,7 +241,7 @@ DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive) {
       if (m.packedSize != unpacked) Fail("stored member whose sizes differ");
       for (uint32_t k = 0; k < unpacked; ++k) dict.Put(packed[k], m.data);
     } else if (m.method == 1) {
-      DecodeMember(packed, m.packedSize, unpacked, dict, m.data);
+      DecodeMember(packed, m.packedSize, unpacked, dict, m);
     } else {
       Fail("unknown method");
     }
@@ -262,4 +266,13 @@ std::vector<SymbolCode> ReferenceCodes(const std::vector<uint8_t>& widths, int t
     codes[s] = {static_cast<uint32_t>(e >> (tableBits - w[s])), w[s]};
   }
   return codes;
+}
+
+std::vector<uint8_t> DecodeWidthList(const std::vector<unsigned char>& bytes, int m) {
+  Bits in{bytes.data(), bytes.size()};
+  std::vector<uint16_t> table(2048);
+  std::vector<uint8_t> widths(284, 0);
+  if (!ReadWidths(in, 11, table.data(), widths.data(), m)) Fail("over-full width list");
+  widths.resize(m + 1);
+  return widths;
 }

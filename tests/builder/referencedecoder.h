@@ -18,6 +18,8 @@ struct DecodedMember {
   uint8_t method = 0;
   uint16_t parameter = 0;
   uint32_t packedSize = 0;
+  uint32_t farthestBack = 0;  // largest match distance the stream used
+  int longestMatch = 0;
 };
 
 struct DecodedArchive {
@@ -36,3 +38,8 @@ struct SymbolCode {
   int width;
 };
 std::vector<SymbolCode> ReferenceCodes(const std::vector<uint8_t>& widths, int tableBits);
+
+// Reads one coded width list from the start of bytes, as the decoder would
+// with highest symbol m; returns the widths of symbols 0..m (0 for unsent).
+// Throws when the list makes an over-full table.
+std::vector<uint8_t> DecodeWidthList(const std::vector<unsigned char>& bytes, int m);

@@ -1,0 +1,39 @@
+// Bits in the order the installer's bit input reads them: most significant
+// bit first within 32-bit words, each word stored little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class BitWriter {
+ public:
+  // Appends the low count bits of value, highest first; count 0..32.
+  void Put(uint32_t value, int count) {
+    if (count == 0) return;
+    pending_ = (pending_ << count) | (value & Mask(count));
+    pendingBits_ += count;
+    while (pendingBits_ >= 32) {
+      pendingBits_ -= 32;
+      EmitWord(static_cast<uint32_t>(pending_ >> pendingBits_));
+    }
+  }
+
+  // Pads the last word with zero bits; the stream is whole words.
+  std::vector<unsigned char> Finish() {
+    if (pendingBits_ > 0) Put(0, 32 - pendingBits_);
+    return std::move(bytes_);
+  }
+
+  uint64_t BitCount() const { return bytes_.size() * 8 + pendingBits_; }
+
+ private:
+  static uint64_t Mask(int count) { return (uint64_t{1} << count) - 1; }
+  void EmitWord(uint32_t word) {
+    for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<unsigned char>(word >> (8 * k)));
+  }
+
+  std::vector<unsigned char> bytes_;
+  uint64_t pending_ = 0;
+  int pendingBits_ = 0;
+};

@@ -1,0 +1,127 @@
+#include "builder/prefixcode.h"
+
+#include <algorithm>
+#include <numeric>
+#include <queue>
+#include <utility>
+
+namespace {
+
+// Depth of every used symbol in a Huffman tree of the frequencies.
+std::vector<int> HuffmanDepths(const std::vector<uint32_t>& frequencies, const std::vector<int>& used) {
+  using Node = std::pair<uint64_t, int>;  // weight, node index
+  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
+  std::vector<int> parent(used.size(), -1);
+  for (size_t k = 0; k < used.size(); ++k) queue.push({frequencies[used[k]], static_cast<int>(k)});
+  while (queue.size() > 1) {
+    Node a = queue.top();
+    queue.pop();
+    Node b = queue.top();
+    queue.pop();
+    int joined = static_cast<int>(parent.size());
+    parent.push_back(-1);
+    parent[a.second] = joined;
+    parent[b.second] = joined;
+    queue.push({a.first + b.first, joined});
+  }
+  std::vector<int> depth(parent.size(), 0);
+  for (size_t k = parent.size(); k-- > 0;)
+    if (parent[k] >= 0) depth[k] = depth[parent[k]] + 1;
+  depth.resize(used.size());
+  return depth;
+}
+
+// Moves the leaves deeper than maxWidth up while keeping the code complete:
+// two leaves at the bottom become one there and one hangs under a shallower
+// leaf, which moves down a level.
+void LimitDepthCounts(std::vector<int>& count, int maxWidth) {
+  for (int i = static_cast<int>(count.size()) - 1; i > maxWidth; --i) {
+    while (count[i] > 0) {
+      int j = i - 2;
+      while (count[j] == 0) --j;
+      count[i] -= 2;
+      count[i - 1] += 1;
+      count[j + 1] += 2;
+      count[j] -= 1;
+    }
+  }
+}
+
+struct SortArrays {
+  std::vector<uint8_t> key;
+  std::vector<uint16_t> symbol;
+  void Swap(int a, int b) {
+    std::swap(key[a], key[b]);
+    std::swap(symbol[a], symbol[b]);
+  }
+};
+
+// The decoder's quicksort, largest width first, step for step: the order of
+// equal widths it leaves is what fixes the codes.
+void SortByWidth(SortArrays& s, int left, int right) {
+  int i = left, j = right;
+  const uint8_t pivot = s.key[right];
+  for (;;) {
+    while (s.key[i] > pivot) ++i;
+    while (s.key[j] < pivot) --j;
+    if (i > j) break;
+    s.Swap(i, j);
+    ++i;
+    --j;
+    if (i >= j) break;
+  }
+  if (left < j) {
+    if (left < j - 1) SortByWidth(s, left, j);
+    else if (s.key[left] < s.key[j]) s.Swap(left, j);
+  }
+  if (i < right) {
+    if (i < right - 1) SortByWidth(s, i, right);
+    else if (s.key[i] < s.key[right]) s.Swap(i, right);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> LimitedCodeWidths(const std::vector<uint32_t>& frequencies, int maxWidth) {
+  std::vector<uint8_t> widths(frequencies.size(), 0);
+  std::vector<int> used;
+  for (size_t s = 0; s < frequencies.size(); ++s)
+    if (frequencies[s]) used.push_back(static_cast<int>(s));
+  if (used.empty()) return widths;
+  if (used.size() == 1) {
+    widths[used[0]] = 1;
+    return widths;
+  }
+  std::vector<int> depth = HuffmanDepths(frequencies, used);
+  std::vector<int> count(std::max(*std::max_element(depth.begin(), depth.end()), maxWidth) + 1, 0);
+  for (int d : depth) ++count[d];
+  LimitDepthCounts(count, maxWidth);
+  // The most frequent symbols take the shortest widths.
+  std::stable_sort(used.begin(), used.end(),
+                   [&](int a, int b) { return frequencies[a] > frequencies[b]; });
+  size_t next = 0;
+  for (int w = 1; w <= maxWidth; ++w)
+    for (int k = 0; k < count[w]; ++k) widths[used[next++]] = static_cast<uint8_t>(w);
+  return widths;
+}
+
+std::vector<uint32_t> DecoderCodes(const std::vector<uint8_t>& widths, int tableBits) {
+  const int n = static_cast<int>(widths.size()) - 1;
+  SortArrays s{std::vector<uint8_t>(n + 2, 0), std::vector<uint16_t>(n + 2, 0)};
+  for (int k = n; k >= 0; --k) {
+    s.key[k] = widths[k];
+    s.symbol[k] = static_cast<uint16_t>(k);
+  }
+  if (n != 0) SortByWidth(s, 0, n);
+  int used = 0;
+  while (s.key[used] != 0) ++used;
+  std::vector<uint32_t> codes(widths.size(), 0);
+  // Shortest width first, each symbol at the next free table index.
+  uint32_t p = 0, size = 1u << tableBits;
+  for (int k = used - 1; k >= 0 && p < size; --k) {
+    int shift = tableBits - s.key[k];
+    codes[s.symbol[k]] = p >> shift;
+    p += 1u << shift;
+  }
+  return codes;
+}
