@@ -5,6 +5,15 @@
 #include <cstdint>
 
 extern int EngineError;
+extern uint32_t Crc32Table[256];
+
+// What ExtractArchive does with the members of the archive.
+enum {
+  ModeOpen = 0,     // open the archive and accept its main header, nothing more
+  ModeTest = 1,     // decode every member without writing it and check its CRC-32
+  ModeExtract = 2,  // extract every member with its stored path below the current directory
+  ModeList = 3      // report every member's header, decode nothing
+};
 
 // Extracts the archive that the archive window shows; mode 2 extracts every
 // member with its stored path below the current directory.
@@ -13,3 +22,26 @@ void ResetEngine(void);
 
 void BuildCrc32Table(void);
 uint32_t UpdateCrc32(uint32_t crc, const unsigned char* bytes, size_t count);
+
+// ---- Hooks for the tools; the installer leaves them null -------------------------
+
+// Called when a member's data continues in the next volume: make the archive
+// window show the volume of that name. 1 when it does, 0 when there is no
+// such volume (the engine then asks "Ready to process %s?" and tries again).
+// Null: the archive has no further volumes, and a continued member is an
+// invalid archive.
+extern int (*NextVolumeHook)(const char* volumeName);
+
+enum { MemberListed = 0, MemberPassed = 1, MemberFailed = 2, MemberNotWritten = 3 };
+struct MemberReportRecord {
+  const char* Name;       // the stored name, as BuildOutputName gives it
+  uint32_t PackedSize;    // of the member's first (or only) part
+  uint32_t UnpackedSize;
+  uint32_t Crc;           // the CRC-32 its header gives
+  int Method;
+  int IsDirectory;
+  int Outcome;            // MemberListed in ModeList, else how the member ended
+};
+// Called once for every file header the member loop reaches: in ModeList
+// right away, otherwise when the member is finished or refused.
+extern void (*MemberHook)(const MemberReportRecord* report);

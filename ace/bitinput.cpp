@@ -1,0 +1,57 @@
+#include "ace/bitinput.h"
+
+#include <bit>
+
+#include "ace/blockreader.h"
+
+uint32_t* BitBuffer;
+int16_t WordPos;
+uint16_t BitPos;
+uint32_t BitWindow;
+
+// The stream's words are little-endian whatever the host is.
+static void WordsFromLittleEndian(uint32_t* words, unsigned count) {
+  if constexpr (std::endian::native == std::endian::big)
+    for (unsigned i = 0; i < count; i++) {
+      uint32_t w = words[i];
+      words[i] = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    }
+}
+
+static void ComputeWindow(void) {
+  BitWindow = BitBuffer[WordPos] << BitPos;
+  if (BitPos != 0) BitWindow |= BitBuffer[WordPos + 1] >> (32 - BitPos);
+}
+
+// Bytes the member does not have leave the buffer as it was: the decoder
+// stops by counting its output, so a sound stream never reads them.
+void StartBitInput(void) {
+  ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer), BitBufferWords * 4);
+  WordsFromLittleEndian(BitBuffer, BitBufferWords);
+  WordPos = 0;
+  BitPos = 0;
+  BitWindow = BitBuffer[0];
+}
+
+// Keeps the two words the window may still need and reads the rest anew.
+void RefillBitBuffer(void) {
+  WordPos = (int16_t)(WordPos - RefillWordPos);
+  BitBuffer[0] = BitBuffer[RefillWordPos];
+  BitBuffer[1] = BitBuffer[RefillWordPos + 1];
+  ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer + 2), (BitBufferWords - 2) * 4);
+  WordsFromLittleEndian(BitBuffer + 2, BitBufferWords - 2);
+}
+
+void SkipBits(unsigned n) {
+  BitPos = (uint16_t)(BitPos + n);
+  WordPos = (int16_t)(WordPos + (BitPos >> 5));
+  BitPos &= 31;
+  if (WordPos == RefillWordPos) RefillBitBuffer();
+  ComputeWindow();
+}
+
+unsigned ReadBits(unsigned k) {
+  unsigned value = BitWindow >> (32 - k);
+  SkipBits(k);
+  return value;
+}

@@ -1,0 +1,190 @@
+#include "ace/blockreader.h"
+
+#include <cstring>
+
+#include "ace/driver.h"
+#include "ace/engine.h"
+#include "core/archivewindow.h"
+#include "core/shared.h"
+#include "wizard/errorbox.h"
+
+BlockHeaderRecord BlockHeader;
+ArchiveInfoRecord ArchiveInfo;
+uint32_t DataRemaining;
+unsigned char* HeaderBuffer;
+unsigned char* SearchBuffer;
+int HeaderResult;
+
+static const char MainSignature[] = "**ACE**";
+#define SignatureSize 7
+#define SearchLimit 65536
+#define SearchKeep 512
+
+static uint16_t Get16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+static uint32_t Get32(const unsigned char* p) {
+  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+// Reads the bytes of a header beyond the kept 2040 into the search buffer,
+// piece by piece, only to take them into the check value.
+static int ReadHeaderTail(uint32_t* crc, unsigned left) {
+  while (left > 0) {
+    unsigned piece = left < SearchBufferSize ? left : SearchBufferSize;
+    if (ArchiveRead(SearchBuffer, piece) != piece) return 0;
+    *crc = UpdateCrc32(*crc, SearchBuffer, piece);
+    left -= piece;
+  }
+  return 1;
+}
+
+// A header must hold the fields its type and flags promise, and a name or
+// authenticity string must end inside it; anything else is damage.
+static int HeaderFieldsFit(unsigned size) {
+  if (size < 3) return 0;
+  unsigned type = HeaderBuffer[0];
+  unsigned flags = Get16(HeaderBuffer + 1);
+  if ((flags & FlagDataLength) && size < 7) return 0;
+  if (type == BlockMain)
+    return size >= MainHeaderFixedSize && size >= MainHeaderFixedSize + (unsigned)HeaderBuffer[26];
+  if (type == BlockFile)
+    return size >= FileHeaderFixedSize && size >= FileHeaderFixedSize + (unsigned)Get16(HeaderBuffer + 29);
+  return 1;
+}
+
+static void KeepVariablePart(unsigned kept, unsigned fixedSize) {
+  unsigned n = kept > fixedSize ? kept - fixedSize : 0;
+  memcpy(BlockHeader.Variable, HeaderBuffer + fixedSize, n);
+  BlockHeader.VariableSize = (uint16_t)n;
+}
+
+static void TakeMainHeader(unsigned kept) {
+  const unsigned char* h = HeaderBuffer;
+  BlockHeader.VersionNeeded = h[10];
+  BlockHeader.VersionMade = h[11];
+  BlockHeader.HostSystem = h[12];
+  BlockHeader.VolumeNumber = h[13];
+  BlockHeader.CreationTime = Get32(h + 14);
+  BlockHeader.AuthLength = h[26];
+  KeepVariablePart(kept, MainHeaderFixedSize);
+}
+
+static void TakeFileHeader(unsigned kept) {
+  const unsigned char* h = HeaderBuffer;
+  BlockHeader.PackedSize = Get32(h + 3);
+  BlockHeader.UnpackedSize = Get32(h + 7);
+  BlockHeader.FileTime = Get32(h + 11);
+  BlockHeader.Attributes = Get32(h + 15);
+  BlockHeader.FileCrc = Get32(h + 19);
+  BlockHeader.Method = h[23];
+  BlockHeader.Quality = h[24];
+  BlockHeader.MethodParameter = Get16(h + 25);
+  BlockHeader.NameLength = Get16(h + 29);
+  KeepVariablePart(kept, FileHeaderFixedSize);
+}
+
+// Passes over what is left of the current data area. The window seeks by
+// signed 32-bit offsets, so a data length above 2^31 - 1 takes two steps.
+static void SkipDataArea(void) {
+  while (DataRemaining > 0x7FFFFFFFu) {
+    ArchiveSeek(0x7FFFFFFF, 1);
+    DataRemaining -= 0x7FFFFFFFu;
+  }
+  if (DataRemaining != 0) ArchiveSeek((int32_t)DataRemaining, 1);
+  DataRemaining = 0;
+}
+
+int ReadBlockHeader(void) {
+  SkipDataArea();
+  unsigned char start[4];
+  size_t got = ArchiveRead(start, 4);
+  HeaderResult = got == 0 ? HeaderAtEnd : HeaderDamaged;
+  if (got < 4) return 0;
+  unsigned size = Get16(start + 2);
+  unsigned kept = size < HeaderBufferSize ? size : HeaderBufferSize;
+  if (ArchiveRead(HeaderBuffer, kept) != kept) return 0;
+  uint32_t crc = UpdateCrc32(0xFFFFFFFFu, HeaderBuffer, kept);
+  if (!ReadHeaderTail(&crc, size - kept)) return 0;
+  if ((crc & 0xFFFF) != Get16(start)) return 0;
+  if (!HeaderFieldsFit(size)) return 0;
+
+  BlockHeader.HeaderCrc = Get16(start);
+  BlockHeader.HeaderSize = (uint16_t)size;
+  BlockHeader.Type = HeaderBuffer[0];
+  BlockHeader.Flags = Get16(HeaderBuffer + 1);
+  BlockHeader.DataSize = (BlockHeader.Flags & FlagDataLength) ? Get32(HeaderBuffer + 3) : 0;
+  DataRemaining = BlockHeader.DataSize;
+  if (BlockHeader.Type == BlockMain) TakeMainHeader(kept);
+  else if (BlockHeader.Type == BlockFile) TakeFileHeader(kept);
+  HeaderResult = HeaderRead;
+  return 1;
+}
+
+// Tries every place in the buffer where the signature stands; a place whose
+// header does not check out is passed over and the search goes on.
+static int TrySignatures(int32_t readStart, int kept) {
+  for (int i = 0; i <= SearchBufferSize - SignatureSize; i++) {
+    if (memcmp(SearchBuffer + i, MainSignature, SignatureSize) != 0) continue;
+    ArchiveSeek(readStart + i - kept - SignatureSize, 0);
+    DataRemaining = 0;
+    if (ReadBlockHeader() && BlockHeader.Type == BlockMain) {
+      ArchiveInfo.Solid = (BlockHeader.Flags & FlagSolid) != 0;
+      ArchiveInfo.VolumeNumber = BlockHeader.VolumeNumber;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int FindMainHeader(void) {
+  memset(SearchBuffer, 0, SearchBufferSize);
+  int32_t total = 0;
+  int kept = 0;
+  while (total < SearchLimit) {
+    size_t got = ArchiveRead(SearchBuffer + kept, (size_t)(SearchBufferSize - kept));
+    int32_t readStart = total;
+    total += (int32_t)got;
+    if (got == 0) return 0;
+    if (TrySignatures(readStart, kept)) return 1;
+    ArchiveSeek(total, 0);
+    memmove(SearchBuffer, SearchBuffer + SearchBufferSize - SearchKeep, SearchKeep);
+    kept = SearchKeep;
+  }
+  return 0;
+}
+
+int OpenArchive(void) {
+  ArchiveOpen(ArchiveName, 0);
+  if (!FindMainHeader()) {
+    ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
+    ArchiveClose(0);
+    return 0;
+  }
+  return 1;
+}
+
+// One read from the window; a failing read of the file (not its end) is an error.
+static unsigned ReadWindow(unsigned char* buffer, unsigned n) {
+  clearerr(SelfFile);
+  unsigned got = (unsigned)ArchiveRead(buffer, n);
+  if (ferror(SelfFile)) {
+    ErrorBox("\nRead error\n");
+    EngineError = 6;
+  }
+  return got;
+}
+
+unsigned ReadPackedData(unsigned char* buffer, unsigned count) {
+  unsigned delivered = 0;
+  while (EngineError == 0 && count > 0) {
+    if (DataRemaining == 0) break;
+    unsigned n = count < DataRemaining ? count : DataRemaining;
+    DataRemaining -= n;
+    unsigned got = ReadWindow(buffer, n);
+    delivered += got;
+    if (got < n) break;  // the archive ends inside the data area
+    buffer += n;
+    count -= n;
+    if (DataRemaining == 0 && (BlockHeader.Flags & FlagContinued) && !ContinueInNextVolume()) break;
+  }
+  return delivered;
+}

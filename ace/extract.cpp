@@ -1,0 +1,106 @@
+// The engine's entry and its member loop.
+#include <cstring>
+
+#include "ace/blockreader.h"
+#include "ace/driver.h"
+#include "ace/engine.h"
+#include "ace/member.h"
+#include "ace/output.h"
+#include "ace/setup.h"
+#include "ace/userbreak.h"
+#include "core/archivewindow.h"
+#include "core/shared.h"
+#include "platform/pm.h"
+#include "platform/runtime.h"
+#include "wizard/errorbox.h"
+
+static char OutputName[OutputNameSize];
+
+static void FormArchiveName(const char* name) {
+  const char* last = name;
+  for (const char* p = name; *p; p++)
+    if (*p == '\\' || *p == '/') last = p + 1;
+  snprintf(ArchiveName, sizeof ArchiveName, "%s%s", name, strchr(last, '.') ? "" : ".ACE");
+}
+
+static void Report(int outcome) {
+  if (!MemberHook) return;
+  const BlockHeaderRecord& h = BlockHeader;
+  MemberReportRecord report = {OutputName, h.PackedSize, h.UnpackedSize, h.FileCrc, h.Method,
+                               (h.Attributes & AttributeDirectory) != 0, outcome};
+  MemberHook(&report);
+}
+
+// A member's data that goes on in later volumes is passed over volume by volume.
+static void PassOverContinuedData(void) {
+  if (!(BlockHeader.Flags & FlagContinued)) return;
+  while (ReadPackedData(SearchBuffer, SearchBufferSize) > 0) {
+  }
+}
+
+// A file not written is still decoded in a solid archive, so that the shared
+// dictionary stays in step with the archive.
+static int ExtractMember(void) {
+  FILE* file = CreateOutput(OutputName, BlockHeader.Attributes);
+  if (!file) {
+    int mustDecode = ArchiveInfo.Solid || (BlockHeader.Flags & FlagContinued);
+    if (mustDecode && !DecodeOnly()) return MemberFailed;
+    return EngineError ? MemberFailed : MemberNotWritten;
+  }
+  int sound = DecodeAndWrite(file);
+  if (fclose(file) != 0 && sound) {
+    ErrorBox("\nWrite error\n");
+    EngineError = 7;
+    sound = 0;
+  }
+  if (!sound) RtRemove(OutputName);
+  return sound ? MemberPassed : MemberFailed;
+}
+
+static int TestMember(void) { return DecodeOnly() ? MemberPassed : MemberFailed; }
+
+// The loop ends at the archive's end; bytes that do not make a header are
+// damage and said so, so that a cut or damaged archive never passes for a
+// complete one.
+static int NextFileHeader(void) {
+  while (EngineError == 0 && !CheckUserBreak()) {
+    if (!ReadBlockHeader()) {
+      if (HeaderResult == HeaderDamaged) ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
+      return 0;
+    }
+    if (BlockHeader.Type == BlockFile) return 1;
+  }
+  return 0;
+}
+
+static void ExtractMembers(int mode) {
+  while (NextFileHeader()) {
+    if (InstallState == StateAborted) return;
+    FilesDone++;
+    WinPostMsg(WizardWindow, WM_USER, MPVOID, MPVOID);
+    BuildOutputName(OutputName, &BlockHeader);
+    if (mode == ModeList) {
+      Report(MemberListed);
+      PassOverContinuedData();
+      continue;
+    }
+    PrepareMember();
+    if (EngineError) {
+      Report(MemberFailed);
+      continue;
+    }
+    Report(mode == ModeTest ? TestMember() : ExtractMember());
+  }
+}
+
+void ExtractArchive(const char* name, int mode) {
+  if (!SetUpEngine()) return;
+  FormArchiveName(name);
+  if (OpenArchive()) {
+    // Later volumes are reached only through a member that goes on into them.
+    if (ArchiveInfo.VolumeNumber != 0) ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
+    else if (mode != ModeOpen) ExtractMembers(mode);
+    ArchiveClose(0);
+  }
+  ReleaseEngine();
+}

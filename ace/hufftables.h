@@ -1,0 +1,27 @@
+// Code-width lists and the single-level decoding tables built from them.
+#pragma once
+
+#include <cstdint>
+
+#define MainTableBits 11
+#define WidthTableBits 7
+#define DecodeTableSize 2048
+#define MainSymbolLast 282
+#define LengthSymbolLast 255
+#define WidthSymbolCount 16
+#define SortArraySize 284
+
+extern uint16_t MainTable[DecodeTableSize];
+extern uint16_t LengthTable[DecodeTableSize];
+extern uint8_t MainWidths[MainSymbolLast + 1];
+extern uint8_t LengthWidths[MainSymbolLast + 1];
+extern uint8_t WidthCodeWidths[WidthSymbolCount];
+extern uint8_t SortKeys[SortArraySize];
+extern uint16_t SortSymbols[SortArraySize];
+
+// Sorts SortKeys (largest first) and SortSymbols with them, from left to right
+// inclusive. The order it leaves symbols of equal width in decides their codes,
+// so it is part of the format and must not be replaced by another sort.
+void SortByWidth(int left, int right);
+int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table);
+int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast);

@@ -1,0 +1,118 @@
+#include "ace/output.h"
+
+#include <cstring>
+
+#include "ace/blockreader.h"
+#include "ace/engine.h"
+#include "core/shared.h"
+#include "platform/runtime.h"
+#include "system/installlog.h"
+#include "wizard/errorbox.h"
+
+int OverwriteAllChosen;
+
+static const char CannotCreateDirectory[] = "\n    Could not create directory.\n";
+static const char CannotCreateFile[] = "\n    Could not create destination file.\n";
+
+// The stored name's length: up to a zero byte inside it, and never past the
+// header bytes that were kept.
+static unsigned StoredNameLength(const BlockHeaderRecord* header) {
+  unsigned n = header->NameLength;
+  if (n > header->VariableSize) n = header->VariableSize;
+  const void* zero = memchr(header->Variable, 0, n);
+  return zero ? (unsigned)(static_cast<const unsigned char*>(zero) - header->Variable) : n;
+}
+
+char* BuildOutputName(char* buffer, const BlockHeaderRecord* header) {
+  unsigned n = StoredNameLength(header);
+  if (n > OutputNameSize - 1) n = OutputNameSize - 1;
+  memcpy(buffer, header->Variable, n);
+  buffer[n] = 0;
+  return buffer;
+}
+
+static int IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Only names that stay below the destination are used: no leading
+// separator, no drive or other colon, no ".." component, whichever of the two
+// separators the name uses, and nothing that did not fit the name buffer.
+static int IsPlainRelativePath(const char* name) {
+  if (StoredNameLength(&BlockHeader) > OutputNameSize - 1) return 0;
+  if (name[0] == 0 || IsSeparator(name[0]) || strchr(name, ':')) return 0;
+  const char* component = name;
+  for (const char* p = name;; p++) {
+    if (*p != 0 && !IsSeparator(*p)) continue;
+    if (p - component == 2 && component[0] == '.' && component[1] == '.') return 0;
+    if (*p == 0) return 1;
+    component = p + 1;
+  }
+}
+
+void MakeParentDirectories(const char* name) {
+  char prefix[OutputNameSize];
+  for (const char* p = name + 1; *p; p++) {
+    if (*p != '\\') continue;
+    snprintf(prefix, sizeof prefix, "%.*s", (int)(p - name), name);
+    if (!RtExists(prefix) && RtMkdir(prefix) != 0) {
+      EngineError = 7;
+      ErrorBox("\n    Error while creating directory.\n");
+    }
+  }
+}
+
+int DeleteExisting(const char* name) {
+  if (RtRemove(name) == 0 || RtRmdir(name) == 0) return 0;
+  ErrorBox("\n    Could not delete file or directory. Access denied.\n");
+  return 1;
+}
+
+static void MakeDirectoryMember(const char* name, int existed) {
+  if (!existed) {
+    if (RtMkdir(name) != 0) {
+      ErrorBox("%s", CannotCreateDirectory);
+      return;
+    }
+  } else if (!RtIsDir(name)) {
+    ErrorBox("%s", CannotCreateDirectory);
+    return;
+  }
+  LogRecord("<NewDir>,%s\\%s\r\n", InstallPath, name);
+}
+
+// 1 when the existing file may be replaced and is gone; the answer All
+// holds for the rest of the package.
+static int MayReplace(const char* name) {
+  if (!OverwriteAllChosen) {
+    unsigned answer = OverwritePrompt("Overwrite file \"%s\\%s\"?", InstallPath, name);
+    if (answer == (unsigned)OverwriteCancel) {
+      EngineError = 255;
+      return 0;
+    }
+    if (answer == (unsigned)OverwriteAll) OverwriteAllChosen = 1;
+    else if (answer != (unsigned)OverwriteYes) return 0;
+  }
+  return DeleteExisting(name) == 0;
+}
+
+FILE* CreateOutput(const char* name, unsigned attributes) {
+  int isDirectory = (attributes & AttributeDirectory) != 0;
+  if (!IsPlainRelativePath(name)) {
+    ErrorBox("%s", isDirectory ? CannotCreateDirectory : CannotCreateFile);
+    return nullptr;
+  }
+  int existed = RtExists(name);
+  MakeParentDirectories(name);
+  if (EngineError) return nullptr;
+  if (isDirectory) {
+    MakeDirectoryMember(name, existed);
+    return nullptr;
+  }
+  if (existed && !MayReplace(name)) return nullptr;
+  FILE* file = RtOpen(name, "wb");
+  if (!file) {
+    ErrorBox("%s", CannotCreateFile);
+    return nullptr;
+  }
+  LogRecord("<FileInst>,%s\\%s\r\n", InstallPath, name);
+  return file;
+}

@@ -1,0 +1,75 @@
+// Reading coded width lists straight from a bit buffer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ace/bitinput.h"
+#include "ace/blockreader.h"
+#include "ace/hufftables.h"
+#include "tests/ace/archivemaker.h"
+
+class CodeWidths : public testing::Test {
+ protected:
+  void SetUp() override { BitBuffer = Words.data(); }
+  void TearDown() override { BitBuffer = nullptr; }
+  // Starts the bit reader on the written bits; nothing is left to refill from.
+  void Load(const BitWriter& bits) {
+    std::fill(Words.begin(), Words.end(), 0);
+    std::copy(bits.Words.begin(), bits.Words.end(), Words.begin());
+    DataRemaining = 0;
+    WordPos = 0;
+    BitPos = 0;
+    BitWindow = Words[0];
+  }
+  std::vector<uint32_t> Words = std::vector<uint32_t>(BitBufferWords);
+};
+
+// Width modulus 0: the only width symbol is the run, one bit long.
+static void PutRunOnlyHeader(BitWriter& bits, unsigned last) {
+  bits.Put(last, 9);
+  bits.Put(0, 4);  // base
+  bits.Put(0, 4);  // modulus
+  bits.Put(1, 3);  // width of the run symbol
+}
+
+TEST_F(CodeWidths, RunsFillToTheClampedLastSymbolAndStopThere) {
+  struct Case {
+    unsigned LastField;
+    unsigned HighestLast;
+    unsigned Runs;      // runs of 19 needed to cover entries 0..min(last, highest)
+  } cases[] = {
+      {300, 282, 15},   // taken as 282: 283 entries
+      {5, 282, 1},      // one run of 19 cut at entry 5
+      {18, 255, 1},     // exactly one full run
+      {19, 255, 2},
+  };
+  for (const Case& c : cases) {
+    BitWriter bits;
+    PutRunOnlyHeader(bits, c.LastField);
+    for (unsigned r = 0; r < c.Runs; r++) {
+      bits.Put(0, 1);
+      bits.Put(15, 4);
+    }
+    bits.Put(0x5A5A, 15);  // what follows the list
+    Load(bits);
+    std::vector<uint8_t> widths(MainSymbolLast + 1, 7);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), c.HighestLast)) << c.LastField;
+    EXPECT_EQ(ReadBits(15), 0x5A5Au) << "list of last symbol " << c.LastField << " read past its end";
+    unsigned used = 0;
+    for (unsigned s = 0; s < c.HighestLast; s++) used += widths[s] != 0;
+    EXPECT_LE(used, 1u) << "only the builder's one-bit symbol may have a width";
+  }
+}
+
+// Each width is a delta from the one before, modulo the width modulus, and
+// the base is added to every width that is not 0.
+TEST_F(CodeWidths, DeltasAndBaseGiveTheWidths) {
+  BitWriter bits;
+  PutCodeWidths(bits, {0, 3, 5, 0, 9, 9, 2}, 1);
+  bits.Put(0x1234, 15);
+  Load(bits);
+  std::vector<uint8_t> widths(MainSymbolLast + 1);
+  ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast));
+  EXPECT_EQ(std::vector<uint8_t>(widths.begin(), widths.begin() + 7), (std::vector<uint8_t>{0, 3, 5, 0, 9, 9, 2}));
+  EXPECT_EQ(ReadBits(15), 0x1234u);
+}

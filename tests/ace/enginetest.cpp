@@ -1,0 +1,71 @@
+#include "tests/ace/enginetest.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ace/engine.h"
+#include "core/shared.h"
+#include "tests/ace/fakes.h"
+
+void EngineTest::SetUp() {
+  ResetFakes();
+  char pattern[] = "/tmp/test_ace.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  Dir = pattern;
+  Home = std::filesystem::current_path().string();
+  std::filesystem::current_path(Dir);
+  InstallState = StateRunning;
+  AbortReason = ReasonNone;
+  FilesDone = 0;
+  WizardWindow = 0;
+  snprintf(InstallPath, sizeof InstallPath, "C:\\APPS");
+  NextVolumeHook = nullptr;
+  MemberHook = nullptr;
+}
+
+void EngineTest::TearDown() {
+  if (SelfFile) fclose(SelfFile);
+  SelfFile = nullptr;
+  std::filesystem::current_path(Home);
+  std::filesystem::remove_all(Dir);
+}
+
+void EngineTest::Run(const std::string& archive, int mode, const std::string& prefix) {
+  if (SelfFile) fclose(SelfFile);
+  SelfFile = tmpfile();
+  ASSERT_NE(SelfFile, nullptr);
+  std::string whole = prefix + archive + "trailing bytes of the next record";
+  fwrite(whole.data(), 1, whole.size(), SelfFile);
+  ArchiveStart = (int32_t)prefix.size();
+  ArchiveSize = (int32_t)archive.size();
+  FilesDone = 0;
+  ResetEngine();
+  ExtractArchive("Installer", mode);
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteHostFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool HostExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string FixturePath(const std::string& name) { return std::string(TEST_DATA) + "/ace/" + name; }
+
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  size_t k = 0;
+  while (k < actual.size() && k < expected.size() && actual[k] == expected[k]) k++;
+  return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                     << " were expected; first difference at " << k;
+}

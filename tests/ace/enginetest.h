@@ -1,0 +1,25 @@
+// The tests' stage: a fresh directory as the current one, the shared words
+// as the worker leaves them before a package, and an archive given as bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class EngineTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Puts the bytes behind `prefix` in a file of their own, shows them through
+  // the archive window and runs the engine as the worker does for a package.
+  void Run(const std::string& archive, int mode = 2, const std::string& prefix = "");
+  std::string Dir;
+  std::string Home;
+};
+
+std::string ReadHostFile(const std::string& path);
+void WriteHostFile(const std::string& path, const std::string& bytes);
+bool HostExists(const std::string& path);
+std::string FixturePath(const std::string& name);
+// Equal bytes, or where the first difference lies (without printing megabytes).
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
