@@ -1,0 +1,170 @@
+// The text display: the window tree drawn into a character terminal and the
+// terminal's keys and clicks turned into input of the window system.
+//
+// The parts that decide (where a window goes, which control has the focus,
+// what a key does) work on snapshots alone and touch neither the terminal nor
+// the window system, so they can be tried without either:
+//   ttylayout.cpp  dialog pixels onto character cells
+//   ttytext.cpp    wrapping texts into lines of cells
+//   ttykeys.cpp    the active window, the focus, keys and clicks into actions
+//   ttybitmap.cpp  a bitmap scaled down into half-block cells
+// The parts that act: ttydraw.cpp (curses drawing), ttyinput.cpp (actions
+// into input calls) and tty.cpp (the display's thread and its registration).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+
+// ---- Registration ----------------------------------------------------------------
+// The text display's operations. A program that links the platform library
+// keeps the text display only when something refers to this (the registering
+// object is otherwise left out by the linker); the display selection does.
+const DisplayOps* TtyDisplay(void);
+
+// ---- Layout ----------------------------------------------------------------------
+// A rectangle of character cells, row 0 at the top of the terminal.
+struct TtyRect {
+  int row = 0, col = 0, rows = 0, cols = 0;
+};
+
+bool TtyRectHolds(const TtyRect& rect, int row, int col);
+
+// Pixels of a dialog per character cell: a cell is 4 x 8 dialog units.
+#define TTY_CELL_PX_X 8
+#define TTY_CELL_PX_Y 16
+
+// Where every window of a snapshot goes. rects[i] belongs to windows[i]; a
+// top-level window's rectangle includes its border, a control's lies inside
+// its dialog's border. Message boxes, which have no controls of their own,
+// carry their text lines and buttons here.
+struct TtyBoxButton {
+  ULONG mbid = 0;
+  std::string label;
+  TtyRect rect;
+};
+
+struct TtyLayout {
+  int screenRows = 0, screenCols = 0;
+  std::vector<TtyRect> rects;
+  std::vector<size_t> topOf;                         // index of each entry's top-level window
+  std::map<size_t, std::vector<std::string>> boxLines;    // message box index: its text
+  std::map<size_t, std::vector<TtyBoxButton>> boxButtons; // message box index: its buttons
+};
+
+TtyLayout TtyLayOut(const std::vector<PmWindowInfo>& windows, int screenRows, int screenCols);
+
+// The buttons of a message box by its style: OK; OK, Cancel; Yes, No.
+std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle);
+
+// ---- Texts -----------------------------------------------------------------------
+// The text cut into lines of at most width cells at its line feeds; longer
+// lines are broken between words when wordBreak is set (inside a word only
+// when one word is longer than a line), else cut after width cells.
+std::vector<std::string> TtyWrap(const std::string& text, int width, bool wordBreak);
+
+// The first line of a list shown in a window of rows lines so that the cursor
+// line stays in view.
+LONG TtyListTop(LONG cursor, LONG count, int rows);
+
+// The lines of a list's rectangle that show items: inside its border when it
+// has room for one.
+TtyRect TtyListInside(const TtyRect& rect);
+
+// ---- Focus and keys --------------------------------------------------------------
+enum TtyKeyKind {
+  TtyKeyTab, TtyKeyBackTab, TtyKeyUp, TtyKeyDown, TtyKeyLeft, TtyKeyRight, TtyKeyPageUp, TtyKeyPageDown,
+  TtyKeyHome, TtyKeyEnd, TtyKeySpace, TtyKeyEnter, TtyKeyEscape, TtyKeyBackspace,
+  TtyKeyChar,   // a printable character in ch
+  TtyKeyClick,  // a press of the first mouse button at row, col
+};
+
+struct TtyKey {
+  TtyKeyKind kind = TtyKeyTab;
+  char ch = 0;
+  int row = 0, col = 0;
+};
+
+// What the display asks of the window system for a key.
+enum TtyActionKind { TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus };
+
+struct TtyAction {
+  TtyActionKind kind = TtyDoPress;
+  HWND hwnd = 0;
+  LONG index = 0;     // list line
+  int on = 0;         // select or deselect
+  ULONG mbid = 0;     // message box answer
+  std::string text;   // entry field text
+};
+
+// What the display remembers between keys: the focus it shows in each window
+// (message boxes: the index of a button) and the text being typed into an
+// entry field, which runs ahead of the snapshots while input is on its way.
+struct TtyFocusState {
+  std::map<HWND, HWND> control;
+  std::map<HWND, int> boxButton;
+  HWND editing = 0;
+  std::string editText;
+};
+
+// The index of the window that takes the keys: a system-modal message box
+// when one is up (the top-most), else the top-most enabled window with a
+// control that takes input (message boxes always do). -1 when none does.
+int TtyActiveWindow(const std::vector<PmWindowInfo>& windows);
+
+// 1 for an enabled button, list or entry field: the controls Tab visits.
+int TtyTakesFocus(const PmWindowInfo& control);
+
+// The index of the control with the focus in the dialog at index top: the
+// one remembered, else the one the snapshot marks, else the first that takes
+// it. -1 when no control takes the focus.
+int TtyFocusedControl(const std::vector<PmWindowInfo>& windows, size_t top, TtyFocusState* state);
+
+// The text an entry field shows: what is being typed into it, else its own.
+std::string TtyEntryText(const PmWindowInfo& entry, const TtyFocusState& state);
+
+// The actions for one key on the snapshot as laid out; changes the
+// remembered focus and typing as the key asks.
+std::vector<TtyAction> TtyHandleKey(const std::vector<PmWindowInfo>& windows, const TtyLayout& layout,
+                                    TtyFocusState* state, const TtyKey& key);
+
+// 1 when the snapshot shows what the actions asked for: list cursors where
+// they were put, lines selected or not, entry texts set (or their windows
+// gone). Input reaches a window's thread later than it is asked for; the
+// display waits for this before it decides on the next key, so that a quick
+// run of keys does not work on a stale picture.
+int TtyActionsShown(const std::vector<PmWindowInfo>& windows, const std::vector<TtyAction>& actions);
+
+// ---- Bitmaps ---------------------------------------------------------------------
+struct TtyRgb {
+  BYTE r = 0, g = 0, b = 0;
+};
+
+// One cell of a bitmap drawn with the upper half block: the colour of its
+// upper and of its lower half.
+struct TtyHalfCell {
+  TtyRgb upper, lower;
+};
+
+// The bitmap scaled down (never up) into a grid of rows x cols cells, two
+// pixel rows a cell, keeping its proportions within the grid. The result has
+// rows * cols cells, row by row from the top; cells outside the picture are
+// black. Each half takes the average colour of the pixels it covers.
+std::vector<TtyHalfCell> TtyScaleBitmap(const BITMAPRES& bitmap, int rows, int cols);
+
+// The nearest terminal colour: of the 256-colour palette (16 system colours,
+// the 6x6x6 cube, the grey ramp; the cube and ramp only are chosen) when
+// colours is 256 or more, else of the 8 basic colours.
+int TtyNearestColour(const TtyRgb& rgb, int colours);
+
+// ---- Drawing and input (curses; only the display's thread calls these) ------------
+// Set when the terminal takes UTF-8, so that bitmaps can be drawn in half blocks.
+extern bool TtyUnicode;
+
+void TtyDraw(const std::vector<PmWindowInfo>& windows, const TtyLayout& layout, TtyFocusState* state);
+// Carries out the actions through the window system's input calls; 0 when
+// one was refused.
+int TtyPerform(const std::vector<TtyAction>& actions);

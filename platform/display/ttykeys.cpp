@@ -1,0 +1,299 @@
+// The active window, the focus, and what keys and clicks ask for.
+#include <algorithm>
+#include <set>
+
+#include "platform/display/tty.h"
+
+namespace {
+
+using Windows = std::vector<PmWindowInfo>;
+using Actions = std::vector<TtyAction>;
+
+bool IsTop(const PmWindowInfo& w) { return w.kind == PmKindFrame || w.kind == PmKindMessageBox; }
+
+std::vector<size_t> ControlsOf(const Windows& w, size_t top) {
+  std::vector<size_t> out;
+  for (size_t i = top + 1; i < w.size() && !IsTop(w[i]); ++i) out.push_back(i);
+  return out;
+}
+
+std::vector<size_t> Focusable(const Windows& w, size_t top) {
+  std::vector<size_t> out;
+  for (size_t c : ControlsOf(w, top))
+    if (TtyTakesFocus(w[c])) out.push_back(c);
+  return out;
+}
+
+bool IsMultiple(const PmWindowInfo& list) { return (list.style & LS_MULTIPLESEL) != 0; }
+
+TtyAction Act(TtyActionKind kind, HWND hwnd) {
+  TtyAction a;
+  a.kind = kind;
+  a.hwnd = hwnd;
+  return a;
+}
+
+TtyAction Answer(HWND box, ULONG mbid) {
+  TtyAction a = Act(TtyDoAnswer, box);
+  a.mbid = mbid;
+  return a;
+}
+
+// The answer Esc gives: the box's Cancel or No, or OK when it has only that.
+ULONG EscapeAnswer(ULONG mbStyle) {
+  std::vector<TtyBoxButton> buttons = TtyBoxButtonsOf(mbStyle);
+  return buttons.back().mbid;
+}
+
+void MoveFocus(const Windows& w, size_t top, TtyFocusState* s, int step, Actions* out) {
+  std::vector<size_t> order = Focusable(w, top);
+  if (order.empty()) return;
+  int current = TtyFocusedControl(w, top, s);
+  size_t at = std::find(order.begin(), order.end(), static_cast<size_t>(current)) - order.begin();
+  size_t n = order.size();
+  size_t next = (at + static_cast<size_t>(static_cast<int>(n) + step)) % n;
+  s->control[w[top].hwnd] = w[order[next]].hwnd;
+  out->push_back(Act(TtyDoFocus, w[order[next]].hwnd));
+}
+
+void MoveBoxFocus(const PmWindowInfo& box, TtyFocusState* s, int step) {
+  int n = static_cast<int>(TtyBoxButtonsOf(box.mbStyle).size());
+  int& at = s->boxButton[box.hwnd];
+  at = ((at + step) % n + n) % n;
+}
+
+// The cursor line after a movement key, or -1 when the key does not move it.
+LONG MovedCursor(const PmWindowInfo& list, const TtyLayout& layout, size_t index, TtyKeyKind key) {
+  LONG count = static_cast<LONG>(list.items.size());
+  if (count == 0) return -1;
+  LONG page = std::max(1, TtyListInside(layout.rects[index]).rows - 1);
+  LONG at = list.cursor < 0 ? 0 : list.cursor;
+  switch (key) {
+    case TtyKeyUp: at -= 1; break;
+    case TtyKeyDown: at += 1; break;
+    case TtyKeyPageUp: at -= page; break;
+    case TtyKeyPageDown: at += page; break;
+    case TtyKeyHome: at = 0; break;
+    case TtyKeyEnd: at = count - 1; break;
+    default: return -1;
+  }
+  return std::clamp<LONG>(at, 0, count - 1);
+}
+
+// Puts the cursor on a line; in a single-selection list that line is the
+// selection.
+void PickLine(const PmWindowInfo& list, LONG line, Actions* out) {
+  TtyAction cursor = Act(TtyDoCursor, list.hwnd);
+  cursor.index = line;
+  out->push_back(cursor);
+  if (IsMultiple(list)) return;
+  TtyAction select = Act(TtyDoSelect, list.hwnd);
+  select.index = line;
+  select.on = 1;
+  out->push_back(select);
+}
+
+void ToggleLine(const PmWindowInfo& list, LONG line, Actions* out) {
+  if (line < 0 || line >= static_cast<LONG>(list.items.size())) return;
+  if (!IsMultiple(list)) {
+    PickLine(list, line, out);
+    return;
+  }
+  TtyAction a = Act(TtyDoSelect, list.hwnd);
+  a.index = line;
+  a.on = list.selected.size() > static_cast<size_t>(line) && list.selected[line] ? 0 : 1;
+  out->push_back(a);
+}
+
+void EditEntry(const PmWindowInfo& entry, TtyFocusState* s, const TtyKey& key, Actions* out) {
+  if (s->editing != entry.hwnd) {
+    s->editing = entry.hwnd;
+    s->editText = entry.text;
+  }
+  if (key.kind == TtyKeyBackspace) {
+    if (s->editText.empty()) return;
+    s->editText.pop_back();
+  } else {
+    if (entry.limit > 0 && static_cast<LONG>(s->editText.size()) >= entry.limit) return;
+    s->editText += key.kind == TtyKeySpace ? ' ' : key.ch;
+  }
+  TtyAction a = Act(TtyDoSetText, entry.hwnd);
+  a.text = s->editText;
+  out->push_back(a);
+}
+
+int DefaultButton(const Windows& w, size_t top) {
+  for (size_t c : Focusable(w, top))
+    if (w[c].kind == PmKindButton && (w[c].style & BS_DEFAULT)) return static_cast<int>(c);
+  return -1;
+}
+
+void BoxKey(const PmWindowInfo& box, TtyFocusState* s, const TtyKey& key, Actions* out) {
+  std::vector<TtyBoxButton> buttons = TtyBoxButtonsOf(box.mbStyle);
+  int& at = s->boxButton[box.hwnd];
+  at = std::clamp(at, 0, static_cast<int>(buttons.size()) - 1);
+  switch (key.kind) {
+    case TtyKeyTab: case TtyKeyRight: case TtyKeyDown: MoveBoxFocus(box, s, 1); break;
+    case TtyKeyBackTab: case TtyKeyLeft: case TtyKeyUp: MoveBoxFocus(box, s, -1); break;
+    case TtyKeyEnter: case TtyKeySpace: out->push_back(Answer(box.hwnd, buttons[at].mbid)); break;
+    case TtyKeyEscape: out->push_back(Answer(box.hwnd, EscapeAnswer(box.mbStyle))); break;
+    default: break;
+  }
+}
+
+void DialogKey(const Windows& w, const TtyLayout& layout, size_t top, TtyFocusState* s, const TtyKey& key,
+               Actions* out) {
+  if (key.kind == TtyKeyEscape) {
+    out->push_back(Act(TtyDoClose, w[top].hwnd));
+    return;
+  }
+  if (key.kind == TtyKeyTab || key.kind == TtyKeyBackTab) {
+    MoveFocus(w, top, s, key.kind == TtyKeyTab ? 1 : -1, out);
+    return;
+  }
+  int focus = TtyFocusedControl(w, top, s);
+  if (focus < 0) return;
+  const PmWindowInfo& c = w[focus];
+  if (c.kind == PmKindEntry && (key.kind == TtyKeyChar || key.kind == TtyKeySpace || key.kind == TtyKeyBackspace)) {
+    EditEntry(c, s, key, out);
+    return;
+  }
+  if (c.kind == PmKindList) {
+    LONG line = MovedCursor(c, layout, focus, key.kind);
+    if (line >= 0) PickLine(c, line, out);
+    if (key.kind == TtyKeySpace) ToggleLine(c, std::max<LONG>(c.cursor, 0), out);
+  }
+  if (c.kind == PmKindButton) {
+    if (key.kind == TtyKeyEnter || key.kind == TtyKeySpace) out->push_back(Act(TtyDoPress, c.hwnd));
+    if (key.kind == TtyKeyRight || key.kind == TtyKeyDown) MoveFocus(w, top, s, 1, out);
+    if (key.kind == TtyKeyLeft || key.kind == TtyKeyUp) MoveFocus(w, top, s, -1, out);
+    return;
+  }
+  int button = DefaultButton(w, top);
+  if (key.kind == TtyKeyEnter && button >= 0) out->push_back(Act(TtyDoPress, w[button].hwnd));
+}
+
+void ClickControl(const Windows& w, const TtyLayout& layout, size_t top, size_t c, TtyFocusState* s,
+                  const TtyKey& key, Actions* out) {
+  const PmWindowInfo& control = w[c];
+  if (!TtyTakesFocus(control)) return;
+  s->control[w[top].hwnd] = control.hwnd;
+  out->push_back(Act(TtyDoFocus, control.hwnd));
+  if (control.kind == PmKindButton) out->push_back(Act(TtyDoPress, control.hwnd));
+  if (control.kind != PmKindList) return;
+  TtyRect inside = TtyListInside(layout.rects[c]);
+  if (!TtyRectHolds(inside, key.row, key.col)) return;
+  LONG first = TtyListTop(control.cursor, static_cast<LONG>(control.items.size()), inside.rows);
+  LONG line = first + (key.row - inside.row);
+  if (line >= static_cast<LONG>(control.items.size())) return;
+  PickLine(control, line, out);
+  if (IsMultiple(control)) ToggleLine(control, line, out);
+}
+
+void Click(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key, Actions* out) {
+  int active = TtyActiveWindow(w);
+  for (size_t i = w.size(); i-- > 0;) {
+    if (!IsTop(w[i]) || !TtyRectHolds(layout.rects[i], key.row, key.col)) continue;
+    if (active >= 0 && w[active].systemModal && static_cast<int>(i) != active) return;
+    if (w[i].kind == PmKindMessageBox) {
+      auto it = layout.boxButtons.find(i);
+      if (it == layout.boxButtons.end()) return;
+      for (const TtyBoxButton& b : it->second)
+        if (TtyRectHolds(b.rect, key.row, key.col)) out->push_back(Answer(w[i].hwnd, b.mbid));
+      return;
+    }
+    std::vector<size_t> controls = ControlsOf(w, i);
+    for (size_t k = controls.size(); k-- > 0;) {
+      if (TtyRectHolds(layout.rects[controls[k]], key.row, key.col) && TtyTakesFocus(w[controls[k]])) {
+        ClickControl(w, layout, i, controls[k], s, key, out);
+        return;
+      }
+    }
+    return;
+  }
+}
+
+// Forgets what belongs to windows that are gone.
+void Prune(const Windows& w, TtyFocusState* s) {
+  std::set<HWND> present;
+  for (const PmWindowInfo& info : w) present.insert(info.hwnd);
+  std::erase_if(s->control, [&](const auto& kv) { return !present.count(kv.first); });
+  std::erase_if(s->boxButton, [&](const auto& kv) { return !present.count(kv.first); });
+  if (!present.count(s->editing)) s->editing = 0;
+}
+
+}  // namespace
+
+int TtyTakesFocus(const PmWindowInfo& c) {
+  bool kind = c.kind == PmKindButton || c.kind == PmKindList || c.kind == PmKindEntry;
+  return kind && c.enabled && c.visible ? 1 : 0;
+}
+
+int TtyActiveWindow(const Windows& w) {
+  for (size_t i = w.size(); i-- > 0;)
+    if (w[i].kind == PmKindMessageBox && w[i].systemModal) return static_cast<int>(i);
+  for (size_t i = w.size(); i-- > 0;) {
+    if (w[i].kind == PmKindMessageBox) return static_cast<int>(i);
+    if (w[i].kind == PmKindFrame && w[i].enabled && !Focusable(w, i).empty()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
+  std::vector<size_t> order = Focusable(w, top);
+  if (order.empty()) return -1;
+  std::vector<size_t> all = ControlsOf(w, top);
+  auto remembered = s->control.find(w[top].hwnd);
+  size_t chosen = order.front();
+  if (remembered != s->control.end()) {
+    // The remembered control, or when it no longer takes the focus the next
+    // one after it that does.
+    size_t at = std::find_if(all.begin(), all.end(), [&](size_t c) { return w[c].hwnd == remembered->second; }) -
+                all.begin();
+    for (size_t k = 0; k < all.size(); ++k) {
+      size_t c = all[(at + k) % all.size()];
+      if (TtyTakesFocus(w[c])) {
+        chosen = c;
+        break;
+      }
+    }
+  } else {
+    for (size_t c : order)
+      if (w[c].focus) chosen = c;
+  }
+  s->control[w[top].hwnd] = w[chosen].hwnd;
+  return static_cast<int>(chosen);
+}
+
+std::string TtyEntryText(const PmWindowInfo& entry, const TtyFocusState& s) {
+  return s.editing == entry.hwnd ? s.editText : entry.text;
+}
+
+int TtyActionsShown(const Windows& w, const Actions& actions) {
+  for (const TtyAction& a : actions) {
+    auto it = std::find_if(w.begin(), w.end(), [&](const PmWindowInfo& info) { return info.hwnd == a.hwnd; });
+    if (it == w.end()) continue;
+    size_t line = static_cast<size_t>(a.index);
+    bool selected = a.index >= 0 && line < it->selected.size() && it->selected[line];
+    if (a.kind == TtyDoCursor && it->cursor != a.index) return 0;
+    if (a.kind == TtyDoSelect && a.index >= 0 && selected != (a.on != 0)) return 0;
+    if (a.kind == TtyDoSetText && it->text != a.text) return 0;
+  }
+  return 1;
+}
+
+Actions TtyHandleKey(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key) {
+  Actions out;
+  Prune(w, s);
+  if (key.kind == TtyKeyClick) {
+    Click(w, layout, s, key, &out);
+  } else {
+    int active = TtyActiveWindow(w);
+    if (active < 0) return out;
+    if (w[active].kind == PmKindMessageBox) BoxKey(w[active], s, key, &out);
+    else DialogKey(w, layout, static_cast<size_t>(active), s, key, &out);
+  }
+  for (const TtyAction& a : out)
+    if (a.kind == TtyDoFocus && a.hwnd != s->editing) s->editing = 0;
+  return out;
+}
