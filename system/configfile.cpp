@@ -7,8 +7,10 @@
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/configsys.h"
+#include "system/installlog.h"
 
 std::vector<std::string> ConfigLines;
+std::string ConfigRecords;
 
 namespace {
 
@@ -60,6 +62,7 @@ int ExchangeConfigFiles(const char* newPath) {
 
 int ReadConfigLines(void) {
   ConfigLines.clear();
+  ConfigRecords.clear();
   FILE* file = RtOpen(ConfigSysPath, "rb");
   if (!file) return 1;
   int read = ReadLines(file);
@@ -72,7 +75,11 @@ int WriteConfigLines(void) {
   char newPath[PathSize];
   TemporaryPath(newPath);
   int written = WriteLinesTo(newPath) && ExchangeConfigFiles(newPath);
-  if (!written) DosDelete(newPath);
+  if (written)
+    LogBytes(ConfigRecords.data(), ConfigRecords.size());
+  else
+    DosDelete(newPath);
   ConfigLines.clear();
+  ConfigRecords.clear();
   return written ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 
 #include "core/shared.h"
 #include "system/configsys.h"
-#include "system/installlog.h"
 
 namespace {
 
@@ -33,16 +32,16 @@ int HasLineEnding(const std::string& line) { return !line.empty() && line.back()
 
 // A line quoted without an ending of its own (the file's last line) gets
 // one, so that the next record starts on a line of its own.
-void LogRemovedLine(const std::string& line) {
-  LogRecord("<CSRemLine>,%s%s", line.c_str(), HasLineEnding(line) ? "" : "\r\n");
+void RecordRemovedLine(const std::string& line) {
+  ConfigRecords += "<CSRemLine>," + line + (HasLineEnding(line) ? "" : "\r\n");
 }
 
-void LogAddedLine(const std::string& line) { LogRecord("<CSAddLine>,%s", line.c_str()); }
+void RecordAddedLine(const std::string& line) { ConfigRecords += "<CSAddLine>," + line; }
 
 void ReplaceLine(std::string& line, const std::string& replacement) {
-  LogRemovedLine(line);
+  RecordRemovedLine(line);
   line = replacement;
-  LogAddedLine(line);
+  RecordAddedLine(line);
 }
 
 // A statement appended behind a last line that has no ending would run
@@ -50,7 +49,7 @@ void ReplaceLine(std::string& line, const std::string& replacement) {
 void AppendLine(const std::string& line) {
   if (!ConfigLines.empty() && !HasLineEnding(ConfigLines.back())) ConfigLines.back() += "\r\n";
   ConfigLines.push_back(line);
-  LogAddedLine(line);
+  RecordAddedLine(line);
 }
 
 // Collects from line[from] on, leaving out spaces, until as many

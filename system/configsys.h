@@ -13,6 +13,11 @@ void ApplyConfigEntries(void);
 // it has one), so that lines not changed are written back byte for byte.
 extern std::vector<std::string> ConfigLines;
 
+// The log records of the changes made to ConfigLines ("<CSRemLine>" and
+// "<CSAddLine>"), held back until the changed file is in place, so that the
+// log never tells of a change that a failed write did not make.
+extern std::string ConfigRecords;
+
 // 0 when CONFIG.SYS was read into ConfigLines, 1 when it could not be.
 int ReadConfigLines(void);
 
@@ -26,5 +31,6 @@ void ExtendConfigPath(const char* name, const char* value);
 
 // Writes ConfigLines to a temporary file beside CONFIG.SYS and, only when
 // that is complete, keeps the old CONFIG.SYS as CONFIG.NST and moves the new
-// one into place. 0 on success; 1 with CONFIG.SYS untouched on failure.
+// one into place; then logs ConfigRecords. 0 on success; 1 with CONFIG.SYS
+// untouched and nothing logged on failure.
 int WriteConfigLines(void);

@@ -13,3 +13,9 @@ void LogRecord(const char* format, ...) {
   va_end(args);
   fflush(LogFile);
 }
+
+void LogBytes(const char* bytes, size_t length) {
+  if (!LogFile) return;
+  fwrite(bytes, 1, length, LogFile);
+  fflush(LogFile);
+}

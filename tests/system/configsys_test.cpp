@@ -6,11 +6,14 @@
 
 namespace {
 
-// A NUL, a byte above 127, a tab, a bare line feed and an empty line.
-std::string OddLines() {
-  const char bytes[] = "REM \0\xff\tx\n\r\nSET A=1\r\n";
-  return std::string(bytes, sizeof bytes - 1);
+// The bytes of a literal, NULs included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
 }
+
+// A NUL, a byte above 127, a tab, a bare line feed and an empty line.
+std::string OddLines() { return Bytes("REM \0\xff\tx\n\r\nSET A=1\r\n"); }
 
 struct ConfigCase {
   const char* what;
@@ -67,6 +70,8 @@ const ConfigCase Cases[] = {
     {"groups without a name or value are passed over", "SET A=1\r\n", "USER,guest,2,", "LIBPATH,,X",
      "SET A=1\r\nSET USER=guest\r\n", "<CSAddLine>,SET USER=guest\r\n"},
     {"unchanged bytes stay as they were", OddLines(), "A,2,2", "", OddLines(), ""},
+    {"NUL in a quoted line", Bytes("SET A=\0\r\n"), "A,2,1", "", "SET A=2\r\n",
+     Bytes("<CSRemLine>,SET A=\0\r\n<CSAddLine>,SET A=2\r\n")},
 };
 
 class ConfigSysTest : public EmuSystemTest {
@@ -109,6 +114,7 @@ TEST_F(ConfigSysTest, UnwritableNewFileLeavesTheOldOneIntact) {
   EXPECT_EQ(WriteConfigLines(), 1);
   EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\n");
   EXPECT_EQ(Read("C:\\CONFIG.NST"), "old backup\r\n");
+  EXPECT_EQ(Logged(), "");  // no record of a change that was not made
   EXPECT_TRUE(ConfigLines.empty());
 
   std::filesystem::remove(Host("C:\\CONFIG.TMP"));
