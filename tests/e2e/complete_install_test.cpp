@@ -55,6 +55,13 @@ TEST_F(InstallerTest, CompleteInstallationWritesLogObjectsAndConfigSys) {
   };
   EXPECT_EQ(status, expected) << run.transcript;
   EXPECT_EQ(Lines(run.transcript, "text 256 260 Finish").size(), 1u);
+  // The bar moves a third of its shaft per member and ends full.
+  std::vector<std::string> arms = Lines(run.transcript, "arm 256 264 ");
+  ASSERT_EQ(arms.size(), 3u) << run.transcript;
+  int third = std::stoi(arms[0].substr(12));
+  EXPECT_GT(third, 0);
+  EXPECT_EQ(std::stoi(arms[1].substr(12)), 2 * third);
+  EXPECT_EQ(std::stoi(arms[2].substr(12)), 3 * third);
   std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
   ASSERT_EQ(boxes.size(), 2u) << run.transcript;
   EXPECT_EQ(boxes[0], "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to make WPS items on your desktop?\"");

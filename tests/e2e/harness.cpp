@@ -135,6 +135,11 @@ std::vector<std::string> Lines(const std::string& transcript, const std::string&
   return found;
 }
 
+std::string LastLine(const std::string& transcript, const std::string& prefix) {
+  std::vector<std::string> found = Lines(transcript, prefix);
+  return found.empty() ? std::string() : found.back();
+}
+
 int Occurrences(const std::string& haystack, const std::string& text) {
   int count = 0;
   for (size_t at = haystack.find(text); at != std::string::npos; at = haystack.find(text, at + text.size())) ++count;

@@ -58,5 +58,7 @@ inline const char* const LogFilePath = "C:\\OS2\\INSTALL\\TARVIX.LOG";
 
 // The lines of a transcript that begin with prefix.
 std::vector<std::string> Lines(const std::string& transcript, const std::string& prefix);
+// The last of them, "" when there is none.
+std::string LastLine(const std::string& transcript, const std::string& prefix);
 // How often text stands in haystack.
 int Occurrences(const std::string& haystack, const std::string& text);

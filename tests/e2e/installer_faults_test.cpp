@@ -48,7 +48,7 @@ TEST_F(InstallerTest, LogThatCannotBeOpenedEndsTheProgramWithCode1) {
   RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "answer ok"}));
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(Lines(run.transcript, "msgbox-open ").back(),
+  EXPECT_EQ(LastLine(run.transcript, "msgbox-open "),
             "msgbox-open 0x5040 \"Sample Installer\" "
             "\"Log file \\\"C:\\\\OS2\\\\INSTALL\\\\TARVIX.LOG\\\" open failed! Installation aborted!\"");
   EXPECT_FALSE(Exists("C:\\APPS\\SAMPLE\\sample.exe"));

@@ -93,6 +93,12 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
     if (record.rfind("<FileInst>,", 0) != 0) continue;
     EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
   }
+  // After the removal the bar stands at its start again (a bar that never
+  // moved has no arm line at all).
+  std::string lastArm = LastLine(run.transcript, "arm 256 264 ");
+  if (deleteFiles && !lastArm.empty()) {
+    EXPECT_EQ(lastArm, "arm 256 264 0");
+  }
   EXPECT_EQ(Read("C:\\OLD\\keep.txt"), "from an earlier run");
   EXPECT_TRUE(Exists("C:\\APPS\\SAMPLE"));
   if (stop.sampleExeExists) {
@@ -107,5 +113,17 @@ INSTANTIATE_TEST_SUITE_P(Stops, StoppedInstall, ::testing::Combine(::testing::Va
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "ThenDelete" : "ThenKeep");
                          });
+
+TEST_F(InstallerTest, SecondCancelWhileCopyingEndsAtOnceWithoutEndRecord) {
+  std::vector<StoredMember> members = ManyMembers();
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(members), int(members.size())}});
+
+  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press! 256 258", "press! 256 258"}));
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Lines(run.transcript, "dialog-close 256 0").size(), 1u) << run.transcript;
+  EXPECT_TRUE(Lines(run.transcript, "msgbox-open ").empty()) << run.transcript;
+  EXPECT_EQ(Read(LogFilePath).find("<End>"), std::string::npos);
+}
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST_P(FailedSelectionTest, ReturnsToFirstPage) {
     EXPECT_TRUE(boxes.empty()) << run.transcript;
   }
   EXPECT_TRUE(Lines(run.transcript, "dialog-open 300").empty());
-  EXPECT_EQ(Lines(run.transcript, "text 256 263 ").back(), "text 256 263 Press Next to begin the installation...");
-  EXPECT_EQ(Lines(run.transcript, "enable 256 259 ").back(), "enable 256 259 0");
+  EXPECT_EQ(LastLine(run.transcript, "text 256 263 "), "text 256 263 Press Next to begin the installation...");
+  EXPECT_EQ(LastLine(run.transcript, "enable 256 259 "), "enable 256 259 0");
   EXPECT_FALSE(Exists(LogFilePath));
 }
 
@@ -89,11 +89,25 @@ TEST_F(InstallerTest, DriveDialogReplacesTheFirstLetterOfTheDestination) {
   ASSERT_EQ(drives.size(), 2u) << run.transcript;
   EXPECT_EQ(drives[0].rfind("item 311 312 Drive C: ", 0), 0u);
   EXPECT_EQ(drives[1].rfind("item 311 312 Drive D: ", 0), 0u);
-  EXPECT_EQ(drives[1].substr(drives[1].size() - 13), " bytes free.");
+  EXPECT_EQ(drives[1].substr(drives[1].size() - 12), " bytes free.");
   EXPECT_EQ(Lines(run.transcript, "text 300 301 D:\\\\APPS\\\\SAMPLE").size(), 1u) << run.transcript;
   EXPECT_EQ(Read("D:\\APPS\\SAMPLE\\sample.exe"), std::string(3000, 'x'));
   EXPECT_FALSE(Exists("C:\\APPS"));
   EXPECT_NE(Read(LogFilePath).find("<NewDir>,D:\\APPS\r\n<NewDir>,D:\\APPS\\SAMPLE\r\n"), std::string::npos);
+}
+
+TEST_F(InstallerTest, DriveChosenForAnEmptyDestinationGivesTheDrivesRoot) {
+  std::vector<std::string> emptied = {"press 256 260", "select 305 306 0", "press 305 313", "cursor 311 312 0",
+                                      "press 311 313", "type 300 301", "press 300 304", "press 256 259"};
+
+  RunResult run = Install(OnePackage(), Steps(Steps(emptied, ChooseDefaults), {"press 256 258"}));
+
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> shown = Lines(run.transcript, "text 300 301 ");
+  // Shown, emptied by the user, shown again with the drive's root.
+  ASSERT_EQ(shown.size(), 3u) << run.transcript;
+  EXPECT_EQ(shown[1], "text 300 301 ");
+  EXPECT_EQ(shown[2], "text 300 301 C:\\\\");
 }
 
 TEST_F(InstallerTest, DestinationFieldTakesAtMost255Characters) {
