@@ -11,6 +11,8 @@
 #define WM_DESTROY 0x0002
 #define WM_ENABLE 0x0004
 #define WM_SHOW 0x0005
+#define WM_QUERYWINDOWPARAMS 0x000A
+#define WM_SETWINDOWPARAMS 0x000B  // mp1: the new text (PCSZ); what WinSetWindowText sends
 #define WM_SETFOCUS 0x000F
 #define WM_COMMAND 0x0020
 #define WM_PAINT 0x0023
@@ -72,6 +74,12 @@
 
 #define SLS_READONLY 0x0080u
 
+// ---- Entry field messages and notifications -----------------------------------------
+#define EM_SETTEXTLIMIT 0x0143  // mp1: the most characters the field takes
+#define EN_CHANGE 0x0004        // WM_CONTROL to the dialog after the user changed the text
+#define LN_SELECT 0x0001        // WM_CONTROL to the dialog after the user changed the selection
+#define CMDSRC_PUSHBUTTON 1     // low word of mp2 of a button's WM_COMMAND
+
 // ---- List box messages -------------------------------------------------------
 #define LM_INSERTITEM 0x0161
 #define LM_SELECTITEM 0x0164
@@ -125,6 +133,8 @@ typedef struct _SWP {
 
 // ---- Resources: dialog templates, bitmaps and pointers as data ----------------------
 // Positions and sizes of templates are dialog units, origin at the lower left.
+// A static control of style SS_BITMAP shows the bitmap named by its text as
+// "#ID"; with an empty text, the bitmap whose id is the control's id.
 typedef struct _DLGITEM {
   ULONG cls;         // WC_BUTTON, WC_STATIC, ...
   ULONG id;

@@ -102,6 +102,8 @@ struct PmWindowInfo {
   LONG limit = 0;               // maximum number of characters
   // Bitmaps
   const BITMAPRES* bitmap = nullptr;
+  // Frames: the icon given with WM_SETICON (nullptr: none)
+  const POINTERRES* icon = nullptr;
   // Message boxes
   ULONG mbStyle = 0;            // MB_* as given to WinMessageBox
   bool systemModal = false;     // MB_SYSTEMMODAL: takes all input until answered
@@ -137,7 +139,9 @@ int PmInputSelect(HWND list, LONG index, int on);   // select (on 1) or deselect
                                                     // in a single-selection list selecting
                                                     // one line deselects the others
 int PmInputCursor(HWND list, LONG index);           // move the cursor line
-int PmInputSetText(HWND entry, const char* text);   // replace the text; refused beyond the limit
+int PmInputSetText(HWND entry, const char* text);   // replace the text; as with typing, the
+                                                    // characters beyond the limit are refused
+                                                    // and the field keeps the first ones
 int PmInputClose(HWND frame);                       // WM_CLOSE to the dialog
 int PmInputAnswer(HWND box, ULONG mbid);            // answer a message box: MBID_OK, MBID_YES, ...
                                                     // refused when the box has no such button

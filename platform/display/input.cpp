@@ -1,0 +1,177 @@
+// A display's input: checked where it is made, queued to the window's own
+// thread, and carried out there, as a person's clicks would be.
+#include "platform/display/transcript.h"
+#include "platform/pm/state.h"
+
+namespace {
+
+// Which answers a box of this style has buttons for.
+bool BoxHasButton(ULONG style, ULONG mbid) {
+  switch (style & 0x000F) {
+    case MB_OK: return mbid == MBID_OK;
+    case MB_OKCANCEL: return mbid == MBID_OK || mbid == MBID_CANCEL;
+    case MB_YESNO: return mbid == MBID_YES || mbid == MBID_NO;
+    case 0x0005: return mbid == MBID_YES || mbid == MBID_NO || mbid == MBID_CANCEL;  // yes, no, cancel
+    default: return mbid == MBID_OK;
+  }
+}
+
+bool IndexFits(PmWindow* list, LONG index) {
+  return index >= 0 && index < static_cast<LONG>(list->items.size());
+}
+
+// With the lock held: may this input reach w at all?
+bool Accepts(PmWindow* w, const PmQueued& event) {
+  if (!w || PmOtherSystemModalUp(w)) return false;
+  switch (event.kind) {
+    case InputPress: return w->kind == PmKindButton && PmTakesInput(w);
+    case InputSelect:
+      return w->kind == PmKindList && PmTakesInput(w) &&
+             (IndexFits(w, event.index) || (event.index == LIT_NONE && !event.on));
+    case InputCursor: return w->kind == PmKindList && PmTakesInput(w) && IndexFits(w, event.index);
+    case InputSetText: return w->kind == PmKindEntry && PmTakesInput(w);
+    case InputClose: return w->kind == PmKindFrame && w->visible && w->enabled;
+    case InputAnswer: return w->kind == PmKindMessageBox && w->visible && BoxHasButton(w->mbStyle, event.index);
+    case InputFocus: return w->kind != PmKindFrame && w->kind != PmKindMessageBox && PmTakesInput(w);
+  }
+  return false;
+}
+
+std::string Describe(PmWindow* w, const PmQueued& event) {
+  std::string name = PmTranscriptName(w);
+  switch (event.kind) {
+    case InputPress: return "press " + name;
+    case InputSelect: return "select " + name + " " + std::to_string(event.index) + (event.on ? " 1" : " 0");
+    case InputCursor: return "cursor " + name + " " + std::to_string(event.index);
+    case InputSetText: return "type " + name + " " + TranscriptEscape(event.text.c_str());
+    case InputClose: return "close " + std::to_string(w->dialogId);
+    case InputAnswer: return "answer " + std::to_string(event.index);
+    case InputFocus: return "focus " + name;
+  }
+  return "";
+}
+
+int Queue(HWND hwnd, PmQueued event) {
+  event.hwnd = hwnd;
+  event.input = true;
+  std::string line;
+  {
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    PmWindow* w = PmFind(hwnd);
+    if (!Accepts(w, event)) return 0;
+    if (event.kind == InputSetText && static_cast<LONG>(event.text.size()) > w->limit)
+      event.text.resize(w->limit);
+    line = "input " + Describe(w, event);
+    w->queue->posted.push_back(event);
+    w->queue->wake.notify_all();
+  }
+  TranscriptLine("%s", line.c_str());
+  return 1;
+}
+
+// A person's click on a line: the cursor goes there too.
+void ApplySelect(PmWindow* w, LONG index, bool on) {
+  if (index == LIT_NONE) {
+    w->selected.assign(w->items.size(), false);
+    return;
+  }
+  if (!(w->style & LS_MULTIPLESEL)) w->selected.assign(w->items.size(), false);
+  w->selected[index] = on;
+  w->cursor = index;
+}
+
+// With the lock held: changes the window itself; says which message, if
+// any, then goes to the dialog.
+ULONG Apply(PmWindow* w, const PmQueued& event, MPARAM* mp1, MPARAM* mp2) {
+  PmWindow* dialog = PmDialogOf(w);
+  switch (event.kind) {
+    case InputPress:
+      dialog->focus = w->hwnd;
+      *mp1 = MPFROMSHORT(w->id);
+      *mp2 = MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE);
+      return WM_COMMAND;
+    case InputSelect:
+      ApplySelect(w, event.index, event.on != 0);
+      *mp1 = MPFROM2SHORT(w->id, LN_SELECT);
+      *mp2 = MPFROMHWND(w->hwnd);
+      return WM_CONTROL;
+    case InputCursor: w->cursor = event.index; return 0;
+    case InputSetText:
+      *mp1 = MPFROM2SHORT(w->id, EN_CHANGE);
+      *mp2 = MPFROMHWND(w->hwnd);
+      return WM_CONTROL;
+    case InputClose: return WM_CLOSE;
+    case InputAnswer:
+      w->ended = true;
+      w->result = static_cast<ULONG>(event.index);
+      w->visible = false;
+      return 0;
+    case InputFocus: dialog->focus = w->hwnd; return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PmDeliverInput(const PmQueued& event) {
+  HWND dialog = 0;
+  ULONG msg = 0;
+  MPARAM mp1 = nullptr, mp2 = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    PmWindow* w = PmFind(event.hwnd);
+    if (!Accepts(w, event)) return;  // disabled or gone since the input was made
+    msg = Apply(w, event, &mp1, &mp2);
+    dialog = PmDialogOf(w)->hwnd;
+  }
+  if (event.kind == InputSetText) PmSetTextNow(event.hwnd, event.text.c_str());
+  PmChanged();
+  if (msg) PmCallWindowProc(dialog, msg, mp1, mp2);
+}
+
+int PmInputPress(HWND button) {
+  PmQueued e;
+  e.kind = InputPress;
+  return Queue(button, e);
+}
+
+int PmInputSelect(HWND list, LONG index, int on) {
+  PmQueued e;
+  e.kind = InputSelect;
+  e.index = index;
+  e.on = on;
+  return Queue(list, e);
+}
+
+int PmInputCursor(HWND list, LONG index) {
+  PmQueued e;
+  e.kind = InputCursor;
+  e.index = index;
+  return Queue(list, e);
+}
+
+int PmInputSetText(HWND entry, const char* text) {
+  PmQueued e;
+  e.kind = InputSetText;
+  e.text = text ? text : "";
+  return Queue(entry, e);
+}
+
+int PmInputClose(HWND frame) {
+  PmQueued e;
+  e.kind = InputClose;
+  return Queue(frame, e);
+}
+
+int PmInputAnswer(HWND box, ULONG mbid) {
+  PmQueued e;
+  e.kind = InputAnswer;
+  e.index = static_cast<LONG>(mbid);
+  return Queue(box, e);
+}
+
+int PmInputFocus(HWND control) {
+  PmQueued e;
+  e.kind = InputFocus;
+  return Queue(control, e);
+}

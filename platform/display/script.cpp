@@ -1,0 +1,207 @@
+// The script display: takes a person's steps from a file and carries them
+// out one by one on the windows the program shows (grammar: scriptsteps.h).
+//
+// A step waits until its window is shown and every window thread is at rest
+// (the '!' form does not wait for rest), then acts. A step that cannot be
+// done ends the program with exit code 4 and a message naming the script's
+// line: its window did not come within TARVEN_SCRIPT_TIMEOUT seconds
+// (default 10), its control is missing or disabled, the box's text does not
+// match. So does a window that waits for input once the script has run out.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/display/display.h"
+#include "platform/display/scriptsteps.h"
+#include "platform/display/transcript.h"
+#include "platform/pm/state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The script's name and steps outlive static destruction: the runner may
+// still be looking at them while another thread ends the process.
+std::string& ScriptName = *new std::string;
+std::vector<ScriptStep>& Steps = *new std::vector<ScriptStep>;
+std::chrono::milliseconds Timeout{10000};
+
+// How long everything must stay at rest, with no window shown or changed,
+// before a program waiting after the script's end counts as stuck.
+const std::chrono::milliseconds StuckAfter{300};
+const std::chrono::milliseconds Poll{3};
+
+enum Outcome { NotYet, Done, Failed };
+
+[[noreturn]] void Fail(int line, const std::string& why) {
+  std::fprintf(stderr, "tarven: script %s, line %d: %s\n", ScriptName.c_str(), line, why.c_str());
+  TranscriptLine("script-failed %d %s", line, TranscriptEscape(why.c_str()).c_str());
+  PmExitNow(4);
+}
+
+// At rest: every window thread waits, and nothing changed for a moment.
+bool AtRest() {
+  if (!PmAllThreadsIdle()) return false;
+  unsigned long before = PmChangeCount();
+  std::this_thread::sleep_for(Poll);
+  return PmAllThreadsIdle() && PmChangeCount() == before;
+}
+
+const PmWindowInfo* TopDialog(const std::vector<PmWindowInfo>& windows, ULONG dialog) {
+  const PmWindowInfo* found = nullptr;
+  for (const PmWindowInfo& w : windows)
+    if (w.kind == PmKindFrame && w.dialogId == dialog) found = &w;
+  return found;
+}
+
+const PmWindowInfo* ControlOf(const std::vector<PmWindowInfo>& windows, const PmWindowInfo& dialog, ULONG id) {
+  for (const PmWindowInfo& w : windows)
+    if (w.parent == dialog.hwnd && w.id == id) return &w;
+  return nullptr;
+}
+
+const char* KindName(PmKind kind) {
+  switch (kind) {
+    case PmKindButton: return "push button";
+    case PmKindList: return "list box";
+    case PmKindEntry: return "entry field";
+    default: return "control";
+  }
+}
+
+Outcome SelectLines(const ScriptStep& step, HWND list, std::string* why) {
+  if (!PmInputSelect(list, LIT_NONE, 0)) return *why = "the list refused the selection", Failed;
+  for (LONG line : step.lines)
+    if (!PmInputSelect(list, line, 1)) return *why = "the list has no line " + std::to_string(line), Failed;
+  return Done;
+}
+
+Outcome ActOnControl(const ScriptStep& step, const PmWindowInfo& c, std::string* why) {
+  PmKind wanted = step.verb == VerbPress ? PmKindButton : step.verb == VerbType ? PmKindEntry : PmKindList;
+  std::string name = "control " + std::to_string(step.id) + " of dialog " + std::to_string(step.dialog);
+  if (c.kind != wanted) return *why = name + " is not a " + KindName(wanted), Failed;
+  if (!c.enabled) return *why = name + " is disabled", Failed;
+  bool accepted = false;
+  switch (step.verb) {
+    case VerbPress: accepted = PmInputPress(c.hwnd); break;
+    case VerbType: accepted = PmInputSetText(c.hwnd, step.text.c_str()); break;
+    case VerbCursor: accepted = PmInputCursor(c.hwnd, step.lines[0]); break;
+    case VerbSelect: return SelectLines(step, c.hwnd, why);
+    default: break;
+  }
+  if (!accepted) return *why = name + " refused the input", Failed;
+  return Done;
+}
+
+Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows, std::string* why) {
+  const PmWindowInfo* box = nullptr;
+  const PmWindowInfo* any = nullptr;
+  for (const PmWindowInfo& w : windows) {
+    if (w.kind != PmKindMessageBox) continue;
+    any = &w;
+    if (w.text.find(step.text) != std::string::npos) box = &w;
+  }
+  if (!any) return *why = "no message box appeared", NotYet;
+  if (!box) return *why = "the message box says \"" + TranscriptEscape(any->text.c_str()) + "\"", Failed;
+  if (!PmInputAnswer(box->hwnd, step.answer))
+    return *why = "the message box has no button for that answer", Failed;
+  return Done;
+}
+
+Outcome Try(const ScriptStep& step, std::string* why) {
+  std::vector<PmWindowInfo> windows;
+  PmQueryWindows(&windows);
+  if (step.verb == VerbAnswer) return Answer(step, windows, why);
+  const PmWindowInfo* dialog = TopDialog(windows, step.dialog);
+  if (!dialog) return *why = "dialog " + std::to_string(step.dialog) + " did not appear", NotYet;
+  if (step.verb == VerbClose) {
+    if (!PmInputClose(dialog->hwnd)) return *why = "dialog " + std::to_string(step.dialog) + " refused to close", Failed;
+    return Done;
+  }
+  const PmWindowInfo* control = ControlOf(windows, *dialog, step.id);
+  if (!control)
+    return *why = "dialog " + std::to_string(step.dialog) + " has no control " + std::to_string(step.id), Failed;
+  return ActOnControl(step, *control, why);
+}
+
+void Perform(const ScriptStep& step) {
+  Clock::time_point deadline = Clock::now() + Timeout;
+  std::string why = "the program did not come to rest";
+  for (;;) {
+    if (step.immediate || AtRest()) {
+      Outcome outcome = Try(step, &why);
+      if (outcome == Done) break;
+      if (outcome == Failed) Fail(step.line, why);
+    }
+    if (Clock::now() > deadline) {
+      char within[48];
+      std::snprintf(within, sizeof within, " within %.1f s", Timeout.count() / 1000.0);
+      Fail(step.line, why + within);
+    }
+    std::this_thread::sleep_for(Poll);
+  }
+  TranscriptLine("step %d %s", step.line, TranscriptEscape(step.source.c_str()).c_str());
+}
+
+// After the last step: a program that sits at rest with a window up waits
+// for input nobody will give.
+void WatchForStuck() {
+  int after = Steps.empty() ? 0 : Steps.back().line;
+  Clock::time_point restingSince = Clock::now();
+  unsigned long seen = PmChangeCount();
+  for (;;) {
+    std::this_thread::sleep_for(Poll * 3);
+    std::vector<PmWindowInfo> windows;
+    bool shown = PmQueryWindows(&windows) > 0;
+    if (!shown || !PmAllThreadsIdle() || PmChangeCount() != seen) {
+      restingSince = Clock::now();
+      seen = PmChangeCount();
+      continue;
+    }
+    if (Clock::now() - restingSince < StuckAfter) continue;
+    const PmWindowInfo* top = &windows.front();
+    for (const PmWindowInfo& w : windows)
+      if (w.parent == HWND_DESKTOP) top = &w;
+    std::string what = top->kind == PmKindMessageBox ? "a message box" : "dialog " + std::to_string(top->dialogId);
+    Fail(after, "the script has ended, but " + what + " waits for input");
+  }
+}
+
+void Run() {
+  for (const ScriptStep& step : Steps) Perform(step);
+  WatchForStuck();
+}
+
+void ReadTimeout() {
+  const char* setting = std::getenv("TARVEN_SCRIPT_TIMEOUT");
+  if (!setting || !*setting) return;
+  double seconds = std::strtod(setting, nullptr);
+  if (seconds > 0) Timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+int ScriptOpen(const char* arg) {
+  ScriptName = arg ? arg : "";
+  std::ifstream file(ScriptName);
+  if (ScriptName.empty() || !file) {
+    std::fprintf(stderr, "tarven: cannot read the script \"%s\" (TARVEN_DISPLAY=script:FILE)\n", ScriptName.c_str());
+    return 0;
+  }
+  std::stringstream content;
+  content << file.rdbuf();
+  std::string error;
+  if (!ParseScript(content.str(), &Steps, &error)) {
+    std::fprintf(stderr, "tarven: script %s, %s\n", ScriptName.c_str(), error.c_str());
+    return 0;
+  }
+  ReadTimeout();
+  std::thread(Run).detach();
+  return 1;
+}
+
+}  // namespace
+
+extern const DisplayOps ScriptDisplay;
+const DisplayOps ScriptDisplay = {"script", nullptr, ScriptOpen, nullptr, nullptr, nullptr};

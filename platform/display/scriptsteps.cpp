@@ -1,0 +1,134 @@
+// Reading the steps of a script (the grammar is in scriptsteps.h).
+#include "platform/display/scriptsteps.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/pm.h"
+
+namespace {
+
+std::string StripComment(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+      return line.substr(0, i);
+  return line;
+}
+
+std::string Trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool ReadNumber(std::istringstream& in, unsigned long* value) {
+  std::string word;
+  if (!(in >> word)) return false;
+  char* end = nullptr;
+  *value = std::strtoul(word.c_str(), &end, 10);
+  return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0])) && *end == '\0';
+}
+
+// The rest of the line after what the stream has read, less one blank.
+std::string RestOf(std::istringstream& in, const std::string& source) {
+  std::streamoff at = in.tellg();
+  if (at < 0 || static_cast<size_t>(at) >= source.size()) return "";
+  std::string rest = source.substr(static_cast<size_t>(at));
+  return rest.empty() ? rest : rest.substr(1);
+}
+
+bool VerbOf(std::string word, ScriptStep* step) {
+  if (!word.empty() && word.back() == '!') {
+    step->immediate = true;
+    word.pop_back();
+  }
+  static const struct { const char* name; ScriptVerb verb; } verbs[] = {
+      {"press", VerbPress}, {"select", VerbSelect}, {"cursor", VerbCursor},
+      {"type", VerbType},   {"close", VerbClose},   {"answer", VerbAnswer},
+  };
+  for (const auto& v : verbs)
+    if (word == v.name) {
+      step->verb = v.verb;
+      return true;
+    }
+  return false;
+}
+
+bool AnswerOf(const std::string& word, ULONG* mbid) {
+  if (word == "yes") *mbid = MBID_YES;
+  else if (word == "no") *mbid = MBID_NO;
+  else if (word == "ok") *mbid = MBID_OK;
+  else if (word == "cancel") *mbid = MBID_CANCEL;
+  else return false;
+  return true;
+}
+
+bool ReadLines(std::istringstream& in, ScriptStep* step) {
+  unsigned long n;
+  while (ReadNumber(in, &n)) step->lines.push_back(static_cast<LONG>(n));
+  return in.eof() && !step->lines.empty();
+}
+
+// The words after the verb; the error says what is wrong.
+bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error) {
+  unsigned long dialog = 0, id = 0;
+  if (step->verb == VerbAnswer) {
+    std::string word;
+    if (!(in >> word) || !AnswerOf(word, &step->answer)) return *error = "answer takes yes, no, ok or cancel", false;
+    step->text = Trim(RestOf(in, step->source));
+    return true;
+  }
+  if (!ReadNumber(in, &dialog)) return *error = "a dialog id is missing", false;
+  step->dialog = static_cast<ULONG>(dialog);
+  if (step->verb == VerbClose) return true;
+  if (!ReadNumber(in, &id)) return *error = "a control id is missing", false;
+  step->id = static_cast<ULONG>(id);
+  switch (step->verb) {
+    case VerbPress: return true;
+    case VerbType: step->text = RestOf(in, step->source); return true;
+    case VerbSelect:
+      if (!ReadLines(in, step)) return *error = "select takes one or more line numbers", false;
+      return true;
+    case VerbCursor:
+      if (!ReadLines(in, step) || step->lines.size() != 1) return *error = "cursor takes one line number", false;
+      return true;
+    default: return true;
+  }
+}
+
+bool HasExtraWords(std::istringstream& in, const ScriptStep& step) {
+  if (step.verb == VerbType || step.verb == VerbAnswer || step.verb == VerbSelect ||
+      step.verb == VerbCursor)
+    return false;
+  std::string extra;
+  return static_cast<bool>(in >> extra);
+}
+
+}  // namespace
+
+int ParseScript(const std::string& content, std::vector<ScriptStep>* steps, std::string* error) {
+  std::istringstream file(content);
+  std::string raw;
+  int number = 0;
+  while (std::getline(file, raw)) {
+    ++number;
+    ScriptStep step;
+    step.line = number;
+    step.source = Trim(StripComment(raw));
+    if (step.source.empty()) continue;
+    std::istringstream in(step.source);
+    std::string verb, why;
+    in >> verb;
+    if (!VerbOf(verb, &step)) why = "unknown step \"" + verb + "\"";
+    else if (!ParseArguments(in, &step, &why)) {
+    } else if (HasExtraWords(in, step)) why = "too many words";
+    if (!why.empty()) {
+      *error = "line " + std::to_string(number) + ": " + why;
+      return 0;
+    }
+    steps->push_back(std::move(step));
+  }
+  return 1;
+}

@@ -1,0 +1,111 @@
+// Messages: sent (synchronous, handled on the window's own thread) and
+// posted (queued), and the loop that hands them to window procedures.
+#include "platform/pm/state.h"
+
+namespace {
+
+// With the lock held: takes the next thing to handle, sends first.
+bool TakeNext(PmQueue* q, bool sendsOnly, PmSend** send, PmQueued* posted) {
+  if (!q->sends.empty()) {
+    *send = q->sends.front();
+    q->sends.pop_front();
+    return true;
+  }
+  if (sendsOnly || q->posted.empty()) return false;
+  *posted = std::move(q->posted.front());
+  q->posted.pop_front();
+  return true;
+}
+
+void Handle(PmSend* send, PmQueued& posted) {
+  if (send) {
+    MRESULT result = PmCallWindowProc(send->hwnd, send->msg, send->mp1, send->mp2);
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    send->result = result;
+    send->done = true;
+    send->from->wake.notify_all();
+  } else if (posted.input) {
+    PmDeliverInput(posted);
+  } else {
+    PmCallWindowProc(posted.hwnd, posted.msg, posted.mp1, posted.mp2);
+  }
+}
+
+}  // namespace
+
+void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
+  std::unique_lock<std::mutex> hold(Pm().lock);
+  while (!*finished) {
+    PmSend* send = nullptr;
+    PmQueued posted;
+    if (TakeNext(q, sendsOnly, &send, &posted)) {
+      hold.unlock();
+      Handle(send, posted);
+      hold.lock();
+      continue;
+    }
+    q->waiting = true;
+    q->wake.wait(hold);
+    q->waiting = false;
+  }
+}
+
+MRESULT PmCallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PFNWP proc = nullptr;
+  PmWindow* w;
+  {
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    w = PmFind(hwnd);
+    if (!w) return nullptr;
+    if (w->kind == PmKindFrame) proc = w->proc ? w->proc : WinDefDlgProc;
+    if (w->kind == PmKindMessageBox) proc = WinDefDlgProc;
+  }
+  // Only this thread destroys its windows, so w stays valid during the call.
+  if (proc) return proc(hwnd, msg, mp1, mp2);
+  return PmControlProc(w, hwnd, msg, mp1, mp2);
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PmQueue* mine = PmThreadQueue();
+  if (!mine) return nullptr;
+  PmSend send;
+  {
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    PmWindow* w = PmFind(hwnd);
+    if (!w) return nullptr;
+    if (w->queue != mine) {
+      send.hwnd = hwnd;
+      send.msg = msg;
+      send.mp1 = mp1;
+      send.mp2 = mp2;
+      send.from = mine;
+      w->queue->sends.push_back(&send);
+      w->queue->wake.notify_all();
+    }
+  }
+  if (!send.from) return PmCallWindowProc(hwnd, msg, mp1, mp2);
+  // While waiting, go on answering what others send to this thread, so that
+  // two threads sending to each other cannot deadlock.
+  PmPumpUntil(mine, &send.done, true);
+  return send.result;
+}
+
+MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HWND control = WinWindowFromID(dialog, id);
+  return control ? WinSendMsg(control, msg, mp1, mp2) : nullptr;
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!PmThreadQueue()) return FALSE;
+  std::lock_guard<std::mutex> hold(Pm().lock);
+  PmWindow* w = PmFind(hwnd);
+  if (!w) return FALSE;
+  PmQueued posted;
+  posted.hwnd = hwnd;
+  posted.msg = msg;
+  posted.mp1 = mp1;
+  posted.mp2 = mp2;
+  w->queue->posted.push_back(std::move(posted));
+  w->queue->wake.notify_all();
+  return TRUE;
+}
