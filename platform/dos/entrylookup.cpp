@@ -20,6 +20,10 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string FindEntryName(const std::string& hostDir, const std::string& name) {
   struct stat info;
+  return FindEntryName(hostDir, name, info);
+}
+
+std::string FindEntryName(const std::string& hostDir, const std::string& name, struct stat& info) {
   if (lstat((hostDir + "/" + name).c_str(), &info) == 0) return name;
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return "";
@@ -29,6 +33,7 @@ std::string FindEntryName(const std::string& hostDir, const std::string& name) {
     if (SameNameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
   }
   closedir(dir);
+  if (!best.empty() && lstat((hostDir + "/" + best).c_str(), &info) != 0) return "";
   return best;
 }
 

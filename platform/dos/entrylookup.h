@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 
 namespace emu {
 
@@ -12,7 +13,9 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
 // The name under which hostDir holds an entry that matches name (ignoring
 // case), or "" when there is none. An exact match wins; among several
-// case-variants the smallest name is taken, so the choice is stable.
+// case-variants the smallest name is taken, so the choice is stable. info
+// receives the entry's own status (lstat: a link is reported as a link).
+std::string FindEntryName(const std::string& hostDir, const std::string& name, struct stat& info);
 std::string FindEntryName(const std::string& hostDir, const std::string& name);
 
 }  // namespace emu

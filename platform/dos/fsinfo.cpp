@@ -31,9 +31,8 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
     std::lock_guard<std::mutex> hold(emu::StateLock());
     int number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
     if (number < 1 || number > 26) return ERROR_INVALID_DRIVE;
-    root = emu::DriveRootLocked(number);
+    if (APIRET rc = emu::DriveDirLocked(number, root)) return rc;
   }
-  if (root.empty()) return ERROR_INVALID_DRIVE;
   struct statvfs info;
   if (statvfs(root.c_str(), &info) != 0) return ERROR_NOT_READY;
   FSALLOCATE record;

@@ -65,14 +65,13 @@ APIRET WalkNames(ResolvedPath& out) {
   for (size_t i = 0; i < count; ++i) {
     std::string& name = out.names[i];
     // Below a missing entry or a file nothing can exist: keep the given names.
-    std::string onDisk = (found == i && lastIsDir) ? FindEntryName(out.host, name) : std::string();
+    struct stat info;
+    std::string onDisk = (found == i && lastIsDir) ? FindEntryName(out.host, name, info) : std::string();
     if (onDisk.empty()) {
       out.host += "/" + name;
       continue;
     }
     std::string candidate = out.host + "/" + onDisk;
-    struct stat info;
-    if (lstat(candidate.c_str(), &info) != 0) return ERROR_PATH_NOT_FOUND;
     if (S_ISLNK(info.st_mode)) {
       std::string target = CanonicalHostPath(candidate);
       if (target.empty() || !Inside(target, out.root)) return ERROR_ACCESS_DENIED;
@@ -106,12 +105,7 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   if (APIRET rc = SplitNames(rest, out.names)) return rc;
   if (!out.names.empty()) out.givenName = out.names.back();
   if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
-  std::string root = DriveRootLocked(out.drive);
-  if (root.empty()) return ERROR_INVALID_DRIVE;
-  out.root = CanonicalHostPath(root);
-  struct stat info;
-  if (out.root.empty() || stat(out.root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    return ERROR_NOT_READY;
+  if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
   return WalkNames(out);
 }
 

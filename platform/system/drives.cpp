@@ -1,11 +1,14 @@
 // Where each drive of the emulated system lives on the host: a directory or
 // link SYSTEM/drives/LETTER, or a mapping this process made for itself.
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
 
+#include "platform/dos.h"
 #include "platform/emu.h"
 #include "platform/system/systemconf.h"
 #include "platform/system/systemstate.h"
@@ -20,6 +23,23 @@ std::string* Mappings() {
   return mapped;
 }
 
+// SYSTEM/drives with its links resolved, found once per system: every path
+// resolution starts at a drive's directory, and host lookups are not cheap.
+std::string& CanonicalDrivesDir() {
+  static std::string* dir = new std::string;
+  return *dir;
+}
+
+std::string DrivesDirLocked() {
+  std::string& cached = CanonicalDrivesDir();
+  if (!cached.empty()) return cached;
+  std::string dir = emu::SystemDirLocked() + "/" + emu::DrivesDirName;
+  char resolved[PATH_MAX];
+  if (!realpath(dir.c_str(), resolved)) return dir;
+  cached = resolved;
+  return cached;
+}
+
 }  // namespace
 
 namespace emu {
@@ -28,14 +48,27 @@ std::string DriveRootLocked(int drive) {
   if (drive < 1 || drive > 26) return "";
   if (!Mappings()[drive].empty()) return Mappings()[drive];
   EnsureSystemLocked();
-  std::string root = SystemDirLocked() + "/" + DrivesDirName + "/" +
-                     static_cast<char>('a' + drive - 1);
+  std::string root = DrivesDirLocked() + "/" + static_cast<char>('a' + drive - 1);
   struct stat info;
   return lstat(root.c_str(), &info) == 0 ? root : "";
 }
 
+unsigned DriveDirLocked(int drive, std::string& canonical) {
+  canonical = DriveRootLocked(drive);
+  if (canonical.empty()) return ERROR_INVALID_DRIVE;
+  struct stat info;
+  if (lstat(canonical.c_str(), &info) != 0) return ERROR_NOT_READY;
+  if (S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!realpath(canonical.c_str(), resolved) || stat(resolved, &info) != 0) return ERROR_NOT_READY;
+    canonical = resolved;
+  }
+  return S_ISDIR(info.st_mode) ? NO_ERROR : ERROR_NOT_READY;
+}
+
 void ClearDriveMappingsLocked() {
   for (int drive = 0; drive <= 26; ++drive) Mappings()[drive].clear();
+  CanonicalDrivesDir().clear();
 }
 
 }  // namespace emu

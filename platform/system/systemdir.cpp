@@ -17,6 +17,7 @@ namespace {
 struct SystemChoice {
   std::string dir;
   bool chosen = false;
+  bool present = false;  // seen to exist (or made) since it was chosen
 };
 
 // Never destroyed: other threads may still call into the platform while the
@@ -61,9 +62,10 @@ const std::string& SystemDirLocked() {
 }
 
 int EnsureSystemLocked() {
+  SystemChoice& choice = Choice();
   const std::string& dir = SystemDirLocked();
-  if (ReadBootDrive(dir)) return 1;
-  return EmuInitSystem(dir.c_str(), 'C');
+  if (!choice.present) choice.present = ReadBootDrive(dir) || EmuInitSystem(dir.c_str(), 'C');
+  return choice.present;
 }
 
 int BootDriveLocked() {
@@ -104,6 +106,7 @@ int EmuUseSystem(const char* dir) {
   SystemChoice& choice = Choice();
   choice.dir = (dir && *dir) ? fs::absolute(dir).lexically_normal().string() : DefaultSystemDir();
   choice.chosen = true;
+  choice.present = false;
   emu::ClearDriveMappingsLocked();
   emu::ResetCurrentDirsLocked();
   return 1;

@@ -27,6 +27,11 @@ int BootDriveLocked();
 // Caller holds StateLock.
 std::string DriveRootLocked(int drive);
 
+// The drive's directory as a canonical host path (links resolved): NO_ERROR,
+// ERROR_INVALID_DRIVE when there is no such drive, ERROR_NOT_READY when its
+// directory is missing. Caller holds StateLock.
+unsigned DriveDirLocked(int drive, std::string& canonical);
+
 // Forgets the process-local drive mappings. Caller holds StateLock.
 void ClearDriveMappingsLocked();
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/display/transcript.h"
+#include "platform/dos.h"
 #include "platform/runtime.h"
 #include "testsystem.h"
 
@@ -178,6 +180,26 @@ TEST(ExitDeathTest, ExitFromAnyThreadFlushesStreams) {
 
 TEST(ExitDeathTest, TwoThreadsExitingAtOnceEndTheProcessOnce) {
   EXPECT_EXIT(ExitFromManyThreads(), ::testing::ExitedWithCode(5), "");
+}
+
+// The beep and the exit reach the display, which writes them to the
+// transcript (opened here as the window system opens it at its start).
+void BeepThenExit(const std::string& transcript) {
+  setenv("TARVEN_TRANSCRIPT", transcript.c_str(), 1);
+  TranscriptOpen();
+  DosBeep(100, 200);
+  RtExit(3);
+}
+
+TEST(ExitDeathTest, BeepAndExitReachTheDisplay) {
+  std::string dir = MakeTempDir("tarven-transcript");
+  std::string transcript = dir + "/transcript.txt";
+  EXPECT_EXIT(BeepThenExit(transcript), ::testing::ExitedWithCode(3), "");
+  std::string lines = ReadHostFile(transcript);
+  EXPECT_NE(lines.find("beep 100 200\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("exit 3\n"), std::string::npos) << lines;
+  EXPECT_LT(lines.find("beep"), lines.find("exit"));
+  fs::remove_all(dir);
 }
 
 }  // namespace
