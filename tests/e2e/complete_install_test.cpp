@@ -55,13 +55,18 @@ TEST_F(InstallerTest, CompleteInstallationWritesLogObjectsAndConfigSys) {
   };
   EXPECT_EQ(status, expected) << run.transcript;
   EXPECT_EQ(Lines(run.transcript, "text 256 260 Finish").size(), 1u);
-  // The bar moves a third of its shaft per member and ends full.
+  // The bar moves in thirds of its shaft and ends full; updates that arrive
+  // after later members were reached show those members at once.
   std::vector<std::string> arms = Lines(run.transcript, "arm 256 264 ");
-  ASSERT_EQ(arms.size(), 3u) << run.transcript;
-  int third = std::stoi(arms[0].substr(12));
-  EXPECT_GT(third, 0);
-  EXPECT_EQ(std::stoi(arms[1].substr(12)), 2 * third);
-  EXPECT_EQ(std::stoi(arms[2].substr(12)), 3 * third);
+  ASSERT_FALSE(arms.empty()) << run.transcript;
+  int full = std::stoi(arms.back().substr(12)), before = 0;
+  ASSERT_GT(full, 0);
+  for (const std::string& arm : arms) {
+    int position = std::stoi(arm.substr(12));
+    EXPECT_GT(position, before);
+    EXPECT_EQ(position * 3 % full, 0) << arm;
+    before = position;
+  }
   std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
   ASSERT_EQ(boxes.size(), 2u) << run.transcript;
   EXPECT_EQ(boxes[0], "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to make WPS items on your desktop?\"");
@@ -88,11 +93,18 @@ TEST_F(InstallerTest, SettingsWithoutObjectsOrEntriesAskNothing) {
   std::vector<std::string> settings = SampleSettings();
   settings[5] = settings[7] = settings[8] = "";
   std::string payload = Payload(settings, {{0, StoredAceArchive(SampleMembers()), 3}});
+  // An older copy of one file: the prompt's Yes replaces it.
+  Write("C:\\APPS\\SAMPLE\\sample.exe", "older");
 
-  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press 256 260"}));
+  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press 269 265", "press 256 260"}));
 
   EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\sample.exe"), std::string(3000, 'x'));
+  EXPECT_EQ(LastLine(run.transcript, "text 269 270 "),
+            "text 269 270 Overwrite file \"C:\\\\APPS\\\\SAMPLE\\\\sample.exe\"?");
   EXPECT_TRUE(Lines(run.transcript, "msgbox-open ").empty()) << run.transcript;
+  EXPECT_EQ(LastLine(run.transcript, "text 256 263 "),
+            "text 256 263 Installation has completed, press Finish to close Install.");
   EXPECT_EQ(Occurrences(Read(LogFilePath), "<End>\r\n"), 1);
 }
 
@@ -106,17 +118,15 @@ TEST_F(InstallerTest, CompressedSolidPackageInstallsByteForByte) {
                                     {"doc\\b.txt", {text.rbegin(), text.rend()}},
                                     {"c.txt", {text.begin(), text.begin() + 1000}}};
   std::vector<unsigned char> archive = WriteAceArchive(members, AceOptions{});
-  std::vector<std::string> settings = SampleSettings();
-  settings[5] = settings[7] = settings[8] = "";
-  std::string payload = Payload(settings, {{0, std::string(archive.begin(), archive.end()), 4}});
+  std::string payload = Payload(SampleSettings(), {{0, std::string(archive.begin(), archive.end()), 4}});
 
-  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press 256 260"}));
+  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "answer no", "answer no", "press 256 260"}));
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\a.txt"), text);
   EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\b.txt"), std::string(text.rbegin(), text.rend()));
   EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\c.txt"), text.substr(0, 1000));
-  EXPECT_TRUE(Lines(run.transcript, "msgbox-open ").empty()) << run.transcript;
+  EXPECT_TRUE(Lines(run.transcript, "msgbox-open 0x5040").empty()) << run.transcript;
 }
 
 }  // namespace

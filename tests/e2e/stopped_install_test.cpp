@@ -53,6 +53,8 @@ std::vector<std::string> LastSectionRecords(const std::string& log) {
   return std::vector<std::string>(records.begin() + 3, records.end());
 }
 
+void PrintTo(const StopCase& stop, std::ostream* out) { *out << stop.name; }
+
 class StoppedInstall : public InstallerTest, public ::testing::WithParamInterface<std::tuple<StopCase, bool>> {};
 
 TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {

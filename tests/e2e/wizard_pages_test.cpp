@@ -49,6 +49,8 @@ const FailedSelection FailedSelections[] = {
     {"DriveCancelled", {"select 305 306 0", "press 305 313", "press 311 314"}, false},
 };
 
+void PrintTo(const FailedSelection& failure, std::ostream* out) { *out << failure.name; }
+
 class FailedSelectionTest : public InstallerTest, public ::testing::WithParamInterface<FailedSelection> {};
 
 TEST_P(FailedSelectionTest, ReturnsToFirstPage) {
