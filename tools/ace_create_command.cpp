@@ -1,3 +1,61 @@
+// tarven ace a ARCHIVE PATH...: writes an ACE 1.0 archive of files and
+// directories as the installer's archives are written.
+#include <filesystem>
+#include <iostream>
+
+#include "builder/collect.h"
+#include "builder/makeinstaller.h"
 #include "tools/commands.h"
 
-void AddAceCreateCommand(CLI::App&) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CreateArguments {
+  std::string archive;
+  std::vector<std::string> paths;
+  int level = 5;
+  bool store = false;
+  bool noSolid = false;
+};
+
+int RunCreate(const CreateArguments& args) {
+  try {
+    std::vector<AceMember> members;
+    for (const auto& path : args.paths) {
+      auto more = CollectPath(path);
+      members.insert(members.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    AceOptions options;
+    options.level = args.level;
+    options.store = args.store;
+    options.solid = !args.noSolid;
+    options.dosTime = DosTimeOf(fs::file_time_type::clock::now());
+    std::vector<unsigned char> archive = WriteAceArchive(members, options);
+    WriteFileAtomically(args.archive, archive,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+    std::cout << args.archive << ": " << members.size() << " member(s), " << archive.size() << " bytes\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "tarven ace a: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+void AddAceCreateCommand(CLI::App& ace) {
+  auto args = std::make_shared<CreateArguments>();
+  CLI::App* create = ace.add_subcommand("a", "Create an archive of files and directories");
+  create->add_option("ARCHIVE", args->archive, "The archive to write")->required();
+  create->add_option("PATH", args->paths, "Files and directories to put in it")->required();
+  create->add_option("-l,--level", args->level, "Compression level 1 (fastest) to 9 (smallest)")
+      ->check(CLI::Range(1, 9));
+  create->add_flag("--store", args->store, "Store the members without compressing them");
+  create->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
+  create->callback([args] {
+    int code = RunCreate(*args);
+    if (code) throw CLI::RuntimeError(code);
+  });
+}

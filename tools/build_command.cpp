@@ -1,3 +1,62 @@
+// tarven build INSTALLER.toml [-o FILE]: makes an installer from its
+// description, with the installer program found beside this one.
+#include <filesystem>
+#include <iostream>
+
+#include "builder/makeinstaller.h"
 #include "tools/commands.h"
 
-void AddBuildCommand(CLI::App&) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path StubBesideThisProgram() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return (error ? fs::path(".") : self.parent_path()) / "tarven-stub";
+}
+
+struct BuildArguments {
+  std::string toml;
+  std::string output;
+  std::string stub;
+  int level = 5;
+  bool store = false;
+  bool noSolid = false;
+};
+
+int RunBuild(const BuildArguments& args) {
+  MakeInstallerOptions options;
+  options.stub = args.stub.empty() ? StubBesideThisProgram() : fs::path(args.stub);
+  options.output = args.output.empty() ? fs::path(args.toml).replace_extension(".exe") : fs::path(args.output);
+  options.archive.level = args.level;
+  options.archive.store = args.store;
+  options.archive.solid = !args.noSolid;
+  try {
+    MakeInstallerReport report = MakeInstaller(args.toml, options);
+    std::cout << options.output.string() << ": " << report.packages << " package(s), " << report.members
+              << " member(s), " << report.bytes << " bytes\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "tarven build: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+void AddBuildCommand(CLI::App& app) {
+  auto args = std::make_shared<BuildArguments>();
+  CLI::App* build = app.add_subcommand("build", "Make an installer from its TOML description");
+  build->add_option("INSTALLER.toml", args->toml, "The installer's description")->required();
+  build->add_option("-o,--output", args->output, "The installer file (default: the description's name with .exe)");
+  build->add_option("--stub", args->stub, "The installer program (default: tarven-stub beside tarven)");
+  build->add_option("-l,--level", args->level, "Compression level 1 (fastest) to 9 (smallest)")
+      ->check(CLI::Range(1, 9));
+  build->add_flag("--store", args->store, "Store the members without compressing them");
+  build->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
+  build->callback([args] {
+    int code = RunBuild(*args);
+    if (code) throw CLI::RuntimeError(code);
+  });
+}

@@ -9,6 +9,8 @@
 #include "builder/bitwriter.h"
 #include "builder/prefixcode.h"
 #include "builder/widthlist.h"
+#include "ace/engine.h"
+#include "tests/builder/enginestage.h"
 #include "tests/builder/referencedecoder.h"
 #include "tests/builder/testdata.h"
 
@@ -20,7 +22,11 @@ AceMember File(std::string name, Bytes data) { return {std::move(name), std::mov
 
 void ExpectRoundTrip(const std::vector<AceMember>& members, const AceOptions& options,
                      DecodedArchive* decoded = nullptr) {
-  DecodedArchive archive = DecodeArchive(WriteAceArchive(members, options));
+  Bytes bytes = WriteAceArchive(members, options);
+  EngineVerdict engine = TestWithEngine(bytes);
+  EXPECT_TRUE(engine.messages.empty()) << engine.messages.front();
+  EXPECT_EQ(engine.outcomes, std::vector<int>(members.size(), MemberPassed));
+  DecodedArchive archive = DecodeArchive(bytes);
   ASSERT_EQ(archive.members.size(), members.size());
   for (size_t k = 0; k < members.size(); ++k) {
     EXPECT_EQ(archive.members[k].name, members[k].name);
@@ -160,10 +166,12 @@ TEST(PrefixCode, CodesEqualThoseOfTheDecodersTable) {
   for (const auto& widths : cases) {
     int bits = 11;
     std::vector<uint32_t> ours = DecoderCodes(widths, bits);
-    std::vector<SymbolCode> theirs = ReferenceCodes(widths, bits);
+    std::vector<SymbolCode> reference = ReferenceCodes(widths, bits);
+    std::vector<unsigned> engine = EngineCodes(widths, bits);
     for (size_t s = 0; s < widths.size(); ++s)
       if (widths[s]) {
-        EXPECT_EQ(ours[s], theirs[s].code) << "symbol " << s << " of " << widths.size();
+        EXPECT_EQ(ours[s], reference[s].code) << "symbol " << s << " of " << widths.size();
+        EXPECT_EQ(ours[s], engine[s]) << "symbol " << s << " of " << widths.size();
       }
   }
 }

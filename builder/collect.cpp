@@ -1,0 +1,119 @@
+#include "builder/collect.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t AttributeReadOnly = 0x01;
+constexpr uint32_t AttributeArchive = 0x20;
+
+[[noreturn]] void Refuse(const fs::path& path, const std::string& why) {
+  throw std::runtime_error(path.string() + ": " + why);
+}
+
+// Characters that OS/2 file names cannot hold, and the archive's separator.
+void CheckNameComponent(const fs::path& path, const std::string& component) {
+  if (component.find_first_of("\\:*?\"<>|") != std::string::npos)
+    Refuse(path, "the name holds a character OS/2 file names cannot hold");
+  for (unsigned char c : component)
+    if (c < 0x20) Refuse(path, "the name holds a control character");
+}
+
+std::string ArchiveName(const fs::path& path, const fs::path& relative) {
+  std::string name;
+  for (const auto& part : relative) {
+    std::string component = part.string();
+    if (component.empty() || component == ".") continue;
+    if (component == "..") Refuse(path, "\"..\" cannot stand in an archive member's name");
+    CheckNameComponent(path, component);
+    if (!name.empty()) name += '\\';
+    name += component;
+  }
+  if (name.size() > AceMaxNameLength) Refuse(path, "the member name is longer than 511 characters");
+  return name;
+}
+
+std::vector<unsigned char> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Refuse(path, "cannot be read");
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Refuse(path, "cannot be read");
+  return bytes;
+}
+
+AceMember MemberOf(const fs::path& path, const std::string& name) {
+  std::error_code error;
+  auto status = fs::status(path, error);
+  if (error) Refuse(path, error.message());
+  AceMember member;
+  member.name = name;
+  member.dosTime = DosTimeOf(fs::last_write_time(path, error));
+  if (fs::is_directory(status)) {
+    member.directory = true;
+    member.attributes = AceDirectoryAttribute;
+    return member;
+  }
+  if (!fs::is_regular_file(status)) Refuse(path, "is neither a file nor a directory");
+  member.data = ReadFileBytes(path);
+  member.attributes = AttributeArchive;
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) member.attributes |= AttributeReadOnly;
+  return member;
+}
+
+void AddTree(const fs::path& root, const fs::path& directory, std::vector<AceMember>& members) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+    entries.push_back(it->path());
+  if (error) Refuse(directory, error.message());
+  std::sort(entries.begin(), entries.end());
+  for (const auto& entry : entries) {
+    fs::path relative = entry.lexically_relative(root);
+    members.push_back(MemberOf(entry, ArchiveName(entry, relative)));
+    if (members.back().directory && !fs::is_symlink(entry)) AddTree(root, entry, members);
+  }
+}
+
+}  // namespace
+
+uint32_t DosTimeOf(fs::file_time_type time) {
+  auto system = std::chrono::file_clock::to_sys(time);
+  std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  int year = local.tm_year + 1900;
+  if (year < 1980) return (0u << 25) | (1u << 21) | (1u << 16);
+  if (year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  return (static_cast<uint32_t>(year - 1980) << 25) | (static_cast<uint32_t>(local.tm_mon + 1) << 21) |
+         (static_cast<uint32_t>(local.tm_mday) << 16) | (static_cast<uint32_t>(local.tm_hour) << 11) |
+         (static_cast<uint32_t>(local.tm_min) << 5) | static_cast<uint32_t>(local.tm_sec / 2);
+}
+
+std::vector<AceMember> CollectTree(const fs::path& root) {
+  if (!fs::is_directory(root)) Refuse(root, "is not a directory");
+  std::vector<AceMember> members;
+  AddTree(root, root, members);
+  return members;
+}
+
+std::vector<AceMember> CollectPath(const fs::path& path) {
+  fs::path relative = path.relative_path();  // drops a leading "/"
+  std::string name = ArchiveName(path, relative);
+  if (name.empty()) Refuse(path, "names no file or directory to put in the archive");
+  std::vector<AceMember> members{MemberOf(path, name)};
+  if (!members.back().directory) return members;
+  for (auto& member : CollectTree(path)) {
+    member.name = name + "\\" + member.name;
+    if (member.name.size() > AceMaxNameLength) Refuse(path, "a member name is longer than 511 characters");
+    members.push_back(std::move(member));
+  }
+  return members;
+}

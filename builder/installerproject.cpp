@@ -1,0 +1,213 @@
+#include "builder/installerproject.h"
+
+#include <set>
+#include <toml++/toml.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The installer splits each object and CONFIG.SYS list in a working copy of
+// this many bytes, terminator included, and reads the destination into a
+// buffer of 400.
+constexpr size_t ListBufferSize = 5000;
+constexpr size_t DestinationBufferSize = 400;
+constexpr int64_t LargestSplash = 32767;
+
+class Reader {
+ public:
+  explicit Reader(fs::path file) : file_(std::move(file)) {}
+
+  [[noreturn]] void Fail(const std::string& key, const std::string& why) const {
+    throw ProjectError(file_.string() + ": " + key + ": " + why);
+  }
+
+  // Keys that the description does not know are refused, so that a typing
+  // error does not silently leave a value out.
+  void OnlyKeys(const toml::table& table, const std::string& where, std::set<std::string> known) const {
+    for (const auto& [key, value] : table)
+      if (!known.count(std::string(key.str())))
+        Fail(Join(where, std::string(key.str())), "unknown key");
+  }
+
+  // A settings field: '-' and ';' end fields of the record; in a list, ','
+  // ends the value within its entry.
+  std::string Text(const toml::table& table, const std::string& where, const std::string& key,
+                   bool inList) const {
+    const toml::node* node = table.get(key);
+    if (!node) return "";
+    const std::string path = Join(where, key);
+    auto value = node->value<std::string>();
+    if (!node->is_string() || !value) Fail(path, "must be a text");
+    if (value->find_first_of("-;") != std::string::npos)
+      Fail(path, "holds '-' or ';', which end a field of the settings record");
+    if (inList && value->find(',') != std::string::npos)
+      Fail(path, "holds ',', which separates the values of an entry");
+    if (value->find('\0') != std::string::npos) Fail(path, "holds a NUL character");
+    return *value;
+  }
+
+  std::string RequiredText(const toml::table& table, const std::string& where, const std::string& key,
+                           bool inList) const {
+    if (!table.get(key)) Fail(Join(where, key), "is missing");
+    std::string value = Text(table, where, key, inList);
+    if (value.empty()) Fail(Join(where, key), "must not be empty");
+    return value;
+  }
+
+  int64_t Integer(const toml::table& table, const std::string& where, const std::string& key,
+                  int64_t fallback, int64_t low, int64_t high) const {
+    const toml::node* node = table.get(key);
+    if (!node) return fallback;
+    auto value = node->value<int64_t>();
+    if (!node->is_integer() || !value) Fail(Join(where, key), "must be a whole number");
+    if (*value < low || *value > high)
+      Fail(Join(where, key), "must lie between " + std::to_string(low) + " and " + std::to_string(high));
+    return *value;
+  }
+
+  // The tables of an array of tables such as [[package]]; none when absent.
+  std::vector<const toml::table*> Entries(const toml::table& table, const std::string& where,
+                                          const std::string& key) const {
+    std::vector<const toml::table*> entries;
+    const toml::node* node = table.get(key);
+    if (!node) return entries;
+    const toml::array* array = node->as_array();
+    if (!array) Fail(Join(where, key), "must be an array of tables ([[" + Join(where, key) + "]])");
+    for (const auto& element : *array) {
+      if (!element.as_table()) Fail(Join(where, key), "must be an array of tables");
+      entries.push_back(element.as_table());
+    }
+    return entries;
+  }
+
+  // Entries of one class joined as the settings field carries them.
+  std::string List(const toml::table& root, const std::string& where, const std::string& key,
+                   const std::vector<std::string>& fields) const {
+    std::string list;
+    auto entries = Entries(root, where, key);
+    for (size_t k = 0; k < entries.size(); ++k) {
+      std::string at = Join(where, key) + "[" + std::to_string(k) + "]";
+      OnlyKeys(*entries[k], at, {fields.begin(), fields.end()});
+      for (size_t f = 0; f < fields.size(); ++f) {
+        if (k || f) list += ',';
+        list += Text(*entries[k], at, fields[f], true);
+      }
+    }
+    CheckListLength(Join(where, key), list);
+    return list;
+  }
+
+  void CheckListLength(const std::string& key, const std::string& list) const {
+    if (list.size() >= ListBufferSize)
+      Fail(key, "the entries take " + std::to_string(list.size()) + " bytes; the installer holds at most " +
+                    std::to_string(ListBufferSize - 1));
+  }
+
+  std::string ConfigSets(const toml::table& config) const {
+    std::string list;
+    auto entries = Entries(config, "config", "set");
+    for (size_t k = 0; k < entries.size(); ++k) {
+      std::string at = "config.set[" + std::to_string(k) + "]";
+      OnlyKeys(*entries[k], at, {"name", "value", "mode"});
+      if (k) list += ',';
+      list += RequiredText(*entries[k], at, "name", true) + "," + Text(*entries[k], at, "value", true) + "," +
+              std::to_string(Integer(*entries[k], at, "mode", 2, 1, 2));
+    }
+    CheckListLength("config.set", list);
+    return list;
+  }
+
+  std::string ConfigPaths(const toml::table& config) const {
+    std::string list;
+    auto entries = Entries(config, "config", "path");
+    for (size_t k = 0; k < entries.size(); ++k) {
+      std::string at = "config.path[" + std::to_string(k) + "]";
+      OnlyKeys(*entries[k], at, {"name", "value"});
+      if (k) list += ',';
+      list += RequiredText(*entries[k], at, "name", true) + "," + Text(*entries[k], at, "value", true);
+    }
+    CheckListLength("config.path", list);
+    return list;
+  }
+
+  std::vector<PackageSource> Packages(const toml::table& root) const {
+    std::vector<PackageSource> packages;
+    auto entries = Entries(root, "", "package");
+    if (entries.empty()) Fail("package", "at least one [[package]] is needed");
+    if (entries.size() > MaxInstallerPackages)
+      Fail("package", std::to_string(entries.size()) + " packages; an installer holds at most 20");
+    for (size_t k = 0; k < entries.size(); ++k) {
+      std::string at = "package[" + std::to_string(k) + "]";
+      OnlyKeys(*entries[k], at, {"name", "source"});
+      PackageSource package;
+      package.key = at;
+      package.name = RequiredText(*entries[k], at, "name", false);
+      auto source = entries[k]->get("source");
+      if (!source) Fail(at + ".source", "is missing");
+      auto text = source->value<std::string>();
+      if (!source->is_string() || !text || text->empty()) Fail(at + ".source", "must be a directory's path");
+      package.source = file_.parent_path() / *text;
+      if (!fs::is_directory(package.source))
+        Fail(at + ".source", "\"" + package.source.string() + "\" is not a directory");
+      packages.push_back(std::move(package));
+    }
+    return packages;
+  }
+
+  InstallerFields Fields(const toml::table& root) const {
+    InstallerFields f;
+    f.product = Text(root, "", "product", false);
+    f.version = Text(root, "", "version", false);
+    f.title = Text(root, "", "title", false);
+    f.destination = Text(root, "", "destination", false);
+    if (f.destination.size() >= DestinationBufferSize)
+      Fail("destination", "is " + std::to_string(f.destination.size()) + " bytes long; at most 399 fit");
+    f.folders = List(root, "", "folder", {"title", "icon", "location", "id", "setup"});
+    f.programs = List(root, "", "program", {"title", "file", "icon", "location", "id", "setup"});
+    f.shadows = List(root, "", "shadow", {"title", "target", "location"});
+    if (const toml::node* config = root.get("config")) {
+      if (!config->as_table()) Fail("config", "must be a table");
+      OnlyKeys(*config->as_table(), "config", {"set", "path"});
+      f.configSet = ConfigSets(*config->as_table());
+      f.configPath = ConfigPaths(*config->as_table());
+    }
+    if (const toml::node* splash = root.get("splash")) {
+      if (!splash->as_table()) Fail("splash", "must be a table");
+      OnlyKeys(*splash->as_table(), "splash", {"width", "height"});
+      f.splashWidth = static_cast<int32_t>(Integer(*splash->as_table(), "splash", "width", 525, 1, LargestSplash));
+      f.splashHeight = static_cast<int32_t>(Integer(*splash->as_table(), "splash", "height", 127, 1, LargestSplash));
+    }
+    return f;
+  }
+
+  toml::table Parse() const {
+    try {
+      return toml::parse_file(file_.string());
+    } catch (const toml::parse_error& e) {
+      throw ProjectError(file_.string() + ":" + std::to_string(e.source().begin.line) + ": " +
+                         std::string(e.description()));
+    }
+  }
+
+ private:
+  static std::string Join(const std::string& where, const std::string& key) {
+    return where.empty() ? key : where + "." + key;
+  }
+
+  fs::path file_;
+};
+
+}  // namespace
+
+InstallerProject ReadInstallerProject(const fs::path& tomlFile) {
+  Reader reader(tomlFile);
+  if (!fs::is_regular_file(tomlFile)) throw ProjectError(tomlFile.string() + ": cannot be read");
+  toml::table root = reader.Parse();
+  reader.OnlyKeys(root, "", {"product", "version", "title", "destination", "splash", "package", "folder",
+                             "program", "shadow", "config"});
+  InstallerProject project;
+  project.fields = reader.Fields(root);
+  project.packages = reader.Packages(root);
+  return project;
+}

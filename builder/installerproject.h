@@ -1,0 +1,29 @@
+// An installer's description in TOML: the product's texts, its packages and
+// what the installer sets up afterwards. Every value is checked against what
+// the settings record can carry before anything is built.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "builder/installer.h"
+
+struct PackageSource {
+  std::string name;
+  std::filesystem::path source;  // a directory; its contents are the package
+  std::string key;               // "package[k]", for messages
+};
+
+struct InstallerProject {
+  InstallerFields fields;
+  std::vector<PackageSource> packages;
+};
+
+// A fault in the description: the message names the file, the key and why.
+struct ProjectError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+InstallerProject ReadInstallerProject(const std::filesystem::path& tomlFile);

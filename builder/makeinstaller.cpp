@@ -1,0 +1,75 @@
+#include "builder/makeinstaller.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "builder/collect.h"
+#include "builder/installer.h"
+#include "builder/installerproject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const InstallerProject& project,
+                                           const AceOptions& options) {
+  std::vector<InstallerPackage> packages;
+  for (const auto& source : project.packages) {
+    std::vector<AceMember> members;
+    try {
+      members = CollectTree(source.source);
+    } catch (const std::runtime_error& e) {
+      throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
+    }
+    InstallerPackage package;
+    package.name = source.name;
+    package.memberCount = static_cast<int32_t>(members.size());
+    package.archive = WriteAceArchive(members, options);
+    packages.push_back(std::move(package));
+  }
+  return packages;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>& bytes, fs::perms permissions) {
+  fs::path temporary = path;
+  temporary += ".partial";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw std::runtime_error("cannot write " + path.string());
+    }
+  }
+  std::error_code error;
+  fs::permissions(temporary, permissions, error);
+  if (!error) fs::rename(temporary, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+  }
+}
+
+MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
+  InstallerProject project = ReadInstallerProject(tomlFile);
+  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options.archive);
+  std::vector<unsigned char> image;
+  try {
+    image = BuildInstallerImage(options.stub.string(), project.fields, packages);
+  } catch (const std::invalid_argument& e) {
+    throw ProjectError(tomlFile.string() + ": " + e.what());
+  }
+  WriteFileAtomically(options.output, image,
+                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec);
+  MakeInstallerReport report;
+  report.packages = static_cast<int>(packages.size());
+  for (const auto& p : packages) report.members += p.memberCount;
+  report.bytes = image.size();
+  return report;
+}

@@ -1,0 +1,30 @@
+// `tarven build`: an installer file from its TOML description.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "builder/acewriter.h"
+
+struct MakeInstallerOptions {
+  std::filesystem::path stub;    // the installer program's image
+  std::filesystem::path output;
+  AceOptions archive;            // how each package's archive is written
+};
+
+struct MakeInstallerReport {
+  int packages = 0;
+  int members = 0;
+  uintmax_t bytes = 0;
+};
+
+// Builds the whole file in memory and writes it only when every check has
+// passed, so a failed build leaves no output file; the file gets the run
+// bit. Throws std::runtime_error (ProjectError for faults of the
+// description) with a message for the user.
+MakeInstallerReport MakeInstaller(const std::filesystem::path& tomlFile, const MakeInstallerOptions& options);
+
+// Writes bytes to path through a file beside it that is renamed into place,
+// with the given permissions; throws std::runtime_error on failure.
+void WriteFileAtomically(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
+                         std::filesystem::perms permissions);
