@@ -54,18 +54,17 @@ std::string Describe(PmWindow* w, const PmQueued& event) {
 int Queue(HWND hwnd, PmQueued event) {
   event.hwnd = hwnd;
   event.input = true;
-  std::string line;
   {
     std::lock_guard<std::mutex> hold(Pm().lock);
     PmWindow* w = PmFind(hwnd);
     if (!Accepts(w, event)) return 0;
     if (event.kind == InputSetText && static_cast<LONG>(event.text.size()) > w->limit)
       event.text.resize(w->limit);
-    line = "input " + Describe(w, event);
+    // Written before the event is queued, so it stands before what it causes.
+    TranscriptLine("input %s", Describe(w, event).c_str());
     w->queue->posted.push_back(event);
     w->queue->wake.notify_all();
   }
-  TranscriptLine("%s", line.c_str());
   return 1;
 }
 

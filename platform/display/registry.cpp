@@ -11,11 +11,13 @@
 
 #include "platform/display/display.h"
 #include "platform/display/transcript.h"
+#include "platform/display/tty.h"
 #include "platform/hooks.h"
 #include "platform/pm/state.h"
 
-// The script display lives in this library; referring to it here makes the
-// linker keep its object (and so its registration) in every program.
+// The script and text displays live in this library; referring to them
+// here makes the linker keep their objects in every program that makes
+// windows.
 extern const DisplayOps ScriptDisplay;
 
 namespace {
@@ -62,6 +64,7 @@ const DisplayOps* DefaultDisplay() {
 
 void OpenDisplay() {
   PmRegisterDisplay(&ScriptDisplay);
+  PmRegisterDisplay(TtyDisplay());
   TranscriptOpen();
   const char* setting = std::getenv("TARVEN_DISPLAY");
   std::string name = setting && *setting ? setting : "";

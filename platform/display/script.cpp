@@ -65,31 +65,40 @@ const PmWindowInfo* ControlOf(const std::vector<PmWindowInfo>& windows, const Pm
 
 const char* KindName(PmKind kind) {
   switch (kind) {
-    case PmKindButton: return "push button";
-    case PmKindList: return "list box";
-    case PmKindEntry: return "entry field";
-    default: return "control";
+    case PmKindButton: return "a push button";
+    case PmKindList: return "a list box";
+    case PmKindEntry: return "an entry field";
+    default: return "a control";
   }
 }
 
-Outcome SelectLines(const ScriptStep& step, HWND list, std::string* why) {
-  if (!PmInputSelect(list, LIT_NONE, 0)) return *why = "the list refused the selection", Failed;
+// The transcript line of a step goes out just before its input, so that it
+// stands before what the input causes.
+void Carry(const ScriptStep& step) {
+  TranscriptLine("step %d %s", step.line, TranscriptEscape(step.source.c_str()).c_str());
+}
+
+bool SelectLines(const ScriptStep& step, HWND list) {
+  if (!PmInputSelect(list, LIT_NONE, 0)) return false;
   for (LONG line : step.lines)
-    if (!PmInputSelect(list, line, 1)) return *why = "the list has no line " + std::to_string(line), Failed;
-  return Done;
+    if (!PmInputSelect(list, line, 1)) return false;
+  return true;
 }
 
 Outcome ActOnControl(const ScriptStep& step, const PmWindowInfo& c, std::string* why) {
   PmKind wanted = step.verb == VerbPress ? PmKindButton : step.verb == VerbType ? PmKindEntry : PmKindList;
   std::string name = "control " + std::to_string(step.id) + " of dialog " + std::to_string(step.dialog);
-  if (c.kind != wanted) return *why = name + " is not a " + KindName(wanted), Failed;
+  if (c.kind != wanted) return *why = name + " is not " + KindName(wanted), Failed;
   if (!c.enabled) return *why = name + " is disabled", Failed;
+  for (LONG line : step.lines)
+    if (line >= static_cast<LONG>(c.items.size())) return *why = "the list has no line " + std::to_string(line), Failed;
+  Carry(step);
   bool accepted = false;
   switch (step.verb) {
     case VerbPress: accepted = PmInputPress(c.hwnd); break;
     case VerbType: accepted = PmInputSetText(c.hwnd, step.text.c_str()); break;
     case VerbCursor: accepted = PmInputCursor(c.hwnd, step.lines[0]); break;
-    case VerbSelect: return SelectLines(step, c.hwnd, why);
+    case VerbSelect: accepted = SelectLines(step, c.hwnd); break;
     default: break;
   }
   if (!accepted) return *why = name + " refused the input", Failed;
@@ -106,6 +115,7 @@ Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows,
   }
   if (!any) return *why = "no message box appeared", NotYet;
   if (!box) return *why = "the message box says \"" + TranscriptEscape(any->text.c_str()) + "\"", Failed;
+  Carry(step);
   if (!PmInputAnswer(box->hwnd, step.answer))
     return *why = "the message box has no button for that answer", Failed;
   return Done;
@@ -118,6 +128,7 @@ Outcome Try(const ScriptStep& step, std::string* why) {
   const PmWindowInfo* dialog = TopDialog(windows, step.dialog);
   if (!dialog) return *why = "dialog " + std::to_string(step.dialog) + " did not appear", NotYet;
   if (step.verb == VerbClose) {
+    Carry(step);
     if (!PmInputClose(dialog->hwnd)) return *why = "dialog " + std::to_string(step.dialog) + " refused to close", Failed;
     return Done;
   }
@@ -143,7 +154,6 @@ void Perform(const ScriptStep& step) {
     }
     std::this_thread::sleep_for(Poll);
   }
-  TranscriptLine("step %d %s", step.line, TranscriptEscape(step.source.c_str()).c_str());
 }
 
 // After the last step: a program that sits at rest with a window up waits

@@ -65,10 +65,16 @@ bool AnswerOf(const std::string& word, ULONG* mbid) {
   return true;
 }
 
+// Every word left must be a line number, and there must be one at least.
 bool ReadLines(std::istringstream& in, ScriptStep* step) {
-  unsigned long n;
-  while (ReadNumber(in, &n)) step->lines.push_back(static_cast<LONG>(n));
-  return in.eof() && !step->lines.empty();
+  std::string word;
+  while (in >> word) {
+    std::istringstream one(word);
+    unsigned long n;
+    if (!ReadNumber(one, &n)) return false;
+    step->lines.push_back(static_cast<LONG>(n));
+  }
+  return !step->lines.empty();
 }
 
 // The words after the verb; the error says what is wrong.

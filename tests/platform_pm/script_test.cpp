@@ -1,0 +1,151 @@
+// The script display, end to end: a small program of the test's own runs
+// under TARVEN_DISPLAY=script:FILE as a child process, with a transcript.
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "pmtest.h"
+
+namespace {
+
+struct ChildRun {
+  int code = -1;
+  std::string out, err, transcript;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::string FreshDir() {
+  static int serial = 0;
+  std::string dir = testing::TempDir() + "pm_script_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  return dir;
+}
+
+// Runs the child with the script as its display, or with display as the
+// setting TARVEN_DISPLAY (nullptr: unset); env adds settings.
+ChildRun RunChild(const std::string& script, const std::string& env = "", const char* display = "") {
+  std::string dir = FreshDir();
+  std::ofstream(dir + "/steps") << script;
+  std::string setting = !display ? "-u TARVEN_DISPLAY"
+                        : *display ? std::string("TARVEN_DISPLAY=") + display
+                                   : "TARVEN_DISPLAY=script:" + dir + "/steps";
+  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript TARVEN_SCRIPT_TIMEOUT=0.5 " +
+                        env + " " SCRIPT_CHILD " </dev/null >" + dir + "/out 2>" + dir + "/err";
+  ChildRun run;
+  int status = std::system(command.c_str());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Slurp(dir + "/out");
+  run.err = Slurp(dir + "/err");
+  run.transcript = Slurp(dir + "/transcript");
+  return run;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(ScriptDisplay, CarriesOutEveryKindOfStepAndWritesTheTranscript) {
+  ChildRun run = RunChild(
+      "# a person's choices\n"
+      "select 100 103 0 2\n"
+      "cursor 100 108 1   # the second drive\n"
+      "type 100 104 hello world\n"
+      "press 100 109\n"
+      "press 100 105\n"
+      "answer yes Delete\n"
+      "press 100 101\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "result 1 selected 0,2 cursor 1 text hello worl answer 6\n") << "typing stops at the limit of 10";
+  for (const char* line : {
+           "display script",
+           "dialog-open 100",
+           "item 100 103 Base",
+           "input select 100 103 0 1",
+           "step 2 select 100 103 0 2",
+           "step 3 cursor 100 108 1",
+           "text 100 104 hello worl",
+           "beep 100 200",
+           "msgbox-open 0x5034 \"Child\" \"Delete the files?\"",
+           "msgbox 0x5034 \"Delete the files?\" -> 6",
+           "step 8 press 100 101",
+           "dialog-close 100 1",
+           "exit 0",
+       })
+    EXPECT_TRUE(HasLine(run.transcript, line)) << line << "\n" << run.transcript;
+}
+
+TEST(ScriptDisplay, CloseEndsTheDialogThroughItsProcedure) {
+  ChildRun run = RunChild("close 100\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "result 3 selected  cursor 0 text  answer 0\n");
+}
+
+TEST(ScriptDisplay, TheMarkedFormActsWhileAThreadIsBusy) {
+  ChildRun marked = RunChild("press 100 106\npress! 100 107\n", "TARVEN_SCRIPT_TIMEOUT=5");
+  EXPECT_EQ(marked.code, 0) << marked.err;
+  EXPECT_EQ(marked.out.substr(0, 8), "result 2");
+
+  ChildRun waiting = RunChild("press 100 106\npress 100 107\n");
+  EXPECT_EQ(waiting.code, 4);
+  EXPECT_NE(waiting.err.find("line 2: the program did not come to rest within 0.5 s"), std::string::npos)
+      << waiting.err;
+}
+
+TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"press 999 1\n", "line 1: dialog 999 did not appear within 0.5 s"},
+      {"\n# comment\npress 100 102\n", "line 3: control 102 of dialog 100 is disabled"},
+      {"press 100 555\n", "line 1: dialog 100 has no control 555"},
+      {"type 100 101 x\n", "line 1: control 101 of dialog 100 is not an entry field"},
+      {"select 100 103 7\n", "line 1: the list has no line 7"},
+      {"press 100 105\nanswer yes Format\n", "line 2: the message box says \"Delete the files?\""},
+      {"press 100 105\nanswer ok\n", "line 2: the message box has no button for that answer"},
+      {"answer yes\n", "line 1: no message box appeared within 0.5 s"},
+      {"select 100 103 1\n", "line 1: the script has ended, but dialog 100 waits for input"},
+      {"press 100 105\n", "line 1: the script has ended, but a message box waits for input"},
+      {"", "line 0: the script has ended, but dialog 100 waits for input"},
+      {"press 100 101\nwiggle 100\n", "line 2: unknown step \"wiggle\""},
+      {"cursor 100 108 0 1\n", "line 1: cursor takes one line number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ChildRun run = RunChild(c.script);
+    EXPECT_EQ(run.code, 4);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    if (!run.transcript.empty()) {
+      EXPECT_TRUE(HasLine(run.transcript, "exit 4")) << run.transcript;
+    }
+  }
+}
+
+TEST(ScriptDisplay, WithoutAUsableDisplayTheProgramRefusesWithCode4) {
+  struct Case {
+    const char* display;
+    const char* message;
+  };
+  const Case cases[] = {
+      {nullptr, "TARVEN_DISPLAY=script:FILE"},
+      {"script:/nonexistent/steps", "cannot read the script"},
+      {"plotter", "there is no display named \"plotter\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display ? c.display : "unset");
+    ChildRun run = RunChild("press 100 101\n", "", c.display);
+    EXPECT_EQ(run.code, 4);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << "no dialog ran";
+  }
+}
+
+}  // namespace
