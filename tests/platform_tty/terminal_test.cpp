@@ -1,0 +1,85 @@
+// The text display in a real terminal: the demo dialog (demo/ttydemo.cpp)
+// run under tmux at 80 x 25, driven with keys, read from the screen and from
+// the transcript, where the dialog procedure writes each command it gets.
+#include <gtest/gtest.h>
+
+#include "tmuxsession.h"
+
+namespace {
+
+struct Step {
+  std::vector<std::string> keys;  // tmux key names; a "=text" entry is typed literally
+  std::vector<std::string> screen;      // texts to appear on the screen
+  std::vector<std::string> transcript;  // whole lines to appear in the transcript
+};
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+void Send(const TmuxSession& tmux, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    if (!key.empty() && key[0] == '=') tmux.Type(key.substr(1));
+    else tmux.Keys({key});
+  }
+}
+
+const Case Cases[] = {
+    {"the dialog is drawn with its texts, list and buttons",
+     {{{}, {"Tty Demo", "Pick colours and press Show", "[ ] Red", "[ ] Green", "[ ] Blue", "Show", "Done", "Ask"},
+       {"dialog-open 400"}}}},
+    {"a button is pressed with the keyboard",
+     {{{"Tab", "Tab", "Enter"}, {"Chosen: name="}, {"input press 400 404", "demo command 404"}}}},
+    {"list lines are picked with arrows and space",
+     {{{"Down", "Space", "Down", "Space"}, {"[x] Green", "[x] Blue", "[ ] Red"}, {"input select 400 402 2 1"}},
+      {{"Space"}, {"[ ] Blue"}, {"input select 400 402 2 0"}},
+      {{"Enter"}, {"Chosen: Green name="}, {"demo command 404"}}}},
+    {"typing fills the entry field up to its limit",
+     {{{"Tab", "=abcdefghij"}, {"abcdefgh_"}, {}},
+      {{"BSpace", "Enter"}, {"Chosen: name=abcdefg"}, {"demo command 404"}}}},
+    {"a message box is drawn and answered with Enter and with Esc",
+     {{{"BTab", "Enter"}, {"Really?", "[ Yes ]", "[ No ]"}, {"msgbox-open 0x5034 \"Tty Demo\" \"Really?\""}},
+      {{"Escape"}, {"Answer 7"}, {"demo command 407"}},
+      {{"Enter"}, {"Really?"}, {}},
+      {{"Enter"}, {"Answer 6"}, {}}}},
+    {"Esc closes the dialog and the program ends",
+     {{{"Escape"}, {}, {"input close 400", "demo close", "dialog-close 400 0", "exit 0"}}}},
+};
+
+class TtyTerminal : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TtyTerminal, DemoDialog) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(TTY_DEMO, {}));
+  ASSERT_TRUE(tmux.WaitForScreen("Tty Demo")) << tmux.Screen();
+  for (const Step& step : GetParam().steps) {
+    Send(tmux, step.keys);
+    for (const std::string& text : step.screen) EXPECT_TRUE(tmux.WaitForScreen(text)) << text << "\n" << tmux.Screen();
+    for (const std::string& line : step.transcript)
+      EXPECT_TRUE(tmux.WaitForTranscript(line)) << line << "\n" << tmux.Transcript();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, TtyTerminal, ::testing::ValuesIn(Cases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
+});
+
+TEST(TtyTerminalExit, GivesTheTerminalBack) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(TTY_DEMO, {}));
+  ASSERT_TRUE(tmux.WaitForScreen("Tty Demo"));
+  EXPECT_EQ(tmux.Query("#{alternate_on}"), "1");
+  tmux.Keys({"Tab", "Tab", "Tab", "Enter"});  // Done
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+  EXPECT_EQ(tmux.Query("#{pane_dead_status}"), "0");
+  EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
+  EXPECT_TRUE(tmux.WaitForTranscript("demo command 405"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "tmuxsession.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string Tmux(const TmuxSession& s, const std::string& args) {
+  return Run("tmux -L " + s.socket + " " + args + " 2>/dev/null");
+}
+
+}  // namespace
+
+int TmuxAvailable(void) { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+int TmuxSession::Start(const std::string& command, const std::vector<std::string>& env, int cols, int rows) {
+  static std::atomic<int> counter{0};
+  socket = "tarven-tty-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  dir = (std::filesystem::temp_directory_path() / socket).string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  transcript = dir + "/transcript.txt";
+  std::ofstream(dir + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+  std::string line = "env TARVEN_DISPLAY=tty TARVEN_TRANSCRIPT=" + Quote(transcript) + " LANG=C.UTF-8 LC_ALL=C.UTF-8";
+  for (const std::string& setting : env) line += " " + Quote(setting);
+  line += " " + command;
+  std::string start = "tmux -L " + socket + " -f " + Quote(dir + "/tmux.conf") + " new-session -d -x " +
+                      std::to_string(cols) + " -y " + std::to_string(rows) + " -s tty " + Quote(line);
+  return std::system(start.c_str()) == 0;
+}
+
+TmuxSession::~TmuxSession() {
+  if (socket.empty()) return;
+  Tmux(*this, "kill-server");
+  std::filesystem::remove_all(dir);
+}
+
+std::string TmuxSession::Screen() const { return Tmux(*this, "capture-pane -p -t tty"); }
+
+std::string TmuxSession::Transcript() const {
+  std::ifstream in(transcript);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string TmuxSession::Query(const std::string& format) const {
+  std::string out = Tmux(*this, "display-message -p -t tty " + Quote(format));
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) const {
+  std::string args = "send-keys -t tty";
+  for (const std::string& key : keys) args += " " + Quote(key);
+  Tmux(*this, args);
+}
+
+void TmuxSession::Type(const std::string& text) const { Tmux(*this, "send-keys -t tty -l " + Quote(text)); }
+
+int TmuxSession::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return 1;
+    if (std::chrono::steady_clock::now() > deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+int TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) const {
+  return WaitFor([&] { return Screen().find(text) != std::string::npos; }, timeout);
+}
+
+int TmuxSession::WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout) const {
+  return WaitFor([&] { return ("\n" + Transcript()).find("\n" + line + "\n") != std::string::npos; }, timeout);
+}
+
+int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {
+  return WaitFor([&] { return Query("#{pane_dead}") == "1"; }, timeout);
+}

@@ -1,0 +1,35 @@
+// A program run in a detached tmux session of its own (a private server
+// socket), for driving the text display with keys and reading its screen.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TmuxSession {
+  std::string socket;  // the private server's name
+  std::string dir;     // a scratch directory: configuration, transcript, system
+  std::string transcript;
+
+  // Starts command (already quoted for the shell) with the environment
+  // settings given (NAME=VALUE) plus the display, transcript and locale.
+  // 1 on success.
+  int Start(const std::string& command, const std::vector<std::string>& env, int cols = 80, int rows = 25);
+  ~TmuxSession();
+
+  std::string Screen() const;                  // capture-pane of the visible screen
+  std::string Transcript() const;              // the whole transcript so far
+  std::string Query(const std::string& format) const;  // display-message -p
+  void Keys(const std::vector<std::string>& keys) const;  // send-keys, tmux key names
+  void Type(const std::string& text) const;                // send-keys -l
+
+  // Polls until done() holds, at most timeout. 1 when it did.
+  static int WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  int WaitForScreen(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  int WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+};
+
+// 1 when tmux can be run here.
+int TmuxAvailable(void);
