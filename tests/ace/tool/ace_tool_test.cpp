@@ -1,0 +1,161 @@
+// tarven ace l|t|x run as a child process, on the fixtures and on damaged
+// copies of them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Data(const std::string& name) { return std::string(TEST_DATA) + "/ace/" + name; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+struct ToolRun {
+  int Status = -1;       // exit status; -1 when the tool did not exit by itself
+  std::string Out, Err;
+};
+
+class AceTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/test_ace_tool.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Dir = pattern;
+    fs::create_directory(Dir / "out");
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  // Runs tarven with the arguments in the test's directory, with a system
+  // of its own and no terminal.
+  ToolRun Tarven(const std::string& args) {
+    std::string command = "cd '" + Dir.string() + "' && TARVEN_SYSTEM='" + (Dir / "system").string() + "' '" +
+                          TARVEN_TOOL + "' " + args + " >stdout.txt 2>stderr.txt </dev/null";
+    int raw = std::system(command.c_str());
+    ToolRun run;
+    if (raw != -1 && WIFEXITED(raw)) run.Status = WEXITSTATUS(raw);
+    run.Out = ReadFile(Dir / "stdout.txt");
+    run.Err = ReadFile(Dir / "stderr.txt");
+    return run;
+  }
+  fs::path Dir;
+};
+
+TEST_F(AceTool, ListsTheMembers) {
+  ToolRun run = Tarven("ace l " + Data("Ace.method1.ace"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("45056         18320  lz77      304ef637  exe\\test.exe"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("jpg\\\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("5 members"), std::string::npos) << run.Out;
+}
+
+TEST_F(AceTool, TestPassesOnASoundArchive) {
+  ToolRun run = Tarven("ace t " + Data("Ace.method1.ace"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_NE(run.Out.find("OK      jpg\\test.jpg\n"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.substr(run.Out.rfind('\n', run.Out.size() - 2) + 1), "5 members tested, all passed\n");
+}
+
+TEST_F(AceTool, ExtractsByteExactBelowTheDirectory) {
+  ToolRun run = Tarven("ace x " + Data("Ace.method1.ace") + " -d out");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(Dir / "out/exe/test.exe"), ReadFile(Data("test.exe")));
+  EXPECT_EQ(ReadFile(Dir / "out/jpg/test.jpg"), ReadFile(Data("test.jpg")));
+  EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt.txt"), 15498u);
+}
+
+TEST_F(AceTool, ExtractsBothVolumesOfASplitArchive) {
+  fs::copy(Data("Ace.store.split.ace"), Dir / "split.ace");
+  fs::copy(Data("Ace.store.split.c00"), Dir / "split.c00");
+  ToolRun run = Tarven("ace x split.ace -d out");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(Dir / "out/jpg/test.jpg"), ReadFile(Data("test.jpg")));
+  EXPECT_EQ(ReadFile(Dir / "out/exe/test.exe"), ReadFile(Data("test.exe")));
+  EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt"), 15498u);
+}
+
+TEST_F(AceTool, MissingSecondVolumeFails) {
+  fs::copy(Data("Ace.store.split.ace"), Dir / "alone.ace");
+  ToolRun run = Tarven("ace x alone.ace -d out");
+  EXPECT_NE(run.Status, 0);
+  EXPECT_NE(run.Err.find("Ready to process"), std::string::npos) << run.Err;
+  EXPECT_FALSE(fs::exists(Dir / "out/jpg/test.jpg"));
+}
+
+TEST_F(AceTool, ExistingFilesFollowYesAndNo) {
+  struct Case {
+    const char* Flag;
+    bool Replaced;
+  } cases[] = {{"-y", true}, {"-n", false}, {"", false}};
+  for (const Case& c : cases) {
+    WriteFile(Dir / "out/Tect.txt.txt", "old");
+    ToolRun run = Tarven("ace x " + Data("Ace.method1.ace") + " -d out " + c.Flag);
+    EXPECT_EQ(run.Status, 0) << c.Flag << run.Err;
+    EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt.txt"), c.Replaced ? 15498u : 3u) << c.Flag;
+  }
+}
+
+TEST_F(AceTool, RefusedArchivesFailWithTheirMessage) {
+  struct Case {
+    const char* Archive;
+    const char* Message;
+  } cases[] = {
+      {"Ace.encrypted.ace", "Found passworded file. Decryption not supported."},
+      {"Ace.method2.ace", "File compressed with unknown method. Decompression not possible."},
+  };
+  for (const Case& c : cases)
+    for (const std::string& command : {"ace t " + Data(c.Archive), "ace x " + Data(c.Archive) + " -d out"}) {
+      ToolRun run = Tarven(command);
+      EXPECT_EQ(run.Status, 1) << command;
+      EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+      EXPECT_FALSE(fs::exists(Dir / "out/exe/test.exe"));
+    }
+}
+
+// Damaged copies: a clear message and a failing status, whatever the command.
+TEST_F(AceTool, DamagedCopiesFailClearly) {
+  const std::string sound = ReadFile(Data("Ace.method1.ace"));
+  const size_t exeData = 0x8A, jpgHeader = 0x4840, jpgData = 0x486F;  // where the fixture's blocks lie
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    const char* Message;
+  } cases[] = {
+      {"a byte of test.exe's packed data", sound, "CRC error in exe\\test.exe"},
+      {"a byte of jpg's header", sound, "Invalid archive file"},
+      {"cut inside test.jpg's data", sound.substr(0, jpgData + 1000), "CRC error in jpg\\test.jpg"},
+      {"cut inside test.jpg's header", sound.substr(0, jpgHeader + 20), "Invalid archive file"},
+  };
+  cases[0].Bytes[exeData + 100] ^= 0x20;
+  cases[1].Bytes[jpgHeader + 12] ^= 0x01;
+  for (const Case& c : cases) {
+    WriteFile(Dir / "damaged.ace", c.Bytes);
+    for (const char* command : {"t damaged.ace", "x damaged.ace -d out -y"}) {
+      ToolRun run = Tarven(std::string("ace ") + command);
+      EXPECT_EQ(run.Status, 1) << c.What << ": " << command;
+      EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.What << ": " << run.Err;
+    }
+  }
+}
+
+TEST_F(AceTool, ArchiveThatCannotBeReadFails) {
+  ToolRun run = Tarven("ace t no-such.ace");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("cannot read no-such.ace"), std::string::npos) << run.Err;
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "tools/ace_console.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "core/shared.h"
+#include "wizard/errorbox.h"
+
+ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
+int ConsoleErrors = 0;
+
+static std::string Format(const char* format, va_list args) {
+  char text[PromptTextSize];
+  vsnprintf(text, sizeof text, format, args);
+  return text;
+}
+
+// The engine's messages carry the line breaks and indentation of a message
+// box; on the console they make one line.
+static std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \r\n");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \r\n");
+  return text.substr(first, last - first + 1);
+}
+
+int ErrorBox(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = Format(format, args);
+  va_end(args);
+  AbortReason = ReasonError;
+  InstallState = StateAborted;
+  ConsoleErrors++;
+  fprintf(stderr, "tarven ace: %s\n", Trimmed(text).c_str());
+  return 1;
+}
+
+static unsigned AskOnTerminal(const std::string& question) {
+  for (;;) {
+    fprintf(stderr, "%s [y]es, [n]o, [a]ll, [c]ancel: ", question.c_str());
+    fflush(stderr);
+    std::string line;
+    if (!std::getline(std::cin, line)) return OverwriteNo;
+    switch (line.empty() ? 0 : line[0]) {
+      case 'y': case 'Y': return OverwriteYes;
+      case 'n': case 'N': return OverwriteNo;
+      case 'a': case 'A': return OverwriteAll;
+      case 'c': case 'C': return OverwriteCancel;
+    }
+  }
+}
+
+// -y and -n answer the questions about existing files; a missing volume can
+// only be put in place by someone at the terminal, so without one the answer
+// is No (asking again would never end).
+static unsigned Answer(const std::string& question) {
+  bool aboutVolume = question.rfind("Ready to process", 0) == 0;
+  if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::All) return OverwriteAll;
+  if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::None) return OverwriteNo;
+  if (!isatty(STDIN_FILENO)) {
+    fprintf(stderr, "tarven ace: %s No (no terminal to ask; -y or -n answer for existing files)\n",
+            question.c_str());
+    return OverwriteNo;
+  }
+  return AskOnTerminal(question);
+}
+
+unsigned OverwritePrompt(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string question = Format(format, args);
+  va_end(args);
+  unsigned answer = Answer(question);
+  if (answer == OverwriteCancel) {
+    AbortReason = ReasonUserAbort;
+    InstallState = StateAborted;
+  }
+  return answer;
+}
