@@ -1,5 +1,6 @@
 // tarven system: make an emulated OS/2 system, map its drives to host
 // directories, and show its drives and desktop objects.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -49,7 +50,7 @@ void RequireSystem() {
 
 void RunInit(const SystemOptions& options) {
   if (!options.initDir.empty() && !options.systemDir.empty() &&
-      fs::absolute(options.initDir) != fs::absolute(options.systemDir))
+      fs::absolute(options.initDir).lexically_normal() != fs::absolute(options.systemDir).lexically_normal())
     Fail("two system directories given: " + options.initDir + " and --system " + options.systemDir);
   std::string dir = !options.initDir.empty() ? options.initDir : options.systemDir;
   if (!dir.empty()) EmuUseSystem(dir.c_str());

@@ -1,6 +1,7 @@
 // Free space of a drive: the real figures of the host file system that holds
 // the drive's directory.
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <sys/statvfs.h>
 
@@ -15,6 +16,10 @@ namespace {
 // but the setting is kept as the system keeps it.
 std::atomic<ULONG> HardErrorFlags{FERR_ENABLEHARDERR};
 
+// The record as OS/2 lays it out: packed, without the host's padding after
+// cbSector, so callers may pass exactly its 18 bytes.
+const ULONG RecordSize = offsetof(FSALLOCATE, cbSector) + sizeof(USHORT);
+
 }  // namespace
 
 APIRET DosError(ULONG flags) {
@@ -25,7 +30,7 @@ APIRET DosError(ULONG flags) {
 
 APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
   if (level != FSIL_ALLOC) return ERROR_INVALID_LEVEL;
-  if (!buffer || size < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
+  if (!buffer || size < RecordSize) return ERROR_BUFFER_OVERFLOW;
   std::string root;
   {
     std::lock_guard<std::mutex> hold(emu::StateLock());
@@ -39,6 +44,6 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
   std::memset(&record, 0, sizeof record);
   emu::DescribeAllocation(uint64_t(info.f_blocks) * info.f_frsize, uint64_t(info.f_bavail) * info.f_frsize,
                           record);
-  std::memcpy(buffer, &record, sizeof record);
+  std::memcpy(buffer, &record, RecordSize);
   return NO_ERROR;
 }

@@ -46,7 +46,8 @@ TEST_F(FreeSpace, CurrentDriveIsDriveZero) {
 TEST_F(FreeSpace, BadQueriesAreRefused) {
   FSALLOCATE record;
   EXPECT_EQ(DosQueryFSInfo(3, 2, &record, sizeof record), (APIRET)ERROR_INVALID_LEVEL);
-  EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &record, 10), (APIRET)ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &record, 17), (APIRET)ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &record, 18), (APIRET)NO_ERROR);  // the packed record
   EXPECT_EQ(DosQueryFSInfo(27, FSIL_ALLOC, &record, sizeof record), (APIRET)ERROR_INVALID_DRIVE);
   EXPECT_EQ(DosQueryFSInfo(12, FSIL_ALLOC, &record, sizeof record), (APIRET)ERROR_INVALID_DRIVE);
   EXPECT_EQ(DosError(FERR_DISABLEHARDERR), (APIRET)NO_ERROR);
