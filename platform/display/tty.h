@@ -119,8 +119,9 @@ int TtyActiveWindow(const std::vector<PmWindowInfo>& windows);
 int TtyTakesFocus(const PmWindowInfo& control);
 
 // The index of the control with the focus in the dialog at index top: the
-// one remembered, else the one the snapshot marks, else the first that takes
-// it. -1 when no control takes the focus.
+// one remembered (while it is disabled, the next one after it that takes the
+// focus), else the one the snapshot marks, else the first that takes it. -1
+// when no control takes the focus.
 int TtyFocusedControl(const std::vector<PmWindowInfo>& windows, size_t top, TtyFocusState* state);
 
 // The text an entry field shows: what is being typed into it, else its own.

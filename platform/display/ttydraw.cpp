@@ -103,7 +103,8 @@ void DrawList(const PmWindowInfo& c, const TtyRect& r, bool focused) {
   bool multiple = (c.style & LS_MULTIPLESEL) != 0;
   for (int i = 0; i < inside.rows && first + i < count; ++i) {
     size_t line = static_cast<size_t>(first + i);
-    bool on = line < c.selected.size() && c.selected[line];
+    // In a single-selection list the cursor line is the one that counts.
+    bool on = multiple ? line < c.selected.size() && c.selected[line] : static_cast<LONG>(line) == c.cursor;
     std::string mark = multiple ? (on ? "[x] " : "[ ] ") : (on ? "(*) " : "( ) ");
     std::string text = mark + c.items[line];
     text.resize(static_cast<size_t>(std::max(0, inside.cols)), ' ');

@@ -246,8 +246,9 @@ int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
   auto remembered = s->control.find(w[top].hwnd);
   size_t chosen = order.front();
   if (remembered != s->control.end()) {
-    // The remembered control, or when it no longer takes the focus the next
-    // one after it that does.
+    // The remembered control, or while it does not take the focus the next
+    // one after it that does; the focus goes back to it once it is enabled
+    // again (Next comes back as Finish after the copying).
     size_t at = std::find_if(all.begin(), all.end(), [&](size_t c) { return w[c].hwnd == remembered->second; }) -
                 all.begin();
     for (size_t k = 0; k < all.size(); ++k) {
@@ -257,10 +258,10 @@ int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
         break;
       }
     }
-  } else {
-    for (size_t c : order)
-      if (w[c].focus) chosen = c;
+    return static_cast<int>(chosen);
   }
+  for (size_t c : order)
+    if (w[c].focus) chosen = c;
   s->control[w[top].hwnd] = w[chosen].hwnd;
   return static_cast<int>(chosen);
 }

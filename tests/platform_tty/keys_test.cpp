@@ -93,6 +93,9 @@ TEST(TtyFocus, StartsWhereTheWindowSystemPutsItAndMovesOnWhenDisabled) {
   w[ControlIndex(w, wizard, 259)].enabled = false;
   EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(cancel));
   EXPECT_EQ(Short(Key(w, &s, TtyKeyEnter)), std::vector<std::string>{"press " + H(w, cancel)});
+  // Finish: Next is enabled again and has the focus back.
+  w[next].enabled = true;
+  EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(next));
 }
 
 TEST(TtyKeys, ButtonsAndWindows) {

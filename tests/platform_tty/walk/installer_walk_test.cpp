@@ -1,0 +1,108 @@
+// One installation through the text display: an installer made with
+// `tarven build`, run under tmux at 80 x 25 and driven with the keyboard
+// from the first page to Finish.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform_tty/tmuxsession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Step {
+  const char* what;
+  std::vector<std::string> keys;        // tmux key names; "=text" is typed literally
+  std::vector<std::string> screen;      // texts to appear on the screen
+  std::vector<std::string> transcript;  // whole lines to appear in the transcript
+};
+
+const Step Walk[] = {
+    {"the wizard and the splash are drawn", {},
+     {"Walk Installer", "Press Next to begin the installation...", "[ Next > ]", "\u2580"},
+     {"dialog-open 256", "dialog-open 271"}},
+    {"Next opens the packages dialog", {"Tab", "Enter"},
+     {"Packages to Install", "[ ] Walk base", "[ ] Walk extras"}, {"input press 256 260", "dialog-open 305"}},
+    {"both packages are chosen with the keyboard", {"BTab", "Space", "Down", "Space"},
+     {"[x] Walk base", "[x] Walk extras"}, {"input select 305 306 0 1", "input select 305 306 1 1"}},
+    {"OK goes on to the drives", {"Tab", "Enter"}, {"Select Installation Drive", "(*) Drive C:"},
+     {"dialog-close 305 0", "dialog-open 311"}},
+    {"OK takes drive C", {"Enter"}, {"Destination Directory", "C:\\WALK"}, {"dialog-close 311 0"}},
+    {"the destination is typed", {"BSpace", "BSpace", "BSpace", "BSpace", "=TTY", "Tab", "Enter"},
+     {"To Begin Copying Files Press Next..."}, {"text 300 301 C:\\\\TTY", "dialog-close 300 0"}},
+    {"Next copies the files and asks about CONFIG.SYS", {"Enter"},
+     {"Do you wish to add the required entries to your CONFIG.SYS?", "[ Yes ]"},
+     {"text 256 263 Files finished Copying."}},
+    {"Yes ends the installation", {"Enter"},
+     {"Installation has completed, press Finish to close Install.", "[ Finish ]"},
+     {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 6"}},
+    {"Finish closes the installer", {"Enter"}, {}, {"dialog-close 256 0", "exit 0"}},
+};
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A description of two small packages and one CONFIG.SYS entry.
+void WriteProject(const fs::path& dir) {
+  WriteFile(dir / "base" / "readme.txt", "read me\r\n");
+  WriteFile(dir / "base" / "doc" / "manual.txt", "the manual\r\n");
+  WriteFile(dir / "extras" / "extra.txt", "extra\r\n");
+  WriteFile(dir / "walk.toml",
+            "product = \"Walk\"\nversion = \"1.0\"\ntitle = \"Walk Installer\"\ndestination = 'C:\\WALK'\n"
+            "[[package]]\nname = \"Walk base\"\nsource = \"base\"\n"
+            "[[package]]\nname = \"Walk extras\"\nsource = \"extras\"\n"
+            "[[config.set]]\nname = \"WALK_HOME\"\nvalue = \"%INSTALLPATH%\"\nmode = 1\n");
+}
+
+void Send(const TmuxSession& tmux, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    if (!key.empty() && key[0] == '=') tmux.Type(key.substr(1));
+    else tmux.Keys({key});
+  }
+}
+
+TEST(TtyInstallerWalk, ChoosesPackagesInstallsAndFinishesWithTheKeyboard) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  char name[] = "/tmp/tarven-tty-walk-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::path dir = name;
+  WriteProject(dir);
+  std::string build = std::string(TTY_TARVEN) + " build '" + (dir / "walk.toml").string() + "' -o '" +
+                      (dir / "walk.exe").string() + "' >/dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("'" + (dir / "walk.exe").string() + "'", {"TARVEN_SYSTEM=" + (dir / "system").string()}));
+  for (const Step& step : Walk) {
+    SCOPED_TRACE(step.what);
+    Send(tmux, step.keys);
+    for (const std::string& text : step.screen)
+      ASSERT_TRUE(tmux.WaitForScreen(text)) << text << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
+    for (const std::string& line : step.transcript)
+      ASSERT_TRUE(tmux.WaitForTranscript(line)) << line << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
+  }
+  ASSERT_TRUE(tmux.WaitForExit());
+  EXPECT_EQ(tmux.Query("#{pane_dead_status}"), "0");
+  EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
+
+  fs::path drive = dir / "system" / "drives" / "c";
+  EXPECT_EQ(ReadFile(drive / "TTY" / "readme.txt"), "read me\r\n");
+  EXPECT_EQ(ReadFile(drive / "TTY" / "doc" / "manual.txt"), "the manual\r\n");
+  EXPECT_EQ(ReadFile(drive / "TTY" / "extra.txt"), "extra\r\n");
+  EXPECT_NE(ReadFile(drive / "CONFIG.SYS").find("SET WALK_HOME=C:\\TTY"), std::string::npos);
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
