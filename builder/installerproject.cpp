@@ -1,5 +1,6 @@
 #include "builder/installerproject.h"
 
+#include <cctype>
 #include <set>
 #include <toml++/toml.h>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr size_t ListBufferSize = 5000;
 constexpr size_t DestinationBufferSize = 400;
 constexpr int64_t LargestSplash = 32767;
+constexpr const char* InstallPathToken = "%INSTALLPATH%";
 
 class Reader {
  public:
@@ -104,6 +106,18 @@ class Reader {
                     std::to_string(ListBufferSize - 1));
   }
 
+  // The installer puts the destination in place of a value that is exactly
+  // the token; a value that merely holds it would reach CONFIG.SYS as is.
+  std::string ConfigValue(const toml::table& entry, const std::string& at) const {
+    std::string value = Text(entry, at, "value", true);
+    std::string upper = value;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != InstallPathToken && upper.find(InstallPathToken) != std::string::npos)
+      Fail(at + ".value", "holds %INSTALLPATH% among other text; only a value that is exactly "
+                          "%INSTALLPATH% is replaced by the destination");
+    return value;
+  }
+
   std::string ConfigSets(const toml::table& config) const {
     std::string list;
     auto entries = Entries(config, "config", "set");
@@ -111,7 +125,7 @@ class Reader {
       std::string at = "config.set[" + std::to_string(k) + "]";
       OnlyKeys(*entries[k], at, {"name", "value", "mode"});
       if (k) list += ',';
-      list += RequiredText(*entries[k], at, "name", true) + "," + Text(*entries[k], at, "value", true) + "," +
+      list += RequiredText(*entries[k], at, "name", true) + "," + ConfigValue(*entries[k], at) + "," +
               std::to_string(Integer(*entries[k], at, "mode", 2, 1, 2));
     }
     CheckListLength("config.set", list);
@@ -125,7 +139,7 @@ class Reader {
       std::string at = "config.path[" + std::to_string(k) + "]";
       OnlyKeys(*entries[k], at, {"name", "value"});
       if (k) list += ',';
-      list += RequiredText(*entries[k], at, "name", true) + "," + Text(*entries[k], at, "value", true);
+      list += RequiredText(*entries[k], at, "name", true) + "," + ConfigValue(*entries[k], at);
     }
     CheckListLength("config.path", list);
     return list;
