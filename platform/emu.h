@@ -4,8 +4,10 @@
 // A system is a host directory SYSTEM:
 //   SYSTEM/system.conf     "boot=C": the boot drive
 //   SYSTEM/drives/c ...    one directory, or link to a host directory, a drive
-//   SYSTEM/objects.txt     the desktop objects, one a line (see EmuReadObjects)
+//   SYSTEM/objects.txt     the desktop objects, one a line (see EmuListObjects)
 #pragma once
+
+#include <cstdio>
 
 // The system directory: TARVEN_SYSTEM, or $XDG_DATA_HOME/tarven/system, or
 // ~/.local/share/tarven/system.
@@ -41,5 +43,4 @@ int EmuHostPath(const char* os2Path, char* hostPath, unsigned size);
 // string, location and object id, separated by tabs (a tab, line end or
 // backslash inside a field is written as \t, \n, \r or \\). The number of
 // objects, or -1 when the store cannot be read.
-#include <cstdio>
 int EmuListObjects(FILE* out);
