@@ -1,0 +1,72 @@
+// libFuzzer target: any bytes as an archive in the installer's window,
+// tested (every member decoded and checked) or extracted to nowhere.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "ace/engine.h"
+#include "core/shared.h"
+#include "platform/pm.h"
+#include "platform/runtime.h"
+#include "system/installlog.h"
+#include "wizard/errorbox.h"
+
+int ErrorBox(const char*, ...) {
+  AbortReason = ReasonError;
+  InstallState = StateAborted;
+  return 1;
+}
+unsigned OverwritePrompt(const char*, ...) { return OverwriteYes; }
+void LogRecord(const char*, ...) {}
+BOOL WinPostMsg(HWND, ULONG, MPARAM, MPARAM) { return FALSE; }
+
+// Output goes nowhere; nothing is taken to exist, so no question is asked
+// and nothing on the host is touched.
+FILE* RtOpen(const char*, const char*) { return fopen("/dev/null", "wb"); }
+int RtRemove(const char*) { return 0; }
+int RtRmdir(const char*) { return -1; }
+int RtMkdir(const char*) { return 0; }
+int RtExists(const char*) { return 0; }
+int RtIsDir(const char*) { return 0; }
+
+// Goes on after a damaged member, as the tool's test does.
+static void KeepGoing(const MemberReportRecord*) {
+  if (EngineError == 0) InstallState = StateRunning;
+}
+
+// Writes a sound check value into every block header it can walk, so that
+// mutations reach the decoder instead of ending at the first header check.
+static void MendHeaderChecks(std::vector<uint8_t>& bytes) {
+  BuildCrc32Table();
+  size_t p = 0;
+  while (p + 7 <= bytes.size()) {
+    size_t length = bytes[p + 2] | (bytes[p + 3] << 8);
+    if (p + 4 + length > bytes.size()) return;
+    uint32_t crc = UpdateCrc32(0xFFFFFFFFu, bytes.data() + p + 4, length);
+    bytes[p] = (uint8_t)crc;
+    bytes[p + 1] = (uint8_t)(crc >> 8);
+    uint32_t data = 0;
+    if (bytes[p + 5] & 1) data = bytes[p + 7] | (bytes[p + 8] << 8) | (bytes[p + 9] << 16) | ((uint32_t)bytes[p + 10] << 24);
+    p += 4 + length + data;
+  }
+}
+
+// The first byte chooses: bit 0 extract instead of test, bit 1 mend the
+// header checks first.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  int mode = data[0] & 1 ? ModeExtract : ModeTest;
+  std::vector<uint8_t> archive(data + 1, data + size);
+  if (data[0] & 2) MendHeaderChecks(archive);
+  SelfFile = fmemopen(archive.data(), archive.size(), "rb");
+  if (!SelfFile) return 0;
+  ArchiveStart = 0;
+  ArchiveSize = (int32_t)archive.size();
+  InstallState = StateRunning;
+  MemberHook = KeepGoing;
+  ResetEngine();
+  ExtractArchive("Fuzz", mode);
+  fclose(SelfFile);
+  SelfFile = nullptr;
+  return 0;
+}
