@@ -34,9 +34,17 @@ std::string HomeDir() {
   return "/tmp";
 }
 
+// An absolute host directory without "." and ".." and without a trailing
+// separator, so that names built on it read as one would write them.
+std::string NormalDir(const char* dir) {
+  std::string normal = fs::absolute(dir).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
 std::string DefaultSystemDir() {
   const char* chosen = std::getenv("TARVEN_SYSTEM");
-  if (chosen && *chosen) return fs::absolute(chosen).lexically_normal().string();
+  if (chosen && *chosen) return NormalDir(chosen);
   const char* data = std::getenv("XDG_DATA_HOME");
   // Relative values of XDG_DATA_HOME are invalid and to be ignored.
   std::string base = (data && data[0] == '/') ? std::string(data) : HomeDir() + "/.local/share";
@@ -104,7 +112,7 @@ int EmuEnsureSystem(void) {
 int EmuUseSystem(const char* dir) {
   std::lock_guard<std::mutex> hold(emu::StateLock());
   SystemChoice& choice = Choice();
-  choice.dir = (dir && *dir) ? fs::absolute(dir).lexically_normal().string() : DefaultSystemDir();
+  choice.dir = (dir && *dir) ? NormalDir(dir) : DefaultSystemDir();
   choice.chosen = true;
   choice.present = false;
   emu::ClearDriveMappingsLocked();
