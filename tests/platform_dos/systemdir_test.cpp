@@ -28,7 +28,14 @@ class EnvSetting {
   std::optional<std::string> old_;
 };
 
-TEST(SystemDirectory, ChosenFromTheEnvironmentInOrder) {
+// Each test changes the environment in its body; afterwards the process goes
+// back to the system the restored environment names.
+class SystemDirectory : public ::testing::Test {
+ protected:
+  void TearDown() override { EmuUseSystem(nullptr); }
+};
+
+TEST_F(SystemDirectory, ChosenFromTheEnvironmentInOrder) {
   struct Case {
     const char* system;
     const char* dataHome;
@@ -48,10 +55,9 @@ TEST(SystemDirectory, ChosenFromTheEnvironmentInOrder) {
     EmuUseSystem(nullptr);
     EXPECT_STREQ(EmuSystemDir(), c.expected) << (c.system ? c.system : "(unset)");
   }
-  EmuUseSystem(nullptr);
 }
 
-TEST(SystemDirectory, ARelativeSettingIsTakenFromWhereTheProcessStarted) {
+TEST_F(SystemDirectory, ARelativeSettingIsTakenFromWhereTheProcessStarted) {
   EnvSetting system("TARVEN_SYSTEM", "relative/sys");
   EmuUseSystem(nullptr);
   EXPECT_EQ(fs::path(EmuSystemDir()), fs::current_path() / "relative" / "sys");
