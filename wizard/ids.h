@@ -1,4 +1,5 @@
-// Resource and control ids of the installer's windows.
+// Resource and control ids of the installer's windows, and the stack size
+// of the threads the wizard starts.
 #pragma once
 
 enum {
@@ -47,5 +48,5 @@ enum {
   IdListCancel = 314,
 };
 
-// Both extra threads run on stacks of this size.
+// The splash and the worker run on stacks of this size.
 #define ThreadStackSize 262140u
