@@ -33,12 +33,21 @@ char* BuildOutputName(char* buffer, const BlockHeaderRecord* header) {
 
 static int IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// A line break in a name would end its log record early and let the rest
+// of the name pass for a record of its own, which the removal pass acts on.
+static int HasControlCharacter(const char* name) {
+  for (const char* p = name; *p; p++)
+    if ((unsigned char)*p < 0x20) return 1;
+  return 0;
+}
+
 // Only names that stay below the destination are used: no leading
 // separator, no drive or other colon, no ".." component, whichever of the two
-// separators the name uses, and nothing that did not fit the name buffer.
+// separators the name uses, nothing that did not fit the name buffer, and no
+// control characters.
 static int IsPlainRelativePath(const char* name) {
   if (StoredNameLength(&BlockHeader) > OutputNameSize - 1) return 0;
-  if (name[0] == 0 || IsSeparator(name[0]) || strchr(name, ':')) return 0;
+  if (name[0] == 0 || IsSeparator(name[0]) || strchr(name, ':') || HasControlCharacter(name)) return 0;
   const char* component = name;
   for (const char* p = name;; p++) {
     if (*p != 0 && !IsSeparator(*p)) continue;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the block reader and decoder as a libFuzzer target under
 # AddressSanitizer and UndefinedBehaviorSanitizer, seeds it with the test
-# archives and runs it. FUZZ_SECONDS sets the run time (default 180).
+# archives and runs it. FUZZ_SECONDS sets the run time (default 180),
+# FUZZ_JOBS the number of processes fuzzing side by side (default 1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_DIR:-$root/build-fuzz}
@@ -18,4 +19,7 @@ for archive in "$root"/tests/data/ace/*.ace "$root"/tests/data/ace/*.c00; do
   done
 done
 cd "$out"
-./ace_fuzz -max_total_time="${FUZZ_SECONDS:-180}" -print_final_stats=1 -max_len=70000 corpus
+jobs=${FUZZ_JOBS:-1}
+fork=()
+[ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
+./ace_fuzz "${fork[@]}" -max_total_time="${FUZZ_SECONDS:-180}" -print_final_stats=1 -max_len=70000 corpus

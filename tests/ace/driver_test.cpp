@@ -175,6 +175,10 @@ TEST_F(Driver, StopRequestEndsTheLoopAtTheNextHeader) {
   EXPECT_EQ(ReadHostFile("a.txt"), "done first");
   EXPECT_FALSE(HostExists("b.txt"));
   EXPECT_EQ(FilesDone, 1);
+  FakeOnPost = nullptr;
+  Run(MainHeader(0x1000) + StoredMember("c.txt", "next package"));  // stops at its first header
+  EXPECT_FALSE(HostExists("c.txt"));
+  EXPECT_EQ(FilesDone, 0);
 }
 
 // The four buffers come first, then the dictionary, which gets the limit.

@@ -54,12 +54,14 @@ TEST_F(Output, ReplacingAnEmptyDirectoryRemovesIt) {
   EXPECT_EQ(ReadHostFile("empty"), "now a file");
 }
 
-// Names that would lead outside the destination, with either separator, and
-// names that do not fit the 512-byte name buffer, are refused.
+// Names that would lead outside the destination, with either separator,
+// names that do not fit the 512-byte name buffer, and names with control
+// characters (a line break would forge a log record) are refused.
 TEST_F(Output, NamesOutsideTheDestinationAreRefused) {
   const std::string longName = std::string(300, 'n') + "\\" + std::string(211, 'm');  // 512 characters
   const std::string refused[] = {"..\\up.txt", "a\\..\\..\\up.txt", "../up.txt", "a/../../up.txt", "\\root.txt",
-                                 "/root.txt", "C:\\drive.txt", "c:drive.txt", "a:b.txt", "..", longName, ""};
+                                 "/root.txt", "C:\\drive.txt", "c:drive.txt", "a:b.txt", "..", longName, "",
+                                 "x\r\n<FileInst>,other.txt", "tab\there"};
   for (const std::string& name : refused) {
     MemberSpec file;
     file.Name = name;
