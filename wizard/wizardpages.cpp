@@ -49,7 +49,7 @@ static void ShowWelcome(HWND wizard) {
 }
 
 // The three secondary dialogs in turn; 0 when the choice failed.
-static int ChooseDestination(HWND wizard) {
+static int ChoosePackagesAndDestination(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Select Packages for Installation...");
   ULONG result = RunDialog(PackagesDialog, DlgPackages);
   if (!PackagesChosen) ShowInfoBox("No packages selected for installation!");
@@ -65,7 +65,7 @@ static void EnterReady(HWND wizard) {
   // The secondary dialogs belong to the desktop, so the wizard's buttons
   // would stay live behind them.
   SetButtons(wizard, FALSE, FALSE, FALSE);
-  if (!ChooseDestination(wizard)) {
+  if (!ChoosePackagesAndDestination(wizard)) {
     WizardPage = PageWelcome;
     SetButtons(wizard, FALSE, TRUE, TRUE);
     WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
