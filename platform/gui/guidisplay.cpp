@@ -1,0 +1,103 @@
+// The display's life: the probe for an X server, the toolkit thread with its
+// event loop, and the wake-ups by which the window system asks for a redraw.
+#include "platform/gui/guidisplay.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "platform/gui/guiscene.h"
+
+namespace {
+
+std::thread Toolkit;
+std::atomic<bool> Stopping{false};
+std::atomic<bool> RefreshWanted{true};
+std::atomic<bool> BeepWanted{false};
+std::atomic<unsigned long> Refreshes{0};
+
+// DISPLAY names a server and a connection to it opens; nullptr otherwise.
+Display* ConnectToServer() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  XInitThreads();
+  return XOpenDisplay(name);
+}
+
+// Only the flags: Fl::awake may come from any thread, and one wake-up serves
+// any number of changes made before the loop gets to it.
+void Wake(std::atomic<bool>& wanted) {
+  if (!wanted.exchange(true)) Fl::awake();
+}
+
+void RunToolkit(Display* display, std::promise<void> ready) {
+  Fl::lock();
+  fl_open_display(display);
+  Fl::background(204, 204, 204);
+  Fl::visible_focus(1);
+  ready.set_value();
+  while (!Stopping.load()) {
+    Fl::wait(0.5);
+    if (BeepWanted.exchange(false)) fl_beep();
+    if (RefreshWanted.exchange(false)) {
+      GuiRefreshScene();
+      Refreshes.fetch_add(1);
+    }
+  }
+  GuiClearScene();
+  Fl::flush();
+  Fl::unlock();
+}
+
+int GuiProbe(void) {
+  Display* display = ConnectToServer();
+  if (!display) return 0;
+  XCloseDisplay(display);
+  return 1;
+}
+
+int GuiOpen(const char*) {
+  if (Toolkit.joinable()) return 0;
+  Display* display = ConnectToServer();
+  if (!display) return 0;
+  std::promise<void> ready;
+  std::future<void> started = ready.get_future();
+  Stopping = false;
+  Toolkit = std::thread(RunToolkit, display, std::move(ready));
+  started.wait();
+  return 1;
+}
+
+void GuiChanged(void) {
+  if (Toolkit.joinable()) Wake(RefreshWanted);
+}
+
+void GuiBeep(ULONG, ULONG) {
+  if (Toolkit.joinable()) Wake(BeepWanted);
+}
+
+void GuiClose(int) {
+  if (!Toolkit.joinable()) return;
+  Stopping = true;
+  Fl::awake();
+  if (Toolkit.get_id() == std::this_thread::get_id())
+    Toolkit.detach();
+  else
+    Toolkit.join();
+}
+
+const DisplayOps GuiOps = {"gui", GuiProbe, GuiOpen, GuiChanged, GuiBeep, GuiClose};
+const int GuiRegistered = (PmRegisterDisplay(&GuiOps), 1);
+
+}  // namespace
+
+const DisplayOps* GuiDisplayOps(void) { return GuiRegistered ? &GuiOps : nullptr; }
+
+unsigned long GuiWindowXid(HWND window) { return GuiSceneXid(window); }
+
+unsigned long GuiRefreshCount(void) { return Refreshes.load(); }

@@ -1,0 +1,54 @@
+// How the graphical display turns the window system's snapshot values into
+// toolkit terms: rectangles with a top-left origin, fonts, the buttons of a
+// message box. Plain functions, so that they can be checked without a screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+
+// A rectangle in toolkit pixels: origin at the top left, y growing downward.
+struct GuiRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const GuiRect&) const = default;
+};
+
+// A top-level window's place on the screen: the desktop's y axis grows
+// upward from its lower edge, the screen's downward from its upper edge.
+GuiRect GuiScreenRect(const PmWindowInfo& window);
+
+// A control's place inside its dialog of height parentHeight: the snapshot
+// gives its lower left corner relative to the dialog's lower left corner.
+GuiRect GuiControlRect(const PmWindowInfo& control, int parentHeight);
+
+// A font of the form "POINTS.Face name[ Bold]", e.g. "9.WarpSans Bold".
+// Points become pixels at 96 dots per inch; faces map onto the toolkit's sans
+// serif. Anything unreadable gives the dialogs' own font.
+struct GuiFont {
+  int face = 0;  // FL_HELVETICA or FL_HELVETICA_BOLD
+  int size = 0;  // pixels
+  bool operator==(const GuiFont&) const = default;
+};
+GuiFont GuiParseFont(const std::string& font);
+
+// The buttons a message box of this style shows, left to right.
+struct GuiBoxButton {
+  const char* label;
+  ULONG mbid;
+};
+std::vector<GuiBoxButton> GuiMessageBoxButtons(ULONG mbStyle);
+
+// Size of a message box that shows text: the window system may leave the
+// box's size to the display (cx or cy 0).
+GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight);
+
+// Where button index of count stands in a message box of width w and height
+// h, relative to the box's top left corner.
+GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index);
+
+// Height of the title bar that dialogs with a dialog border draw at their top.
+constexpr int GuiTitleBarHeight = 22;
+// Widths of the two kinds of frame border.
+constexpr int GuiDialogBorder = 3;
+constexpr int GuiThinBorder = 1;

@@ -1,0 +1,111 @@
+// List boxes: the lines, their selection and the cursor line come from the
+// window system; a click or a key asks it to move the cursor and to change
+// the selection, and the next snapshot shows the outcome.
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/fl_draw.H>
+
+#include "platform/gui/guilayout.h"
+#include "platform/gui/guiwidgets.h"
+
+namespace {
+
+class List : public Fl_Browser, public GuiControl {
+ public:
+  explicit List(const PmWindowInfo& info)
+      : Fl_Browser(0, 0, 1, 1), hwnd_(info.hwnd), multiple_((info.style & LS_MULTIPLESEL) != 0) {
+    type(FL_MULTI_BROWSER);
+    // Lines are shown as they stand: no formatting or column markup.
+    format_char(0);
+    column_char(0);
+    clear_visible_focus();
+  }
+
+  void Update(const PmWindowInfo& info, int parentHeight) override {
+    GuiRect r = GuiControlRect(info, parentHeight);
+    if (x() != r.x || y() != r.y || w() != r.w || h() != r.h) resize(r.x, r.y, r.w, r.h);
+    GuiFont font = GuiParseFont(info.font);
+    textfont(font.face);
+    textsize(font.size);
+    if (info.enabled != (active() != 0)) info.enabled ? activate() : deactivate();
+    if (info.items != items_) SetLines(info.items);
+    for (size_t i = 0; i < info.items.size() && i < info.selected.size(); ++i)
+      if ((selected(static_cast<int>(i) + 1) != 0) != info.selected[i]) select(static_cast<int>(i) + 1, info.selected[i]);
+    if (info.cursor != cursor_) {
+      cursor_ = info.cursor;
+      if (cursor_ >= 0 && cursor_ < size()) make_visible(cursor_ + 1);
+      redraw();
+    }
+  }
+  Fl_Widget* Widget() override { return this; }
+
+  int handle(int event) override {
+    switch (event) {
+      case FL_PUSH:
+        if (!InsideLines()) return Fl_Browser::handle(event);
+        if (Fl::visible_focus()) take_focus();
+        Clicked(LineAt(Fl::event_y()));
+        return 1;
+      case FL_DRAG:
+      case FL_RELEASE:
+        return InsideLines() ? 1 : Fl_Browser::handle(event);
+      case FL_KEYBOARD: return Key(Fl::event_key());
+      case FL_FOCUS:
+      case FL_UNFOCUS: redraw(); return 1;
+      default: return Fl_Browser::handle(event);
+    }
+  }
+
+ protected:
+  void item_draw(void* item, int X, int Y, int W, int H) const override {
+    Fl_Browser::item_draw(item, X, Y, W, H);
+    if (lineno(item) - 1 != cursor_) return;
+    fl_color(active_r() ? FL_FOREGROUND_COLOR : FL_INACTIVE_COLOR);
+    fl_line_style(FL_DOT);
+    fl_rect(X, Y, W, H);
+    fl_line_style(0);
+  }
+
+ private:
+  void SetLines(const std::vector<std::string>& items) {
+    clear();
+    for (const std::string& line : items) add(line.c_str());
+    items_ = items;
+  }
+  bool InsideLines() {
+    int X, Y, W, H;
+    bbox(X, Y, W, H);
+    return Fl::event_inside(X, Y, W, H);
+  }
+  // -1 below the last line.
+  int LineAt(int eventY) {
+    void* item = find_item(eventY);
+    return item ? lineno(item) - 1 : -1;
+  }
+  void Clicked(int line) {
+    if (line < 0) return;
+    PmInputCursor(hwnd_, line);
+    // A click selects the line; in a multiple-selection list it toggles it.
+    int on = multiple_ ? !selected(line + 1) : 1;
+    PmInputSelect(hwnd_, line, on);
+  }
+  int Key(int key) {
+    int count = static_cast<int>(items_.size());
+    if (key == FL_Up && cursor_ > 0) return PmInputCursor(hwnd_, cursor_ - 1), 1;
+    if (key == FL_Down && cursor_ + 1 < count) return PmInputCursor(hwnd_, cursor_ + 1), 1;
+    if (key == ' ' && cursor_ >= 0 && cursor_ < count) {
+      PmInputSelect(hwnd_, cursor_, multiple_ ? !selected(cursor_ + 1) : 1);
+      return 1;
+    }
+    return 0;
+  }
+
+  HWND hwnd_;
+  bool multiple_;
+  std::vector<std::string> items_;
+  LONG cursor_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<GuiControl> GuiMakeList(const PmWindowInfo& info) { return std::make_unique<List>(info); }

@@ -1,0 +1,138 @@
+#include "platform/gui/guiscene.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/gui/guilayout.h"
+#include "platform/gui/guiwidgets.h"
+
+namespace {
+
+struct SceneWindow {
+  std::unique_ptr<GuiTopWindow> window;
+  GuiRect place;  // where the snapshot puts it
+  // Declared after the window: destroyed first, while their window lives.
+  std::map<HWND, std::unique_ptr<GuiControl>> controls;
+};
+
+std::map<HWND, SceneWindow> Windows;
+std::vector<HWND> Stacking;  // bottom first, as last shown
+
+std::mutex XidLock;
+std::map<HWND, unsigned long> Xids;
+
+bool IsTopLevel(const PmWindowInfo& info) {
+  return info.parent == HWND_DESKTOP || info.kind == PmKindFrame || info.kind == PmKindMessageBox;
+}
+
+GuiRect PlaceOf(const PmWindowInfo& info) {
+  if (info.kind != PmKindMessageBox) return GuiScreenRect(info);
+  int w = 0, h = 0;
+  GuiMeasureMessage(info.text, &w, &h);
+  return GuiMessageBoxRect(info, w, h);
+}
+
+SceneWindow& UpdateTop(const PmWindowInfo& info, bool blocked) {
+  GuiRect r = PlaceOf(info);
+  SceneWindow& scene = Windows[info.hwnd];
+  scene.place = r;
+  if (!scene.window) {
+    scene.window = std::make_unique<GuiTopWindow>(info, r.x, r.y, r.w, r.h);
+    if (info.kind == PmKindMessageBox) GuiFillMessageBox(scene.window.get(), info);
+  } else if (scene.window->x() != r.x || scene.window->y() != r.y || scene.window->w() != r.w ||
+             scene.window->h() != r.h) {
+    scene.window->resize(r.x, r.y, r.w, r.h);
+  }
+  scene.window->UpdateFrame(info, blocked);
+  return scene;
+}
+
+void UpdateControl(SceneWindow& scene, const PmWindowInfo& info) {
+  auto& control = scene.controls[info.hwnd];
+  if (!control) {
+    scene.window->begin();
+    control = GuiMakeControl(info);
+    scene.window->end();
+    if (!control) return;
+  }
+  control->Update(info, scene.window->h());
+}
+
+template <typename Map, typename Keep>
+void EraseUnless(Map& map, Keep keep) {
+  for (auto it = map.begin(); it != map.end();) it = keep(it->first) ? std::next(it) : map.erase(it);
+}
+
+// Shows new windows and raises the others into the snapshot's order; a
+// window that is already in its place is left alone, so nothing flickers.
+void Restack(const std::vector<HWND>& order) {
+  bool same = order == Stacking;
+  for (HWND hwnd : order) {
+    SceneWindow& scene = Windows[hwnd];
+    GuiTopWindow* window = scene.window.get();
+    if (window->shown() && same) continue;
+    window->show();
+    // Showing pulls a window that hangs over the screen's edge back inside;
+    // the desktop's own place stands.
+    XMoveWindow(fl_display, fl_xid(window), scene.place.x, scene.place.y);
+  }
+  Stacking = order;
+}
+
+void RecordXids() {
+  std::lock_guard<std::mutex> hold(XidLock);
+  Xids.clear();
+  for (auto& [hwnd, scene] : Windows)
+    if (scene.window->shown()) Xids[hwnd] = static_cast<unsigned long>(fl_xid(scene.window.get()));
+}
+
+}  // namespace
+
+void GuiRefreshScene(void) {
+  std::vector<PmWindowInfo> infos;
+  PmQueryWindows(&infos);
+  bool modalUp = std::any_of(infos.begin(), infos.end(),
+                             [](const PmWindowInfo& i) { return i.kind == PmKindMessageBox && i.systemModal; });
+  std::vector<HWND> order;
+  std::set<HWND> seen;
+  SceneWindow* current = nullptr;
+  for (const PmWindowInfo& info : infos) {
+    seen.insert(info.hwnd);
+    if (IsTopLevel(info)) {
+      bool blocked = (modalUp && !info.systemModal) || !info.enabled;
+      current = &UpdateTop(info, blocked);
+      order.push_back(info.hwnd);
+    } else if (current) {
+      UpdateControl(*current, info);
+    }
+  }
+  for (auto& [hwnd, scene] : Windows) {
+    size_t before = scene.controls.size();
+    EraseUnless(scene.controls, [&](HWND h) { return seen.count(h) != 0; });
+    if (scene.controls.size() != before) scene.window->redraw();
+  }
+  EraseUnless(Windows, [&](HWND h) { return seen.count(h) != 0; });
+  Restack(order);
+  Fl::flush();
+  if (fl_display) XSync(fl_display, False);
+  RecordXids();
+}
+
+void GuiClearScene(void) {
+  Windows.clear();
+  Stacking.clear();
+  std::lock_guard<std::mutex> hold(XidLock);
+  Xids.clear();
+}
+
+unsigned long GuiSceneXid(HWND window) {
+  std::lock_guard<std::mutex> hold(XidLock);
+  auto it = Xids.find(window);
+  return it == Xids.end() ? 0 : it->second;
+}

@@ -1,0 +1,107 @@
+// Top-level windows: the frame of a dialog (border, title bar with icon and
+// title), the thin border of the splash, and input blocking.
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include "platform/gui/guiimage.h"
+#include "platform/gui/guilayout.h"
+#include "platform/gui/guiwidgets.h"
+
+namespace {
+
+constexpr int IconSize = 16;
+
+bool TakesInput(int event) {
+  switch (event) {
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_KEYDOWN:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+    case FL_MOUSEWHEEL:
+    case FL_PASTE:
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_RELEASE: return true;
+    default: return false;
+  }
+}
+
+std::unique_ptr<Fl_Image> IconImage(const POINTERRES* pointer) {
+  if (!pointer) return nullptr;
+  std::vector<unsigned char> rgba = GuiPointerPixels(*pointer);
+  if (rgba.empty()) return nullptr;
+  Fl_RGB_Image full(rgba.data(), static_cast<int>(pointer->cx), static_cast<int>(pointer->cy), 4);
+  // copy() owns its pixels, so the image outlives rgba.
+  return std::unique_ptr<Fl_Image>(full.copy(IconSize, IconSize));
+}
+
+}  // namespace
+
+GuiTopWindow::GuiTopWindow(const PmWindowInfo& info, int x, int y, int w, int h)
+    : Fl_Double_Window(x, y, w, h), hwnd_(info.hwnd), kind_(info.kind) {
+  end();
+  clear_border();
+  color(FL_BACKGROUND_COLOR);
+  callback(CloseRequested);
+}
+
+void GuiTopWindow::CloseRequested(Fl_Widget* widget, void*) {
+  auto* window = static_cast<GuiTopWindow*>(widget);
+  // Escape is a key for the dialog, not a request to close it.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  if (window->kind_ == PmKindFrame && !window->blocked_) PmInputClose(window->hwnd_);
+}
+
+void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {
+  const std::string& title = info.kind == PmKindMessageBox ? info.caption : info.text;
+  if (title != title_ || info.style != style_) {
+    title_ = title;
+    style_ = info.style;
+    copy_label(title_.c_str());
+    redraw();
+  }
+  if (info.icon != iconSource_) {
+    iconSource_ = info.icon;
+    icon_ = IconImage(iconSource_);
+    if (icon_) icon(static_cast<Fl_RGB_Image*>(icon_.get()));
+    redraw();
+  }
+  blocked_ = blocked;
+}
+
+int GuiTopWindow::handle(int event) {
+  if (blocked_ && TakesInput(event)) {
+    if (event == FL_PUSH) fl_beep();
+    return 1;
+  }
+  return Fl_Double_Window::handle(event);
+}
+
+void GuiTopWindow::draw() {
+  Fl_Double_Window::draw();
+  bool titled = kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER);
+  if (!titled) {
+    if (style_ & FS_BORDER) {
+      fl_color(FL_BLACK);
+      fl_rect(0, 0, w(), h());
+    }
+    return;
+  }
+  draw_box(FL_UP_FRAME, 0, 0, w(), h(), color());
+  fl_rectf(GuiDialogBorder, GuiDialogBorder, w() - 2 * GuiDialogBorder, GuiDialogBorder - 1, color());
+  int barX = GuiDialogBorder, barY = GuiDialogBorder, barW = w() - 2 * GuiDialogBorder;
+  int barH = GuiTitleBarHeight - GuiDialogBorder;
+  fl_rectf(barX, barY, barW, barH, blocked_ ? FL_DARK3 : fl_rgb_color(0, 0, 128));
+  int textX = barX + 4;
+  if (icon_) {
+    icon_->draw(barX + 2, barY + (barH - IconSize) / 2);
+    textX += IconSize + 2;
+  }
+  fl_font(FL_HELVETICA_BOLD, 13);
+  fl_color(FL_WHITE);
+  GuiDrawText(title_, textX, barY, barX + barW - textX, barH, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+}

@@ -1,0 +1,61 @@
+// The toolkit widgets that stand for the window system's controls. Each one
+// is refreshed from its snapshot entry (Update) and turns a person's actions
+// into the window system's input calls; none of them changes its own state,
+// so what is drawn is always what the window system holds.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Widget.H>
+
+#include <memory>
+#include <string>
+
+#include "platform/display/display.h"
+
+class GuiControl {
+ public:
+  virtual ~GuiControl() = default;
+  // parentHeight: the height of the dialog, for flipping the y axis.
+  virtual void Update(const PmWindowInfo& info, int parentHeight) = 0;
+  virtual Fl_Widget* Widget() = 0;
+};
+
+// A control widget for a snapshot entry, added to the current group
+// (Fl_Group::current()); nullptr for kinds that are not controls.
+std::unique_ptr<GuiControl> GuiMakeControl(const PmWindowInfo& info);
+
+// Draws text as it stands: no symbol or shortcut markup is read out of it.
+void GuiDrawText(const std::string& text, int x, int y, int w, int h, Fl_Align align);
+
+// A top-level window: a dialog frame, the borderless splash, or a message box.
+// It draws its own border and title bar, so it looks the same under any
+// window manager and is exactly as large as the snapshot says.
+class GuiTopWindow : public Fl_Double_Window {
+ public:
+  GuiTopWindow(const PmWindowInfo& info, int x, int y, int w, int h);
+  // Title, icon and border from the snapshot; blocked: another window (a
+  // system-modal box) or the window system keeps input away from it.
+  void UpdateFrame(const PmWindowInfo& info, bool blocked);
+  HWND Hwnd() const { return hwnd_; }
+  PmKind Kind() const { return kind_; }
+  int handle(int event) override;
+  void draw() override;
+
+ private:
+  static void CloseRequested(Fl_Widget* widget, void*);
+  HWND hwnd_;
+  PmKind kind_;
+  std::string title_;
+  ULONG style_ = 0;
+  bool blocked_ = false;
+  const POINTERRES* iconSource_ = nullptr;
+  std::unique_ptr<Fl_Image> icon_;
+};
+
+// Fills a message box window with its icon, its text and the buttons of its
+// style; call once, right after the window is made.
+void GuiFillMessageBox(GuiTopWindow* window, const PmWindowInfo& box);
+
+// The size a message box needs for its text when the window system leaves
+// it to the display.
+void GuiMeasureMessage(const std::string& text, int* w, int* h);

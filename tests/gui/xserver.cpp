@@ -1,0 +1,110 @@
+#include "tests/gui/xserver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+pid_t ServerPid = 0;
+Display* Connection = nullptr;
+
+bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+// Xvfb writes its display number to the pipe once it takes connections.
+int ReadDisplayNumber(int fd) {
+  std::string number;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') number += c;
+  return number.empty() ? -1 : std::atoi(number.c_str());
+}
+
+}  // namespace
+
+bool XServerStart(void) {
+  if (Connection) return true;
+  if (!HaveXvfb()) return false;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  ServerPid = fork();
+  if (ServerPid == 0) {
+    close(fds[0]);
+    std::string fd = std::to_string(fds[1]);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  int number = ServerPid > 0 ? ReadDisplayNumber(fds[0]) : -1;
+  close(fds[0]);
+  if (number < 0) {
+    XServerStop();
+    return false;
+  }
+  std::string name = ":" + std::to_string(number);
+  setenv("DISPLAY", name.c_str(), 1);
+  XInitThreads();
+  Connection = XOpenDisplay(name.c_str());
+  if (!Connection) XServerStop();
+  return Connection != nullptr;
+}
+
+void XServerStop(void) {
+  if (Connection) XCloseDisplay(Connection);
+  Connection = nullptr;
+  if (ServerPid > 0) {
+    kill(ServerPid, SIGTERM);
+    waitpid(ServerPid, nullptr, 0);
+  }
+  ServerPid = 0;
+}
+
+int XServerStackPosition(unsigned long window) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count);
+  int position = -1;
+  for (unsigned i = 0; i < count; ++i)
+    if (children[i] == window) position = static_cast<int>(i);
+  if (children) XFree(children);
+  return position;
+}
+
+XPlace XServerPlace(unsigned long window) {
+  XPlace place;
+  XWindowAttributes attributes;
+  if (!window || !XGetWindowAttributes(Connection, window, &attributes)) return place;
+  Window child;
+  XTranslateCoordinates(Connection, window, DefaultRootWindow(Connection), 0, 0, &place.x, &place.y, &child);
+  place.w = attributes.width;
+  place.h = attributes.height;
+  place.viewable = attributes.map_state == IsViewable;
+  return place;
+}
+
+unsigned long XServerPixel(int x, int y) {
+  XImage* image = XGetImage(Connection, DefaultRootWindow(Connection), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFFul;
+  unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
+  XDestroyImage(image);
+  return pixel;
+}
+
+int XServerRun(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void XServerClick(int x, int y) {
+  XServerRun("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}

@@ -1,0 +1,31 @@
+// A private X server (Xvfb) for the tests that put windows on a screen: it
+// picks a free display number itself, DISPLAY is pointed at it, and it is
+// stopped when the tests end.
+#pragma once
+
+#include <string>
+
+// Starts the server once per process; false when Xvfb is not installed or
+// does not come up (the caller skips).
+bool XServerStart(void);
+void XServerStop(void);
+
+// Where an X window stands among the root window's children: the higher,
+// the nearer the top; -1 when it is not one of them.
+int XServerStackPosition(unsigned long window);
+
+// Screen geometry of an X window: its top left corner on the root window.
+struct XPlace {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool viewable = false;
+};
+XPlace XServerPlace(unsigned long window);
+
+// The colour of a screen pixel as 0xRRGGBB.
+unsigned long XServerPixel(int x, int y);
+
+// Runs a command with DISPLAY set to the server; its exit status.
+int XServerRun(const std::string& command);
+
+// Moves the pointer to a screen point and clicks the left button there.
+void XServerClick(int x, int y);
