@@ -85,7 +85,7 @@ void AddControl(PmQueue* q, PmWindow* frame, const DLGITEM& item, PmKind kind) {
 }
 
 bool TemplateClassesKnown(const DLGTEMPLATE& t) {
-  PmKind kind;
+  PmKind kind = PmKindText;
   for (ULONG i = 0; i < t.itemCount; ++i)
     if (!KindOf(t.items[i], &kind)) return false;
   return true;
@@ -112,7 +112,7 @@ HWND CreateDialog(PmQueue* q, HWND owner, PFNWP proc, ULONG id) {
   frame->cy = t->cy * PM_DLGUNIT_Y;
   frame->proc = proc;
   for (ULONG i = 0; i < t->itemCount; ++i) {
-    PmKind kind;
+    PmKind kind = PmKindText;
     KindOf(t->items[i], &kind);
     AddControl(q, frame, t->items[i], kind);
   }
