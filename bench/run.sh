@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Size, speed and memory of tarven against gzip, xz and tar, all measured in
+# this one run on the same corpus: the C++ standard library headers packed as
+# one tar, and the libstdc++ shared library.
+#   bench/run.sh BUILD_DIR        (make bench passes build-bench)
+set -euo pipefail
+build=${1:-build-bench}
+build=$(cd "$build" && pwd)
+tarven="$build/bin/tarven"
+work="$build/bench-work"
+rm -rf "$work"
+mkdir -p "$work/corpus"
+
+# ---- the corpus -----------------------------------------------------------------
+headers=$(ls -d /usr/include/c++/* | sort -V | tail -1)
+tar -cf "$work/corpus/cxx-headers.tar" -C "$(dirname "$headers")" "$(basename "$headers")"
+libstd=$(ls /usr/lib/x86_64-linux-gnu/libstdc++.so.6.* | sort -V | tail -1)
+cp "$libstd" "$work/corpus/libstdc++.so.6"
+files=("$work/corpus/cxx-headers.tar" "$work/corpus/libstdc++.so.6")
+corpus_bytes=$(cat "${files[@]}" | wc -c)
+
+calc() { awk "BEGIN { print $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+# Best wall time of three runs of a command, in seconds.
+best_of_3() {
+  local best="" t0 t1 t
+  for _ in 1 2 3; do
+    t0=$(date +%s.%N)
+    "$@" >/dev/null
+    t1=$(date +%s.%N)
+    t=$(calc "$t1 - $t0")
+    if [ -z "$best" ] || holds "$t < $best"; then best=$t; fi
+  done
+  printf '%.3f' "$best"
+}
+ratio() { printf '%.3f' "$(calc "$1 / $2")"; }
+size() { wc -c <"$1" | tr -d ' '; }
+verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+
+echo "Corpus: $(basename "$headers") headers as one tar ($(size "${files[0]}") bytes) and"
+echo "        $(basename "$libstd") ($(size "${files[1]}") bytes); $corpus_bytes bytes in all."
+echo
+
+# ---- (1) archive size and (2) compression time -----------------------------------------
+ace="$work/corpus.ace"
+ace_time=$(best_of_3 "$tarven" ace a "$ace" "${files[@]}")
+gzip_time=$(best_of_3 sh -c "gzip -9 -c '${files[0]}' '${files[1]}' >'$work/corpus.gz'")
+xz -6 -c "${files[@]}" >"$work/corpus.xz"
+ace_size=$(size "$ace")
+gzip_size=$(size "$work/corpus.gz")
+xz_size=$(size "$work/corpus.xz")
+echo "(1) Archive size, tarven ace a at the default level (solid, one archive of both files)"
+printf '    tarven %10d   gzip -9 %10d   xz -6 %10d\n' "$ace_size" "$gzip_size" "$xz_size"
+r=$(ratio "$ace_size" "$gzip_size")
+echo "    tarven / gzip -9 = $r (target at most 0.90: $(verdict "$r <= 0.90"))"
+echo "    tarven / xz -6   = $(ratio "$ace_size" "$xz_size")"
+for f in "${files[@]}"; do
+  "$tarven" ace a "$work/one.ace" "$f" >/dev/null
+  printf '    %-16s tarven / gzip -9 = %s, tarven / xz -6 = %s\n' "$(basename "$f")" \
+    "$(ratio "$(size "$work/one.ace")" "$(gzip -9 -c "$f" | wc -c)")" \
+    "$(ratio "$(size "$work/one.ace")" "$(xz -6 -c "$f" | wc -c)")"
+done
+for level in 1 9; do
+  t=$(best_of_3 "$tarven" ace a -l "$level" "$work/level.ace" "${files[@]}")
+  printf '    level %d: %d bytes (%s of gzip -9) in %ss\n' "$level" "$(size "$work/level.ace")" \
+    "$(ratio "$(size "$work/level.ace")" "$gzip_size")" "$t"
+done
+echo
+echo "(2) Compression time (best of three)"
+echo "    tarven ace a ${ace_time}s   gzip -9 ${gzip_time}s   tarven / gzip -9 = $(ratio "$ace_time" "$gzip_time")"
+echo
+
+# ---- (3) decoding throughput ------------------------------------------------------------
+ace_decode=$(best_of_3 "$tarven" ace t "$ace")
+gzip_decode=$(best_of_3 gzip -dc "$work/corpus.gz")
+echo "(3) Decoding (best of three): tarven ace t against gzip -dc of the same data"
+printf '    tarven %.1f MB/s (%ss)   gzip -dc %.1f MB/s (%ss)\n' \
+  "$(calc "$corpus_bytes / $ace_decode / 1000000")" "$ace_decode" \
+  "$(calc "$corpus_bytes / $gzip_decode / 1000000")" "$gzip_decode"
+r=$(ratio "$gzip_decode" "$ace_decode")
+echo "    throughput tarven / gzip = $r (target at least 1: $(verdict "$r >= 1"))"
+echo
+
+# ---- (4) installation and (5) the installer's memory ---------------------------------------
+cat >"$work/INSTALLER.toml" <<TOML
+product = "Corpus"
+version = "1.0"
+title = "Corpus Installer"
+destination = 'C:\\CORPUS'
+[[package]]
+name = "Corpus"
+source = "corpus"
+TOML
+"$tarven" build "$work/INSTALLER.toml" -o "$work/corpus.exe" >/dev/null
+printf 'press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\npress 256 260\npress 256 260\n' \
+  >"$work/answers.txt"
+install_once() {
+  rm -rf "$work/system"
+  "$tarven" system init "$work/system" >/dev/null
+  TARVEN_SYSTEM="$work/system" TARVEN_DISPLAY="script:$work/answers.txt" "$@" </dev/null
+}
+tar -cf - -C "$work" corpus | gzip -9 >"$work/corpus.tar.gz"
+untar_once() { rm -rf "$work/untar"; mkdir -p "$work/untar"; tar -xzf "$work/corpus.tar.gz" -C "$work/untar"; }
+install_time=$(best_of_3 install_once "$work/corpus.exe")
+for f in "${files[@]}"; do
+  cmp -s "$f" "$work/system/drives/c/CORPUS/$(basename "$f")" || { echo "installed $(basename "$f") differs"; exit 1; }
+done
+tar_time=$(best_of_3 untar_once)
+r=$(ratio "$install_time" "$tar_time")
+echo "(4) Unattended installation through the script display against tar -xzf (best of three)"
+echo "    installer ${install_time}s (system set-up included)   tar -xzf ${tar_time}s"
+echo "    installer / tar = $r (target at most 1.2: $(verdict "$r <= 1.2"))"
+echo
+
+install_once /usr/bin/time -v "$work/corpus.exe" 2>"$work/time.txt" >/dev/null
+peak_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/time.txt")
+peak_mb=$(calc "$peak_kb / 1024")
+echo "(5) The installer's peak memory (/usr/bin/time -v, maximum resident set size)"
+printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(verdict "$peak_mb < 16")"
+for b in "$build"/bin/bench_*; do
+  [ -x "$b" ] || continue
+  echo
+  echo "== $(basename "$b")"
+  "$b"
+done
