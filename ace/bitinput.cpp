@@ -8,6 +8,8 @@ uint32_t* BitBuffer;
 int16_t WordPos;
 uint16_t BitPos;
 uint32_t BitWindow;
+uint32_t BufferedBytes;
+int BitsOverrun;
 
 // The stream's words are little-endian whatever the host is.
 static void WordsFromLittleEndian(uint32_t* words, unsigned count) {
@@ -23,13 +25,16 @@ static void ComputeWindow(void) {
   if (BitPos != 0) BitWindow |= BitBuffer[WordPos + 1] >> (32 - BitPos);
 }
 
-// Bytes the member does not have leave the buffer as it was: the decoder
-// stops by counting its output, so a sound stream never reads them.
+// Bytes the member does not have leave the buffer as it was. A sound stream
+// never reads them, since the decoder stops by counting its output; a
+// damaged one is caught when it takes bits beyond the member's data, before
+// it can spin out garbage up to a claimed size of gigabytes.
 void StartBitInput(void) {
-  ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer), BitBufferWords * 4);
+  BufferedBytes = ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer), BitBufferWords * 4);
   WordsFromLittleEndian(BitBuffer, BitBufferWords);
   WordPos = 0;
   BitPos = 0;
+  BitsOverrun = 0;
   BitWindow = BitBuffer[0];
 }
 
@@ -38,7 +43,8 @@ void RefillBitBuffer(void) {
   WordPos = (int16_t)(WordPos - RefillWordPos);
   BitBuffer[0] = BitBuffer[RefillWordPos];
   BitBuffer[1] = BitBuffer[RefillWordPos + 1];
-  ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer + 2), (BitBufferWords - 2) * 4);
+  uint32_t kept = BufferedBytes > RefillWordPos * 4 ? BufferedBytes - RefillWordPos * 4 : 0;
+  BufferedBytes = kept + ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer + 2), (BitBufferWords - 2) * 4);
   WordsFromLittleEndian(BitBuffer + 2, BitBufferWords - 2);
 }
 
@@ -47,6 +53,7 @@ void SkipBits(unsigned n) {
   WordPos = (int16_t)(WordPos + (BitPos >> 5));
   BitPos &= 31;
   if (WordPos == RefillWordPos) RefillBitBuffer();
+  if ((uint32_t)WordPos * 32 + BitPos > BufferedBytes * 8) BitsOverrun = 1;
   ComputeWindow();
 }
 

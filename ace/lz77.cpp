@@ -93,7 +93,7 @@ static uint32_t NewDistance(unsigned b, unsigned* base) {
 }
 
 void DecodeSymbols(void) {
-  while (ProducedCount < ChunkTarget) {
+  while (ProducedCount < ChunkTarget && !BitsOverrun) {
     if (BlockSymbolsLeft == 0 && !ReadBlockTables()) return;
     unsigned s = DecodeMainSymbol();
     BlockSymbolsLeft--;
@@ -130,6 +130,9 @@ int DecodeChunk(unsigned char* buffer, unsigned capacity) {
   if (ProducedCount < 0) ProducedCount = 0;
   CopyOutOfDictionary(buffer, start, (unsigned)ProducedCount);
   RemainingSize -= ProducedCount;
+  // The stream ran past the member's data: the member ends here, short, and
+  // its CRC-32 tells the damage.
+  if (BitsOverrun) RemainingSize = 0;
   return ProducedCount;
 }
 

@@ -91,6 +91,8 @@ void ResetEngine(void) {
   WordPos = 0;
   BitPos = 0;
   BitWindow = 0;
+  BufferedBytes = 0;
+  BitsOverrun = 0;
   memset(MainTable, 0, sizeof MainTable);
   memset(LengthTable, 0, sizeof LengthTable);
   memset(MainWidths, 0, sizeof MainWidths);
