@@ -13,6 +13,10 @@ static void Put32(std::string& s, uint32_t v) {
   Put16(s, v >> 16);
 }
 
+const std::string AbcStream("\x5E\x24\x09\x83\x7C\xFF\xBD\xF7\x7B\xEF\xBD\xF7"
+                             "\x04\x08\x58\xDE\x13\x00\x04\x91\x00\x00\x00\x90",
+                             24);
+
 uint32_t Crc32Of(const std::string& bytes) {
   BuildCrc32Table();
   return UpdateCrc32(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());

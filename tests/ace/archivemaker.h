@@ -18,6 +18,10 @@ struct MemberSpec {
 };
 
 uint32_t Crc32Of(const std::string& bytes);
+
+// The complete 24-byte method-1 stream that decodes to "abcabcabc": one block,
+// literals a, b, c and a match of 6 bytes from 3 back.
+extern const std::string AbcStream;
 // A block with its check value; body starts at the block type.
 std::string Block(const std::string& body);
 std::string MainHeader(uint16_t flags = 0x9000, uint8_t volume = 0);

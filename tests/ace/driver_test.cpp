@@ -120,9 +120,6 @@ TEST_F(Driver, AllLastsOnePackage) {
 // Damage that only the member's CRC-32 shows: the file is not left behind,
 // and the installation stops.
 TEST_F(Driver, MembersThatDoNotMatchTheirCrcAreRemoved) {
-  const unsigned char abc[24] = {0x5E, 0x24, 0x09, 0x83, 0x7C, 0xFF, 0xBD, 0xF7, 0x7B, 0xEF, 0xBD, 0xF7,
-                                 0x04, 0x08, 0x58, 0xDE, 0x13, 0x00, 0x04, 0x91, 0x00, 0x00, 0x00, 0x90};
-  const std::string stream((const char*)abc, 24);
   BitWriter overFull;
   PutCodeWidths(overFull, {12, 3, 3}, 11);  // a width beyond the 11 table bits
   MemberSpec wrongCrc;
@@ -139,7 +136,7 @@ TEST_F(Driver, MembersThatDoNotMatchTheirCrcAreRemoved) {
   } cases[] = {
       {"stored bytes changed", Member(wrongCrc), "d.txt"},
       {"over-full code table", Lz77Member("e.txt", overFull.Bytes(), "abcabcabc"), "e.txt"},
-      {"packed data ends early", Lz77Member("f.txt", stream, "abcabcabcabcabcabcab"), "f.txt"},
+      {"packed data ends early", Lz77Member("f.txt", AbcStream, "abcabcabcabcabcabcab"), "f.txt"},
       {"stored data cut short", whole.substr(0, whole.size() - 2), "g.txt", true},
   };
   for (const Case& c : cases) {

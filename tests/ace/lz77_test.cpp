@@ -13,9 +13,7 @@ static std::string Archive(const std::string& members, uint16_t mainFlags = 0x90
 }
 
 TEST_F(Lz77, TheTwentyFourByteStreamGivesAbcabcabc) {
-  const unsigned char stream[24] = {0x5E, 0x24, 0x09, 0x83, 0x7C, 0xFF, 0xBD, 0xF7, 0x7B, 0xEF, 0xBD, 0xF7,
-                                    0x04, 0x08, 0x58, 0xDE, 0x13, 0x00, 0x04, 0x91, 0x00, 0x00, 0x00, 0x90};
-  Run(Archive(Lz77Member("abc.txt", std::string((const char*)stream, 24), "abcabcabc")));
+  Run(Archive(Lz77Member("abc.txt", AbcStream, "abcabcabc")));
   EXPECT_EQ(FakeMessages, std::vector<std::string>{});
   EXPECT_EQ(ReadHostFile("abc.txt"), "abcabcabc");
 }

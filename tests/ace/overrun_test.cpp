@@ -8,10 +8,9 @@
 #include "ace/blockreader.h"
 #include "ace/engine.h"
 #include "ace/lz77.h"
+#include "tests/ace/archivemaker.h"
 
 TEST(StreamOverrun, DecodingStopsAtTheEndOfTheMembersData) {
-  const unsigned char abc[24] = {0x5E, 0x24, 0x09, 0x83, 0x7C, 0xFF, 0xBD, 0xF7, 0x7B, 0xEF, 0xBD, 0xF7,
-                                 0x04, 0x08, 0x58, 0xDE, 0x13, 0x00, 0x04, 0x91, 0x00, 0x00, 0x00, 0x90};
   std::vector<uint32_t> words(BitBufferWords, 0);
   std::vector<unsigned char> dictionary(1 << 20), out(2048);
   BlockHeaderRecord header{};
@@ -23,7 +22,7 @@ TEST(StreamOverrun, DecodingStopsAtTheEndOfTheMembersData) {
   DictionaryMask = (1u << 20) - 1;
   MemberMethod = MethodLz77;
   for (int w = 0; w < 6; w++)
-    words[w] = abc[4 * w] | abc[4 * w + 1] << 8 | abc[4 * w + 2] << 16 | (uint32_t)abc[4 * w + 3] << 24;
+    for (int b = 3; b >= 0; b--) words[w] = words[w] << 8 | (unsigned char)AbcStream[4 * w + b];
   DataRemaining = 0;  // nothing more to refill from
   BufferedBytes = 24;
   BitWindow = words[0];
