@@ -35,7 +35,7 @@ extern int (*NextVolumeHook)(const char* volumeName);
 enum { MemberListed = 0, MemberPassed = 1, MemberFailed = 2, MemberNotWritten = 3 };
 struct MemberReportRecord {
   const char* Name;       // the stored name, as BuildOutputName gives it
-  uint32_t PackedSize;    // of the member's first (or only) part
+  uint32_t PackedSize;    // as its header gives it (after a volume change: the last part's)
   uint32_t UnpackedSize;
   uint32_t Crc;           // the CRC-32 its header gives
   int Method;

@@ -7,7 +7,6 @@
 #include "ace/member.h"
 #include "ace/output.h"
 #include "ace/setup.h"
-#include "ace/userbreak.h"
 #include "core/archivewindow.h"
 #include "core/shared.h"
 #include "platform/pm.h"
@@ -39,7 +38,8 @@ static void PassOverContinuedData(void) {
 }
 
 // A file not written is still decoded in a solid archive, so that the shared
-// dictionary stays in step with the archive.
+// dictionary stays in step with the archive, and when it goes on in the next
+// volume, so that the member loop goes on behind it there.
 static int ExtractMember(void) {
   FILE* file = CreateOutput(OutputName, BlockHeader.Attributes);
   if (!file) {

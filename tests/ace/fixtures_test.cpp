@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "ace/engine.h"
 #include "core/shared.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
+#include "wizard/errorbox.h"
 
 using Fixtures = EngineTest;
 
@@ -62,19 +64,53 @@ static int OpenFixtureVolume(const char* name) {
   return 1;
 }
 
-TEST_F(Fixtures, SplitArchiveGoesOnInTheNextVolume) {
+static void ExtractSplitFixture(void) {
   SelfFile = fopen(FixturePath("Ace.store.split.ace").c_str(), "rb");
   ASSERT_NE(SelfFile, nullptr);
   fseek(SelfFile, 0, SEEK_END);
   ArchiveStart = 0;
   ArchiveSize = (int32_t)ftell(SelfFile);
-  NextVolumeHook = OpenFixtureVolume;
   ResetEngine();
   ExtractArchive(FixturePath("Ace.store.split.ace").c_str(), ModeExtract);
+}
+
+TEST_F(Fixtures, SplitArchiveGoesOnInTheNextVolume) {
+  NextVolumeHook = OpenFixtureVolume;
+  ExtractSplitFixture();
   EXPECT_EQ(FakeMessages, std::vector<std::string>{});
+  EXPECT_EQ(FakeQuestions, std::vector<std::string>{});
   EXPECT_TRUE(SameBytes(ReadHostFile("exe/test.exe"), Fixture("test.exe")));
   EXPECT_TRUE(SameBytes(ReadHostFile("jpg/test.jpg"), Fixture("test.jpg")));
   EXPECT_EQ(ReadHostFile("Tect.txt").size(), 15498u);
+}
+
+// The volume is not there at first: the user is asked, and the answer
+// decides whether it is looked for again.
+static int VolumeLookups;
+static int VolumeAppearsLate(const char* name) { return ++VolumeLookups < 3 ? 0 : OpenFixtureVolume(name); }
+
+TEST_F(Fixtures, MissingVolumeIsAskedFor) {
+  const std::string question = "Ready to process " + FixturePath("Ace.store.split.C00") + "?";
+  struct Case {
+    std::deque<unsigned> Answers;
+    bool Extracted;
+  } cases[] = {
+      {{OverwriteYes, OverwriteAll}, true},
+      {{OverwriteYes, OverwriteNo}, false},
+      {{OverwriteCancel}, false},
+  };
+  for (const Case& c : cases) {
+    for (const char* made : {"exe", "jpg", "Tect.txt"}) std::filesystem::remove_all(made);
+    ResetFakes();
+    FakeAnswers = c.Answers;
+    VolumeLookups = 0;
+    NextVolumeHook = VolumeAppearsLate;
+    ExtractSplitFixture();
+    EXPECT_EQ(FakeQuestions.front(), question);
+    EXPECT_EQ(HostExists("jpg/test.jpg"), c.Extracted);
+    EXPECT_EQ(EngineError, c.Extracted ? 0 : 3);
+    EXPECT_EQ(FakeMessages, std::vector<std::string>{});
+  }
 }
 
 // The installer's archives have no further volume.
