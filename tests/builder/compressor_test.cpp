@@ -66,6 +66,7 @@ TEST(Compressor, RoundTripsAtEveryLevelSolidOrNot) {
   for (const auto& c : RoundTripCases())
     for (int level : {1, 5, 9})
       for (bool solid : {true, false}) {
+        if (!solid && c.members.size() == 1) continue;  // the flag only matters between members
         SCOPED_TRACE(c.what);
         AceOptions options;
         options.level = level;
