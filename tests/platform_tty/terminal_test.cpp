@@ -77,7 +77,7 @@ TEST(TtyTerminalExit, GivesTheTerminalBack) {
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "1");
   tmux.Keys({"Tab", "Tab", "Tab", "Enter"});  // Done
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
-  EXPECT_EQ(tmux.Query("#{pane_dead_status}"), "0");
+  EXPECT_EQ(tmux.ExitStatus(), "0");
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
   EXPECT_TRUE(tmux.WaitForTranscript("demo command 405"));
 }

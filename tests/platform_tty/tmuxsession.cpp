@@ -47,7 +47,12 @@ int TmuxSession::Start(const std::string& command, const std::vector<std::string
   std::ofstream(dir + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
   std::string line = "env TARVEN_DISPLAY=tty TARVEN_TRANSCRIPT=" + Quote(transcript) + " LANG=C.UTF-8 LC_ALL=C.UTF-8";
   for (const std::string& setting : env) line += " " + Quote(setting);
-  line += " " + command;
+  // The shell waits for the program and writes down its exit status: tmux
+  // itself does not always learn it (a pane whose process lets go of the
+  // terminal well before it ends, as under the leak checker, can stay dead
+  // without a status).
+  status = dir + "/status";
+  line += " " + command + "; echo $? >" + Quote(status);
   std::string start = "tmux -L " + socket + " -f " + Quote(dir + "/tmux.conf") + " new-session -d -x " +
                       std::to_string(cols) + " -y " + std::to_string(rows) + " -s tty " + Quote(line);
   return std::system(start.c_str()) == 0;
@@ -61,11 +66,23 @@ TmuxSession::~TmuxSession() {
 
 std::string TmuxSession::Screen() const { return Tmux(*this, "capture-pane -p -t tty"); }
 
-std::string TmuxSession::Transcript() const {
-  std::ifstream in(transcript);
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+}  // namespace
+
+std::string TmuxSession::Transcript() const { return ReadText(transcript); }
+
+std::string TmuxSession::ExitStatus() const {
+  std::string text = ReadText(status);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 std::string TmuxSession::Query(const std::string& format) const {
@@ -100,5 +117,5 @@ int TmuxSession::WaitForTranscript(const std::string& line, std::chrono::millise
 }
 
 int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {
-  return WaitFor([&] { return Query("#{pane_dead}") == "1"; }, timeout);
+  return WaitFor([&] { return !ExitStatus().empty(); }, timeout);
 }

@@ -11,6 +11,7 @@ struct TmuxSession {
   std::string socket;  // the private server's name
   std::string dir;     // a scratch directory: configuration, transcript, system
   std::string transcript;
+  std::string status;  // where the program's exit status is written when it ends
 
   // Starts command (already quoted for the shell) with the environment
   // settings given (NAME=VALUE) plus the display, transcript and locale.
@@ -20,6 +21,7 @@ struct TmuxSession {
 
   std::string Screen() const;                  // capture-pane of the visible screen
   std::string Transcript() const;              // the whole transcript so far
+  std::string ExitStatus() const;              // "" until the program has ended
   std::string Query(const std::string& format) const;  // display-message -p
   void Keys(const std::vector<std::string>& keys) const;  // send-keys, tmux key names
   void Type(const std::string& text) const;                // send-keys -l
@@ -28,7 +30,7 @@ struct TmuxSession {
   static int WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   int WaitForScreen(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   int WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
-  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;  // until it has ended
 };
 
 // 1 when tmux can be run here.

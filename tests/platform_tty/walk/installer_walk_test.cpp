@@ -94,7 +94,7 @@ TEST(TtyInstallerWalk, ChoosesPackagesInstallsAndFinishesWithTheKeyboard) {
       ASSERT_TRUE(tmux.WaitForTranscript(line)) << line << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
   }
   ASSERT_TRUE(tmux.WaitForExit());
-  EXPECT_EQ(tmux.Query("#{pane_dead_status}"), "0");
+  EXPECT_EQ(tmux.ExitStatus(), "0");
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
 
   fs::path drive = dir / "system" / "drives" / "c";
