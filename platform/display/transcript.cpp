@@ -5,15 +5,19 @@
 //   dialog-close 256 2              it ended with WinDismissDlg result 2
 //   title 256 Install               a dialog's title set (WinSetWindowText on the frame)
 //   text 256 263 Copying Files...   a control's text set (dialog template, control id, text)
-//   enable 256 260 0                a control (id 0: the dialog) disabled (0) or enabled (1)
+//   enable 256 260 0                a control (id 0: the dialog) disabled (0) or enabled (1);
+//                                   written only when the state changes
 //   item 300 301 Base files         a list line inserted
 //   select 300 301 0 1              a list line selected (1) or deselected (0) by the program
-//   arm 256 265 120                 a slider's arm moved to 120 pixels
+//                                   (line -1 with 0: every line deselected)
+//   arm 256 265 120                 a slider's arm moved to 120 pixels (only when it moved)
 //   msgbox-open 0x5034 "Title" "Question?"     a message box is shown (style, caption, text)
 //   msgbox 0x5034 "Question?" -> 6             it was answered with MBID 6
-//   input press 256 260             a display's input was accepted (press, select DLG ID N 0|1,
-//                                   cursor DLG ID N, type DLG ID TEXT, close DLG, answer MBID)
-//   step 7 press 256 260            the script's line 7 was carried out
+//   input press 256 260             a display's input was accepted (press DLG ID,
+//                                   select DLG ID N 0|1 (N -1: all lines off), cursor DLG ID N,
+//                                   type DLG ID TEXT, close DLG, answer MBID, focus DLG ID)
+//   step 7 press 256 260            the script's line 7 is carried out (written before its input)
+//   script-failed 7 WHY             the script's line 7 could not be done (then: exit 4)
 //   beep 100 200                    a beep of 100 Hz for 200 ms
 //   exit 0                          the process ends with code 0
 //

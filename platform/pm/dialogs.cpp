@@ -144,6 +144,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id, P
     frame = PmFind(hwnd);
     focus = frame->focus;
   }
+  ++q->modal;
   PmCallWindowProc(hwnd, WM_INITDLG, MPFROMHWND(focus), createParams);
   bool shown = ShowDialog(frame);
   if (shown) {
@@ -151,6 +152,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id, P
     PmChanged();
     PmPumpUntil(q, &frame->ended, false);
   }
+  --q->modal;
   ULONG result;
   {
     std::lock_guard<std::mutex> hold(Pm().lock);

@@ -59,7 +59,9 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
   TranscriptLine("msgbox-open 0x%04lx \"%s\" \"%s\"", static_cast<unsigned long>(style),
                  TranscriptEscape(caption, true).c_str(), shown.c_str());
   PmChanged();
+  ++q->modal;
   PmPumpUntil(q, &box->ended, false);
+  --q->modal;
   ULONG answer;
   {
     std::lock_guard<std::mutex> hold(Pm().lock);

@@ -59,7 +59,9 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size) {
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   PmQueue* q = PmThreadQueue();
-  if (!q || q->hmq != hmq) return FALSE;
+  // Inside a dialog or a box of its own the thread still needs its queue:
+  // the loop under way reads the window it would destroy.
+  if (!q || q->hmq != hmq || q->modal) return FALSE;
   {
     std::lock_guard<std::mutex> hold(Pm().lock);
     ReleaseWaitingSenders(q);

@@ -54,6 +54,7 @@ struct PmQueue {
   std::deque<PmSend*> sends;
   std::condition_variable wake;
   bool waiting = false;  // blocked for lack of anything to handle
+  int modal = 0;         // WinDlgBox and WinMessageBox calls under way on this thread
 };
 
 struct PmWindow {

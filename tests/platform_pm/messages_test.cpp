@@ -203,3 +203,22 @@ TEST_F(MessagesTest, ASendWaitingForAThreadThatEndsItsQueueReturnsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, AQueueStaysWhileADialogOfItsThreadRuns) {
+  BOOL destroyedInside = TRUE;
+  EXPECT_EQ(RunDialog(DlgSmall, [&](HWND h, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg != WM_INITDLG) return false;
+    destroyedInside = WinDestroyMsgQueue(hmq);
+    WinDismissDlg(h, 3);
+    return true;
+  }), 3u);
+  EXPECT_FALSE(destroyedInside);
+  EXPECT_EQ(RunDialog(DlgSmall, [](HWND h, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg == WM_INITDLG) WinDismissDlg(h, 4);
+    return false;
+  }), 4u) << "the queue still works";
+}
+
+}  // namespace

@@ -29,14 +29,17 @@ std::string FreshDir() {
 }
 
 // Runs the child with the script as its display, or with display as the
-// setting TARVEN_DISPLAY (nullptr: unset); env adds settings.
-ChildRun RunChild(const std::string& script, const std::string& env = "", const char* display = "") {
+// setting TARVEN_DISPLAY (nullptr: unset); env adds settings. Steps that are
+// to time out are given a short timeout, the others a long one, so that a
+// loaded machine does not turn a wait into a failure.
+ChildRun RunChild(const std::string& script, const std::string& env = "TARVEN_SCRIPT_TIMEOUT=10",
+                  const char* display = "") {
   std::string dir = FreshDir();
   std::ofstream(dir + "/steps") << script;
   std::string setting = !display ? "-u TARVEN_DISPLAY"
                         : *display ? std::string("TARVEN_DISPLAY=") + display
                                    : "TARVEN_DISPLAY=script:" + dir + "/steps";
-  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript TARVEN_SCRIPT_TIMEOUT=0.5 " +
+  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript " +
                         env + " " SCRIPT_CHILD " </dev/null >" + dir + "/out 2>" + dir + "/err";
   ChildRun run;
   int status = std::system(command.c_str());
@@ -46,6 +49,8 @@ ChildRun RunChild(const std::string& script, const std::string& env = "", const 
   run.transcript = Slurp(dir + "/transcript");
   return run;
 }
+
+const char* const Short = "TARVEN_SCRIPT_TIMEOUT=0.5";
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -88,11 +93,11 @@ TEST(ScriptDisplay, CloseEndsTheDialogThroughItsProcedure) {
 }
 
 TEST(ScriptDisplay, TheMarkedFormActsWhileAThreadIsBusy) {
-  ChildRun marked = RunChild("press 100 106\npress! 100 107\n", "TARVEN_SCRIPT_TIMEOUT=5");
+  ChildRun marked = RunChild("press 100 106\npress! 100 107\n");
   EXPECT_EQ(marked.code, 0) << marked.err;
   EXPECT_EQ(marked.out.substr(0, 8), "result 2");
 
-  ChildRun waiting = RunChild("press 100 106\npress 100 107\n");
+  ChildRun waiting = RunChild("press 100 106\npress 100 107\n", Short);
   EXPECT_EQ(waiting.code, 4);
   EXPECT_NE(waiting.err.find("line 2: the program did not come to rest within 0.5 s"), std::string::npos)
       << waiting.err;
@@ -102,16 +107,17 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
   struct Case {
     const char* script;
     const char* message;
+    const char* env = "TARVEN_SCRIPT_TIMEOUT=10";
   };
   const Case cases[] = {
-      {"press 999 1\n", "line 1: dialog 999 did not appear within 0.5 s"},
+      {"press 999 1\n", "line 1: dialog 999 did not appear within 0.5 s", Short},
       {"\n# comment\npress 100 102\n", "line 3: control 102 of dialog 100 is disabled"},
       {"press 100 555\n", "line 1: dialog 100 has no control 555"},
       {"type 100 101 x\n", "line 1: control 101 of dialog 100 is not an entry field"},
       {"select 100 103 7\n", "line 1: the list has no line 7"},
       {"press 100 105\nanswer yes Format\n", "line 2: the message box says \"Delete the files?\""},
       {"press 100 105\nanswer ok\n", "line 2: the message box has no button for that answer"},
-      {"answer yes\n", "line 1: no message box appeared within 0.5 s"},
+      {"answer yes\n", "line 1: no message box appeared within 0.5 s", Short},
       {"select 100 103 1\n", "line 1: the script has ended, but dialog 100 waits for input"},
       {"press 100 105\n", "line 1: the script has ended, but a message box waits for input"},
       {"", "line 0: the script has ended, but dialog 100 waits for input"},
@@ -120,7 +126,7 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    ChildRun run = RunChild(c.script);
+    ChildRun run = RunChild(c.script, c.env);
     EXPECT_EQ(run.code, 4);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     if (!run.transcript.empty()) {
@@ -141,7 +147,7 @@ TEST(ScriptDisplay, WithoutAUsableDisplayTheProgramRefusesWithCode4) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display ? c.display : "unset");
-    ChildRun run = RunChild("press 100 101\n", "", c.display);
+    ChildRun run = RunChild("press 100 101\n", "TARVEN_SCRIPT_TIMEOUT=10", c.display);
     EXPECT_EQ(run.code, 4);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << "no dialog ran";

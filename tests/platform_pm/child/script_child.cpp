@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -37,9 +38,10 @@ std::atomic<bool> StopWork{false};
 ULONG Answer = 0;
 
 // A window thread that is busy (never waiting for messages) until stopped.
-void Work() {
+void Work(std::promise<void>* queued) {
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
+  queued->set_value();
   while (!StopWork) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
@@ -67,7 +69,14 @@ void Command(HWND dialog, ULONG id) {
       Answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Delete the files?", "Child", 0,
                              MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE);
       break;
-    case IdWork: std::thread(Work).detach(); break;
+    case IdWork: {
+      // Back to the dialog only once the worker has its queue, so that the
+      // script sees a busy thread from the next step on.
+      std::promise<void> queued;
+      std::thread(Work, &queued).detach();
+      queued.get_future().wait();
+      break;
+    }
     case IdStop: StopWork = true; Report(dialog, 2); WinDismissDlg(dialog, 2); break;
     case IdBeep: DisplayBeep(100, 200); break;
   }
