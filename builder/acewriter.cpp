@@ -90,8 +90,9 @@ void CheckMember(const AceMember& member) {
     throw std::invalid_argument("archive member name longer than 511 characters: " + member.name);
   if (member.directory && !member.data.empty())
     throw std::invalid_argument("directory member with data: " + member.name);
-  if (member.data.size() > 0xFFFFFFFFu)
-    throw std::invalid_argument("archive member larger than 4 GiB: " + member.name);
+  // The decoder counts a member's bytes in a signed 32-bit word.
+  if (member.data.size() > 0x7FFFFFFFu)
+    throw std::invalid_argument("archive member of 2 GiB or more: " + member.name);
 }
 
 // All members' bytes back to back: the run the decoder's dictionary sees.

@@ -27,7 +27,8 @@ inline constexpr uint32_t AceDirectoryAttribute = 0x10;
 inline constexpr size_t AceMaxNameLength = 511;
 
 // The whole archive. Throws std::invalid_argument for a member the format
-// cannot carry (a name that is empty or longer than AceMaxNameLength).
+// or the installer's decoder cannot carry: a name that is empty or longer
+// than AceMaxNameLength, a directory with data, 2 GiB of data or more.
 std::vector<unsigned char> WriteAceArchive(const std::vector<AceMember>& members,
                                            const AceOptions& options);
 

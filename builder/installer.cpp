@@ -81,6 +81,8 @@ std::vector<unsigned char> BuildInstallerImage(const std::vector<unsigned char>&
     image.insert(image.end(), record.begin(), record.end());
     image.insert(image.end(), packages[k].archive.begin(), packages[k].archive.end());
   }
+  // The installer holds offsets into its own file in signed 32-bit words.
+  if (image.size() > 0x7FFFFFFFu) throw std::invalid_argument("the installer would reach 2 GiB");
   // The installer takes the first match of each tag as the record, so a tag
   // that also appears earlier (inside the stub, another record or an
   // archive) would send it to the wrong place.

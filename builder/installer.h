@@ -39,8 +39,9 @@ std::string ArchiveRecordText(int index, const InstallerPackage& package);
 
 // The installer file's bytes. Throws std::invalid_argument when the stub
 // already holds the settings marker, when there are more than 20 packages,
-// or when a record would not be the first of its kind in the file (the
-// installer finds each one by searching from the start).
+// when the file would reach 2 GiB, or when a record would not be the first
+// of its kind in the file (the installer finds each one by searching from
+// the start).
 std::vector<unsigned char> BuildInstallerImage(const std::vector<unsigned char>& stub,
                                                const InstallerFields& fields,
                                                const std::vector<InstallerPackage>& packages);
