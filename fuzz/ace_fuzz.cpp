@@ -39,14 +39,15 @@ static void KeepGoing(const MemberReportRecord*) {
 static void MendHeaderChecks(std::vector<uint8_t>& bytes) {
   BuildCrc32Table();
   size_t p = 0;
-  while (p + 7 <= bytes.size()) {
+  while (p + 7 <= bytes.size()) {  // the shortest header the reader can take
     size_t length = bytes[p + 2] | (bytes[p + 3] << 8);
     if (p + 4 + length > bytes.size()) return;
     uint32_t crc = UpdateCrc32(0xFFFFFFFFu, bytes.data() + p + 4, length);
     bytes[p] = (uint8_t)crc;
     bytes[p + 1] = (uint8_t)(crc >> 8);
-    uint32_t data = 0;
-    if (bytes[p + 5] & 1) data = bytes[p + 7] | (bytes[p + 8] << 8) | (bytes[p + 9] << 16) | ((uint32_t)bytes[p + 10] << 24);
+    uint64_t data = 0;
+    if ((bytes[p + 5] & 1) && p + 11 <= bytes.size())
+      data = bytes[p + 7] | (bytes[p + 8] << 8) | (bytes[p + 9] << 16) | ((uint32_t)bytes[p + 10] << 24);
     p += 4 + length + data;
   }
 }
