@@ -17,9 +17,11 @@
 // Threads: Probe, Open and Close are called on the thread that made the
 // first WinInitialize (Close: on the exiting thread). Changed and Beep may be
 // called on any thread, never while the window system holds its own lock, so
-// a display may take a snapshot or make an input call from inside them. A
-// display that needs a thread of its own (to read keys, to run an event loop)
-// starts it in Open.
+// a display may take a snapshot or make an input call from inside them.
+// Changed comes on the window threads themselves, once for every change (each
+// status text, each move of the progress bar), so it should only wake the
+// display's own thread, never draw or wait. A display that needs a thread of
+// its own (to read keys, to run an event loop) starts it in Open.
 #pragma once
 
 #include <string>

@@ -70,7 +70,11 @@ TEST(ScriptDisplay, CarriesOutEveryKindOfStepAndWritesTheTranscript) {
   EXPECT_EQ(run.out, "result 1 selected 0,2 cursor 1 text hello worl answer 6\n") << "typing stops at the limit of 10";
   for (const char* line : {
            "display script",
+           "title 100 Child\\nTitle",
            "dialog-open 100",
+           "enable 100 102 1",
+           "select 100 108 1 1",
+           "arm 100 110 40",
            "item 100 103 Base",
            "input select 100 103 0 1",
            "step 2 select 100 103 0 2",

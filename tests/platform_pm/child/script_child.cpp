@@ -16,7 +16,7 @@ namespace {
 
 enum : ULONG {
   DlgChild = 100, IdOk = 101, IdDisabled = 102, IdPackages = 103, IdName = 104, IdAsk = 105,
-  IdWork = 106, IdStop = 107, IdDrives = 108, IdBeep = 109,
+  IdWork = 106, IdStop = 107, IdDrives = 108, IdBeep = 109, IdProgress = 110,
 };
 
 const DLGITEM Items[] = {
@@ -29,8 +29,9 @@ const DLGITEM Items[] = {
     {WC_BUTTON, IdStop, "Stop", 145, 5, 30, 12, WS_VISIBLE, nullptr},
     {WC_LISTBOX, IdDrives, "", 70, 35, 60, 30, WS_VISIBLE, nullptr},
     {WC_BUTTON, IdBeep, "Beep", 180, 5, 30, 12, WS_VISIBLE, nullptr},
+    {WC_SLIDER, IdProgress, "", 140, 40, 50, 9, WS_VISIBLE, nullptr},
 };
-const DLGTEMPLATE Child = {DlgChild, "Child", 10, 10, 220, 80, WS_VISIBLE, FCF_TITLEBAR, nullptr, Items, 9};
+const DLGTEMPLATE Child = {DlgChild, "Child", 10, 10, 220, 80, WS_VISIBLE, FCF_TITLEBAR, nullptr, Items, 10};
 const DLGTEMPLATE* const Dialogs[] = {&Child};
 const RESOURCES Resources = {Dialogs, 1, nullptr, 0, nullptr, 0};
 
@@ -78,13 +79,20 @@ void Command(HWND dialog, ULONG id) {
       break;
     }
     case IdStop: StopWork = true; Report(dialog, 2); WinDismissDlg(dialog, 2); break;
-    case IdBeep: DisplayBeep(100, 200); break;
+    case IdBeep:  // and more that the transcript shows
+      DisplayBeep(100, 200);
+      WinEnableWindow(WinWindowFromID(dialog, IdDisabled), TRUE);
+      WinSendDlgItemMsg(dialog, IdDrives, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
+      WinSendDlgItemMsg(dialog, IdProgress, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                        MPFROMLONG(40));
+      break;
   }
 }
 
 MRESULT ChildProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
+      WinSetWindowText(dialog, "Child\nTitle");
       for (const char* item : {"Base", "Docs", "Samples"})
         WinSendDlgItemMsg(dialog, IdPackages, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
       for (const char* item : {"Drive C:", "Drive D:"})
