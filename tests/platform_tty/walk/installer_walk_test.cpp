@@ -20,26 +20,66 @@ struct Step {
   std::vector<std::string> transcript;  // whole lines to appear in the transcript
 };
 
-const Step Walk[] = {
-    {"the wizard and the splash are drawn", {},
-     {"Walk Installer", "Press Next to begin the installation...", "[ Next > ]", "\u2580"},
-     {"dialog-open 256", "dialog-open 271"}},
-    {"Next opens the packages dialog", {"Tab", "Enter"},
-     {"Packages to Install", "[ ] Walk base", "[ ] Walk extras"}, {"input press 256 260", "dialog-open 305"}},
-    {"both packages are chosen with the keyboard", {"BTab", "Space", "Down", "Space"},
-     {"[x] Walk base", "[x] Walk extras"}, {"input select 305 306 0 1", "input select 305 306 1 1"}},
-    {"OK goes on to the drives", {"Tab", "Enter"}, {"Select Installation Drive", "(*) Drive C:"},
-     {"dialog-close 305 0", "dialog-open 311"}},
-    {"OK takes drive C", {"Enter"}, {"Destination Directory", "C:\\WALK"}, {"dialog-close 311 0"}},
-    {"the destination is typed", {"BSpace", "BSpace", "BSpace", "BSpace", "=TTY", "Tab", "Enter"},
-     {"To Begin Copying Files Press Next..."}, {"text 300 301 C:\\\\TTY", "dialog-close 300 0"}},
-    {"Next copies the files and asks about CONFIG.SYS", {"Enter"},
-     {"Do you wish to add the required entries to your CONFIG.SYS?", "[ Yes ]"},
-     {"text 256 263 Files finished Copying."}},
-    {"Yes ends the installation", {"Enter"},
-     {"Installation has completed, press Finish to close Install.", "[ Finish ]"},
-     {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 6"}},
-    {"Finish closes the installer", {"Enter"}, {}, {"dialog-close 256 0", "exit 0"}},
+struct FileText {
+  const char* path;  // below drive C of the system
+  const char* text;  // nullptr: the file is not there
+};
+
+struct Walk {
+  const char* name;
+  std::vector<FileText> before;  // files on drive C before the run
+  std::vector<Step> steps;
+  std::vector<FileText> after;
+  bool configured;  // CONFIG.SYS gained the SET statement
+};
+
+const Step FirstPage = {"the wizard and the splash are drawn", {},
+                        {"Walk Installer", "Press Next to begin the installation...", "[ Next > ]", "\u2580"},
+                        {"dialog-open 256", "dialog-open 271"}};
+const Step OpenPackages = {"Next opens the packages dialog", {"Tab", "Enter"},
+                           {"Packages to Install", "[ ] Walk base", "[ ] Walk extras"},
+                           {"input press 256 260", "dialog-open 305"}};
+const Step FinishPage = {"Finish closes the installer", {"Enter"}, {}, {"dialog-close 256 0", "exit 0"}};
+
+const Walk Walks[] = {
+    {"AllPackagesToATypedDestination",
+     {},
+     {FirstPage, OpenPackages,
+      {"both packages are chosen with the keyboard", {"BTab", "Space", "Down", "Space"},
+       {"[x] Walk base", "[x] Walk extras"}, {"input select 305 306 0 1", "input select 305 306 1 1"}},
+      {"OK goes on to the drives", {"Tab", "Enter"}, {"Select Installation Drive", "(*) Drive C:"},
+       {"dialog-close 305 0", "dialog-open 311"}},
+      {"OK takes drive C", {"Enter"}, {"Destination Directory", "C:\\WALK"}, {"dialog-close 311 0"}},
+      {"the destination is typed", {"BSpace", "BSpace", "BSpace", "BSpace", "=TTY", "Tab", "Enter"},
+       {"To Begin Copying Files Press Next..."}, {"text 300 301 C:\\\\TTY", "dialog-close 300 0"}},
+      {"Next copies the files and asks about CONFIG.SYS", {"Enter"},
+       {"Do you wish to add the required entries to your CONFIG.SYS?", "[ Yes ]"},
+       {"text 256 263 Files finished Copying."}},
+      {"Yes ends the installation", {"Enter"},
+       {"Installation has completed, press Finish to close Install.", "[ Finish ]"},
+       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 6"}},
+      FinishPage},
+     {{"TTY/readme.txt", "read me\r\n"},
+      {"TTY/doc/manual.txt", "the manual\r\n"},
+      {"TTY/extra.txt", "extra\r\n"}},
+     true},
+    {"OverwritePromptAndQuestionAnsweredNo",
+     {{"WALK/readme.txt", "old\r\n"}},
+     {FirstPage, OpenPackages,
+      {"the first package is chosen", {"BTab", "Space", "Tab", "Enter"}, {"Select Installation Drive"},
+       {"input select 305 306 0 1", "dialog-close 305 0"}},
+      {"the drive and the destination stay", {"Enter", "Tab", "Enter"}, {"To Begin Copying Files Press Next..."},
+       {"dialog-close 300 0"}},
+      {"copying stops at the existing file", {"Enter"},
+       {"Overwrite file \"C:\\WALK\\readme.txt\"?", "[  Yes  ]", "[  No   ]", "[  All  ]", "[ Cancel ]"},
+       {"dialog-open 269", "enable 256 258 0"}},
+      {"No keeps it", {"Tab", "Enter"}, {"Do you wish to add the required entries to your CONFIG.SYS?"},
+       {"input press 269 266", "dialog-close 269 2"}},
+      {"No to the question", {"Tab", "Enter"}, {"Installation has completed, press Finish to close Install."},
+       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7"}},
+      FinishPage},
+     {{"WALK/readme.txt", "old\r\n"}, {"WALK/doc/manual.txt", "the manual\r\n"}, {"WALK/extra.txt", nullptr}},
+     false},
 };
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -73,8 +113,11 @@ void Send(const TmuxSession& tmux, const std::vector<std::string>& keys) {
   }
 }
 
-TEST(TtyInstallerWalk, ChoosesPackagesInstallsAndFinishesWithTheKeyboard) {
+class TtyInstallerWalk : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const Walk& walk = GetParam();
   char name[] = "/tmp/tarven-tty-walk-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   fs::path dir = name;
@@ -82,10 +125,12 @@ TEST(TtyInstallerWalk, ChoosesPackagesInstallsAndFinishesWithTheKeyboard) {
   std::string build = std::string(TTY_TARVEN) + " build '" + (dir / "walk.toml").string() + "' -o '" +
                       (dir / "walk.exe").string() + "' >/dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  fs::path drive = dir / "system" / "drives" / "c";
+  for (const FileText& file : walk.before) WriteFile(drive / file.path, file.text);
 
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("'" + (dir / "walk.exe").string() + "'", {"TARVEN_SYSTEM=" + (dir / "system").string()}));
-  for (const Step& step : Walk) {
+  for (const Step& step : walk.steps) {
     SCOPED_TRACE(step.what);
     Send(tmux, step.keys);
     for (const std::string& text : step.screen)
@@ -97,12 +142,16 @@ TEST(TtyInstallerWalk, ChoosesPackagesInstallsAndFinishesWithTheKeyboard) {
   EXPECT_EQ(tmux.ExitStatus(), "0");
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
 
-  fs::path drive = dir / "system" / "drives" / "c";
-  EXPECT_EQ(ReadFile(drive / "TTY" / "readme.txt"), "read me\r\n");
-  EXPECT_EQ(ReadFile(drive / "TTY" / "doc" / "manual.txt"), "the manual\r\n");
-  EXPECT_EQ(ReadFile(drive / "TTY" / "extra.txt"), "extra\r\n");
-  EXPECT_NE(ReadFile(drive / "CONFIG.SYS").find("SET WALK_HOME=C:\\TTY"), std::string::npos);
+  for (const FileText& file : walk.after) {
+    if (file.text) EXPECT_EQ(ReadFile(drive / file.path), file.text) << file.path;
+    else EXPECT_FALSE(fs::exists(drive / file.path)) << file.path;
+  }
+  std::string config = ReadFile(drive / "CONFIG.SYS");
+  EXPECT_EQ(config.find("SET WALK_HOME=C:\\TTY") != std::string::npos, walk.configured) << config;
   if (!HasFailure()) fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Installer, TtyInstallerWalk, ::testing::ValuesIn(Walks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
