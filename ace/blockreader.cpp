@@ -93,11 +93,14 @@ static void SkipDataArea(void) {
   DataRemaining = 0;
 }
 
+// A data area that runs past the window's end is a cut archive, not its end.
+static int PastArchiveEnd(void) { return ftell(SelfFile) - (long)ArchiveStart > (long)ArchiveSize; }
+
 int ReadBlockHeader(void) {
   SkipDataArea();
   unsigned char start[4];
   size_t got = ArchiveRead(start, 4);
-  HeaderResult = got == 0 ? HeaderAtEnd : HeaderDamaged;
+  HeaderResult = got == 0 && !PastArchiveEnd() ? HeaderAtEnd : HeaderDamaged;
   if (got < 4) return 0;
   unsigned size = Get16(start + 2);
   unsigned kept = size < HeaderBufferSize ? size : HeaderBufferSize;

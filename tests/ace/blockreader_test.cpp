@@ -92,6 +92,11 @@ TEST_F(BlockReader, DamageAfterTheLastGoodBlockIsReported) {
   shortName.Name = "b.txt";
   std::string nameTooLong = FileHeaderBody(shortName);
   nameTooLong[29] = 50;  // the name would run past the header
+  MemberSpec directory;
+  directory.Name = "d";
+  directory.Attributes = 0x10;
+  directory.Packed = "data of a directory";
+  const std::string directoryWithData = Member(directory);
   const std::string cases[] = {
       good + badCheck,
       good + badField,
@@ -100,6 +105,8 @@ TEST_F(BlockReader, DamageAfterTheLastGoodBlockIsReported) {
       good + Block(std::string("\x02", 1)),                              // shorter than type and flags
       good + second.substr(0, 3),                                        // ends inside the first four bytes
       good + second.substr(0, 20),                                       // ends inside the header
+      good + directoryWithData.substr(0, directoryWithData.size() - 1),  // ends inside data that is skipped
+      good + Block(std::string("\x05\x01\x00\xF0\xFF\xFF\xFF", 7)),  // a data area of almost 4 GB
       MainHeader(0x9000, 1) + StoredMember("a.txt", "kept"),             // a later volume
   };
   for (const std::string& archive : cases) {
