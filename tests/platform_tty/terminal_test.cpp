@@ -83,3 +83,47 @@ TEST(TtyTerminalExit, GivesTheTerminalBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TtyTerminalBitmap, DrawsInHalfBlocksWithColoursElseAsABoxWithItsSize) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    std::vector<std::string> env;
+    const char* shown;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {{}, "\u2580\u2580\u2580", "bitmap 8x4"},
+      {{"TERM=vt100"}, "bitmap 8x4", "\u2580"},               // no colours
+      {{"LANG=C", "LC_ALL=C"}, "bitmap 8x4", "\u2580"},       // no UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env.empty() ? "colours and UTF-8" : c.env.front());
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(TTY_DEMO, c.env));
+    ASSERT_TRUE(tmux.WaitForScreen("Pick colours")) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitForScreen(c.shown)) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find(c.absent), std::string::npos) << tmux.Screen();
+  }
+}
+
+TEST(TtyTerminalResize, RedrawsForTheNewSizeWithNothingCut) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(TTY_DEMO, {}));
+  ASSERT_TRUE(tmux.WaitForScreen("Tty Demo"));
+  auto titleColumn = [&] {
+    std::string screen = tmux.Screen();
+    size_t at = screen.find("Tty Demo");
+    size_t lineStart = screen.rfind('\n', at);
+    return at - (lineStart == std::string::npos ? 0 : lineStart + 1);
+  };
+  size_t before = titleColumn();
+  tmux.Resize(132, 43);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return titleColumn() > before; })) << tmux.Screen();
+  for (const char* text : {"Pick colours and press Show", "[ ] Blue", "Show", "Done", "Ask"})
+    EXPECT_NE(tmux.Screen().find(text), std::string::npos) << text << "\n" << tmux.Screen();
+}
+
+}  // namespace

@@ -99,6 +99,10 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) const {
 
 void TmuxSession::Type(const std::string& text) const { Tmux(*this, "send-keys -t tty -l " + Quote(text)); }
 
+void TmuxSession::Resize(int cols, int rows) const {
+  Tmux(*this, "resize-window -t tty -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+}
+
 int TmuxSession::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -25,6 +25,7 @@ struct TmuxSession {
   std::string Query(const std::string& format) const;  // display-message -p
   void Keys(const std::vector<std::string>& keys) const;  // send-keys, tmux key names
   void Type(const std::string& text) const;                // send-keys -l
+  void Resize(int cols, int rows) const;
 
   // Polls until done() holds, at most timeout. 1 when it did.
   static int WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));

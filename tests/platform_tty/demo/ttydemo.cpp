@@ -1,5 +1,6 @@
 // A small dialog for trying the text display under a terminal multiplexer:
-// a multiple-selection list, an entry field, three buttons and a status line.
+// a bitmap, a multiple-selection list, an entry field, three buttons and a
+// status line.
 // Every command that reaches the procedure is written to the transcript as
 // "demo command ID", and the status line tells what the dialog saw.
 #include <cstdio>
@@ -13,9 +14,17 @@
 namespace {
 
 enum { DemoDialog = 400, DemoHint = 401, DemoList = 402, DemoName = 403, DemoShow = 404, DemoDone = 405,
-       DemoStatus = 406, DemoAsk = 407 };
+       DemoStatus = 406, DemoAsk = 407, DemoPicture = 408 };
+
+// An 8 x 4 picture: a red upper half over a blue lower half.
+const BYTE DemoPalette[256 * 3] = {0, 0, 0, 255, 0, 0, 0, 0, 255};
+const BYTE DemoPixels[8 * 4] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,   // rows are stored bottom-up
+                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const BITMAPRES DemoBitmap = {DemoPicture, 8, 4, 8, DemoPalette, DemoPixels};
+const BITMAPRES* const DemoBitmaps[] = {&DemoBitmap};
 
 const DLGITEM DemoItems[] = {
+    {WC_STATIC, DemoPicture, "#408", 8, 98, 60, 24, WS_VISIBLE | SS_BITMAP, nullptr},
     {WC_STATIC, DemoHint, "Pick colours and press Show", 8, 84, 184, 8, WS_VISIBLE | SS_TEXT, nullptr},
     {WC_LISTBOX, DemoList, "", 8, 26, 100, 54, WS_VISIBLE | WS_TABSTOP | LS_MULTIPLESEL, nullptr},
     {WC_ENTRYFIELD, DemoName, "", 116, 66, 76, 10, WS_VISIBLE | WS_TABSTOP | ES_MARGIN, nullptr, 8},
@@ -25,11 +34,11 @@ const DLGITEM DemoItems[] = {
     {WC_BUTTON, DemoAsk, "Ask", 116, 26, 38, 12, WS_VISIBLE | WS_TABSTOP, nullptr},
 };
 
-const DLGTEMPLATE DemoTemplate = {DemoDialog, "Tty Demo", 100, 100, 200, 100, WS_VISIBLE | FS_DLGBORDER,
+const DLGTEMPLATE DemoTemplate = {DemoDialog, "Tty Demo", 100, 100, 200, 130, WS_VISIBLE | FS_DLGBORDER,
                                   FCF_TITLEBAR, "10.System Proportional", DemoItems,
                                   sizeof DemoItems / sizeof DemoItems[0]};
 const DLGTEMPLATE* const DemoDialogs[] = {&DemoTemplate};
-const RESOURCES DemoResources = {DemoDialogs, 1, nullptr, 0, nullptr, 0};
+const RESOURCES DemoResources = {DemoDialogs, 1, DemoBitmaps, 1, nullptr, 0};
 
 const char* const Colours[] = {"Red", "Green", "Blue"};
 
