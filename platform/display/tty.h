@@ -66,6 +66,12 @@ std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle);
 // when one word is longer than a line), else cut after width cells.
 std::vector<std::string> TtyWrap(const std::string& text, int width, bool wordBreak);
 
+// The text as it may go to the terminal: the window texts come from the
+// program and its settings (outside input), are in the system's code page,
+// not the terminal's encoding, and must not carry control sequences, so
+// every byte outside printable ASCII is shown as '?'.
+std::string TtyPrintable(const std::string& text);
+
 // The first line of a list shown in a window of rows lines so that the cursor
 // line stays in view.
 LONG TtyListTop(LONG cursor, LONG count, int rows);

@@ -9,18 +9,9 @@ bool TtyUnicode = false;
 
 namespace {
 
-// The texts of the system are in its code page, not in the terminal's
-// encoding: anything outside printable ASCII is shown as '?'.
-std::string Printable(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
-  return out;
-}
-
 void Put(int row, int col, int width, const std::string& text, attr_t attr) {
   if (row < 0 || row >= LINES || width <= 0) return;
-  std::string shown = Printable(text);
+  std::string shown = TtyPrintable(text);
   if (col < 0) {
     if (static_cast<size_t>(-col) >= shown.size()) return;
     shown.erase(0, static_cast<size_t>(-col));

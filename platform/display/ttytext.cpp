@@ -43,6 +43,13 @@ std::vector<std::string> TtyWrap(const std::string& text, int width, bool wordBr
   return lines;
 }
 
+std::string TtyPrintable(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+  return out;
+}
+
 LONG TtyListTop(LONG cursor, LONG count, int rows) {
   if (rows <= 0 || count <= rows || cursor < rows) return 0;
   LONG top = cursor - rows + 1;

@@ -28,6 +28,12 @@ TEST(TtyWrap, BreaksAtWordsLineFeedsAndOverlongWords) {
   }
 }
 
+TEST(TtyPrintable, KeepsControlSequencesAndCodePageBytesOffTheTerminal) {
+  EXPECT_EQ(TtyPrintable("Install \x1b]2;owned\x07 now"), "Install ?]2;owned? now");
+  EXPECT_EQ(TtyPrintable("caf\x82 \x9b" "31m\x7f"), "caf? ?31m?");
+  EXPECT_EQ(TtyPrintable("C:\\SAMPLE ~ [x]"), "C:\\SAMPLE ~ [x]");
+}
+
 TEST(TtyListTop, KeepsTheCursorLineInView) {
   struct Case {
     LONG cursor, count;
