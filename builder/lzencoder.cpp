@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "builder/lzblocks.h"
 
@@ -79,8 +80,20 @@ struct LzCompressor::State {
     }
   }
 
+  // Compares eight bytes at a time while they fit within limit.
   int MatchLength(size_t pos, size_t source, int limit) const {
     int n = 0;
+    while (n + 8 <= limit) {
+      uint64_t a, b;
+      std::memcpy(&a, data + source + n, 8);
+      std::memcpy(&b, data + pos + n, 8);
+      if (a != b) {
+        uint64_t differ = a ^ b;  // the first differing byte is the first in memory
+        int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+        return n + bit / 8;
+      }
+      n += 8;
+    }
     while (n < limit && data[source + n] == data[pos + n]) ++n;
     return n;
   }
