@@ -20,6 +20,9 @@ std::atomic<bool> Stopping{false};
 std::atomic<bool> RefreshWanted{true};
 std::atomic<bool> BeepWanted{false};
 std::atomic<unsigned long> Refreshes{0};
+// The probe's connection, kept for Open: a server may reset when its last
+// client leaves, and would then refuse the next connection for a moment.
+Display* Probed = nullptr;
 
 // DISPLAY names a server and a connection to it opens; nullptr otherwise.
 Display* ConnectToServer() {
@@ -54,22 +57,28 @@ void RunToolkit(Display* display, std::promise<void> ready) {
   Fl::unlock();
 }
 
+void GuiClose(int);
+
 int GuiProbe(void) {
-  Display* display = ConnectToServer();
-  if (!display) return 0;
-  XCloseDisplay(display);
-  return 1;
+  if (Probed) XCloseDisplay(Probed);
+  Probed = ConnectToServer();
+  return Probed ? 1 : 0;
 }
 
 int GuiOpen(const char*) {
   if (Toolkit.joinable()) return 0;
-  Display* display = ConnectToServer();
+  Display* display = Probed ? Probed : ConnectToServer();
+  Probed = nullptr;
   if (!display) return 0;
   std::promise<void> ready;
   std::future<void> started = ready.get_future();
   Stopping = false;
   Toolkit = std::thread(RunToolkit, display, std::move(ready));
   started.wait();
+  // A process that ends without closing its display (a plain exit) must not
+  // leave the thread running under the static destructors.
+  static const int closeAtExit = std::atexit([] { GuiClose(0); });
+  (void)closeAtExit;
   return 1;
 }
 

@@ -47,8 +47,10 @@ GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight
 // h, relative to the box's top left corner.
 GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index);
 
-// Height of the title bar that dialogs with a dialog border draw at their top.
-constexpr int GuiTitleBarHeight = 22;
+// Height of the title bar, border included, that dialogs with a dialog
+// border draw at their top. The templates leave 12 to 14 pixels above their
+// highest controls; a taller bar would cover them.
+constexpr int GuiTitleBarHeight = 14;
 // Widths of the two kinds of frame border.
-constexpr int GuiDialogBorder = 3;
+constexpr int GuiDialogBorder = 2;
 constexpr int GuiThinBorder = 1;

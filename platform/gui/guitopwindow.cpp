@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int IconSize = 16;
+constexpr int IconSize = 12;
 
 bool TakesInput(int event) {
   switch (event) {
@@ -70,6 +70,7 @@ void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {
     if (icon_) icon(static_cast<Fl_RGB_Image*>(icon_.get()));
     redraw();
   }
+  if (blocked != blocked_) redraw();
   blocked_ = blocked;
 }
 
@@ -92,7 +93,6 @@ void GuiTopWindow::draw() {
     return;
   }
   draw_box(FL_UP_FRAME, 0, 0, w(), h(), color());
-  fl_rectf(GuiDialogBorder, GuiDialogBorder, w() - 2 * GuiDialogBorder, GuiDialogBorder - 1, color());
   int barX = GuiDialogBorder, barY = GuiDialogBorder, barW = w() - 2 * GuiDialogBorder;
   int barH = GuiTitleBarHeight - GuiDialogBorder;
   fl_rectf(barX, barY, barW, barH, blocked_ ? FL_DARK3 : fl_rgb_color(0, 0, 128));
@@ -101,7 +101,7 @@ void GuiTopWindow::draw() {
     icon_->draw(barX + 2, barY + (barH - IconSize) / 2);
     textX += IconSize + 2;
   }
-  fl_font(FL_HELVETICA_BOLD, 13);
+  fl_font(FL_HELVETICA_BOLD, 11);
   fl_color(FL_WHITE);
   GuiDrawText(title_, textX, barY, barX + barW - textX, barH, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
 }

@@ -135,15 +135,17 @@ void ClickBoxButton(HWND box, int count, int index) {
 
 // The server and the display come up once, for the first test that needs
 // them, and go when the whole run ends.
+bool DisplayOpened = false;
+
 bool ScreenUp() {
-  static const bool up = XServerStart() && GuiDisplayOps()->Open("");
+  static const bool up = (DisplayOpened = XServerStart() && GuiDisplayOps()->Open(""));
   return up;
 }
 
 class ScreenEnvironment : public testing::Environment {
  public:
   void TearDown() override {
-    if (GuiRefreshCount()) GuiDisplayOps()->Close(0);
+    if (DisplayOpened) GuiDisplayOps()->Close(0);
     XServerStop();
   }
 };

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,14 +34,18 @@ bool XServerStart(void) {
   if (!HaveXvfb()) return false;
   int fds[2];
   if (pipe(fds) != 0) return false;
+  const char* screen = std::getenv("TARVEN_GUI_SCREEN");
+  std::string geometry = std::string(screen && *screen ? screen : "1024x768") + "x24";
   ServerPid = fork();
   if (ServerPid == 0) {
+    // The server goes with the test process, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -56,6 +61,8 @@ bool XServerStart(void) {
   XInitThreads();
   Connection = XOpenDisplay(name.c_str());
   if (!Connection) XServerStop();
+  static const int stopAtExit = std::atexit(XServerStop);
+  (void)stopAtExit;
   return Connection != nullptr;
 }
 
@@ -90,6 +97,26 @@ XPlace XServerPlace(unsigned long window) {
   place.h = attributes.height;
   place.viewable = attributes.map_state == IsViewable;
   return place;
+}
+
+std::vector<XSeen> XServerWindows(void) {
+  std::vector<XSeen> seen;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    XSeen window;
+    window.place = XServerPlace(children[i]);
+    if (!window.place.viewable) continue;
+    char* name = nullptr;
+    if (XFetchName(Connection, children[i], &name) && name) {
+      window.name = name;
+      XFree(name);
+    }
+    seen.push_back(window);
+  }
+  if (children) XFree(children);
+  return seen;
 }
 
 unsigned long XServerPixel(int x, int y) {

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Starts the server once per process; false when Xvfb is not installed or
 // does not come up (the caller skips).
+// The screen is 1024 x 768 pixels unless TARVEN_GUI_SCREEN gives another
+// WIDTHxHEIGHT (a wider one shows the whole of a wizard that hangs over the
+// desktop's right edge, for pictures).
 bool XServerStart(void);
 void XServerStop(void);
 
@@ -20,6 +24,13 @@ struct XPlace {
   bool viewable = false;
 };
 XPlace XServerPlace(unsigned long window);
+
+// The top-level windows the server shows, bottom first, with their names.
+struct XSeen {
+  std::string name;
+  XPlace place;
+};
+std::vector<XSeen> XServerWindows(void);
 
 // The colour of a screen pixel as 0xRRGGBB.
 unsigned long XServerPixel(int x, int y);

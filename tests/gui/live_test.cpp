@@ -1,0 +1,320 @@
+// The display with the real window system: in this process with a dialog of
+// the test's own, and a built installer driven by clicks alone from its
+// first page to its end.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "platform/display/display.h"
+#include "platform/gui/guidisplay.h"
+#include "platform/gui/guilayout.h"
+#include "platform/hooks.h"
+#include "platform/pm.h"
+#include "tests/gui/xserver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Waiting ---------------------------------------------------------------------------
+
+bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Reads a transcript as it grows; each wait looks only past the last line found.
+class Transcript {
+ public:
+  explicit Transcript(fs::path file) : file_(std::move(file)) {}
+  bool WaitFor(const std::string& line) {
+    return WaitUntil([&] {
+      std::string text = ReadFile(file_);
+      size_t at = text.find(line, from_);
+      if (at == std::string::npos) return false;
+      from_ = at + line.size();
+      return true;
+    });
+  }
+  bool Holds(const std::string& line) const { return ReadFile(file_).find(line) != std::string::npos; }
+
+ private:
+  fs::path file_;
+  size_t from_ = 0;
+};
+
+fs::path ScratchDir(const char* name) {
+  fs::path dir = fs::path(ARTIFACT_DIR) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// ---- A dialog of the test's own, in this process ----------------------------------------
+
+constexpr ULONG TestDialog = 900, TestButton = 901, TestList = 902;
+
+const DLGITEM TestItems[] = {
+    {WC_BUTTON, TestButton, "Press me", 10, 10, 50, 12, WS_VISIBLE | WS_TABSTOP, "9.WarpSans"},
+    {WC_LISTBOX, TestList, "", 70, 8, 80, 40, WS_VISIBLE | LS_MULTIPLESEL, "9.WarpSans"},
+};
+const DLGTEMPLATE TestTemplate = {TestDialog, "Click test", 100, 100, 160, 70, WS_VISIBLE | FS_DLGBORDER,
+                                  FCF_TITLEBAR, "10.System Proportional", TestItems, 2};
+const DLGTEMPLATE* const TestDialogs[] = {&TestTemplate};
+const RESOURCES TestResources = {TestDialogs, 1, nullptr, 0, nullptr, 0};
+
+std::atomic<ULONG> CommandSeen{0};
+
+MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      WinSendDlgItemMsg(hwnd, TestList, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP("First line"));
+      return nullptr;
+    case WM_COMMAND:
+      CommandSeen = SHORT1FROMMP(mp1);
+      WinDismissDlg(hwnd, SHORT1FROMMP(mp1));
+      return nullptr;
+    default:
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+// The first window of the snapshot that matches, once the display shows it.
+bool WaitForWindow(const std::function<bool(const PmWindowInfo&)>& match, PmWindowInfo* found) {
+  return WaitUntil([&] {
+    std::vector<PmWindowInfo> windows;
+    PmQueryWindows(&windows);
+    for (const PmWindowInfo& w : windows) {
+      if (!match(w)) continue;
+      HWND top = w.parent == HWND_DESKTOP ? w.hwnd : w.parent;
+      if (!GuiWindowXid(top)) return false;
+      *found = w;
+      return true;
+    }
+    return false;
+  });
+}
+
+void ClickCentre(const PmWindowInfo& control) {
+  XServerClick(control.screenX + control.cx / 2, PM_DESKTOP_CY - (control.screenY + control.cy / 2));
+}
+
+TEST(GuiLive, ClicksReachTheDialogProcedureAndAnswerMessageBoxes) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("in-process");
+  setenv("TARVEN_DISPLAY", "gui", 1);
+  setenv("TARVEN_TRANSCRIPT", (dir / "transcript.txt").c_str(), 1);
+  WinSetProgramResources(&TestResources);
+  HAB hab = WinInitialize(0);
+  HMQ queue = WinCreateMsgQueue(hab, 0);
+  ASSERT_STREQ(PmActiveDisplay()->name, "gui");
+
+  std::thread clicker([] {
+    PmWindowInfo list, button;
+    if (!WaitForWindow([](const PmWindowInfo& w) { return w.id == TestList && w.items.size() == 1; }, &list)) return;
+    XServerClick(list.screenX + 20, PM_DESKTOP_CY - (list.screenY + list.cy) + 8);
+    WaitUntil([] {
+      std::vector<PmWindowInfo> windows;
+      PmQueryWindows(&windows);
+      for (const PmWindowInfo& w : windows)
+        if (w.id == TestList && !w.selected.empty() && w.selected[0]) return true;
+      return false;
+    });
+    if (WaitForWindow([](const PmWindowInfo& w) { return w.id == TestButton; }, &button)) ClickCentre(button);
+  });
+  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestProc, 0, TestDialog, nullptr);
+  clicker.join();
+  EXPECT_EQ(result, TestButton);
+  EXPECT_EQ(CommandSeen.load(), TestButton);
+  Transcript transcript(dir / "transcript.txt");
+  EXPECT_TRUE(transcript.Holds("input select 900 902 0 1"));
+  EXPECT_TRUE(transcript.Holds("input press 900 901"));
+
+  std::thread answerer([] {
+    PmWindowInfo box;
+    if (!WaitForWindow([](const PmWindowInfo& w) { return w.kind == PmKindMessageBox; }, &box)) return;
+    XPlace place = XServerPlace(GuiWindowXid(box.hwnd));
+    GuiRect no = GuiMessageBoxButtonRect(place.w, place.h, 2, 1);
+    XServerClick(place.x + no.x + no.w / 2, place.y + no.y + no.h / 2);
+  });
+  ULONG answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Click test", 0, 0x5034);
+  answerer.join();
+  EXPECT_EQ(answer, static_cast<ULONG>(MBID_NO));
+  EXPECT_TRUE(transcript.Holds("input answer 7"));
+
+  WinDestroyMsgQueue(queue);
+  WinTerminate(hab);
+  DisplayExit(0);
+}
+
+// ---- A whole installation, clicked ------------------------------------------------------
+
+int Shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Starts the installer in the background on system, with display.
+pid_t StartInstaller(const fs::path& installer, const fs::path& system, const std::string& display,
+                     const fs::path& transcript) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TARVEN_SYSTEM", system.c_str(), 1);
+    setenv("TARVEN_DISPLAY", display.c_str(), 1);
+    setenv("TARVEN_TRANSCRIPT", transcript.c_str(), 1);
+    // The toolkit and the font libraries keep some memory to the end.
+    setenv("LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS, 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    execl(installer.c_str(), installer.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitExit(pid_t pid, int seconds) {
+  int status = 0;
+  bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path FreshSystem(const fs::path& dir) {
+  EXPECT_EQ(Shell(std::string(TARVEN_TOOL) + " system init " + Quote(dir) + " >/dev/null"), 0);
+  return dir;
+}
+
+fs::path InstallLog(const fs::path& system) { return system / "drives" / "c" / "OS2" / "INSTALL" / "TARVIX.LOG"; }
+
+// A window the installer shows, found by its title and, when given, its size.
+bool FindShown(const std::string& title, int w, int h, XPlace* place, int notW = 0) {
+  return WaitUntil([&] {
+    for (const XSeen& seen : XServerWindows()) {
+      if (seen.name != title) continue;
+      if (w && (seen.place.w != w || seen.place.h != h)) continue;
+      if (notW && seen.place.w == notW) continue;
+      *place = seen.place;
+      return true;
+    }
+    return false;
+  });
+}
+
+// A control given in dialog units, as in the templates, inside a dialog shown
+// at place; dx, dy from the control's top left corner, or its centre.
+void ClickUnits(const XPlace& dialog, int x, int y, int cx, int cy, int dx = -1, int dy = -1) {
+  int left = dialog.x + x * PM_DLGUNIT_X, top = dialog.y + dialog.h - (y + cy) * PM_DLGUNIT_Y;
+  XServerClick(left + (dx < 0 ? cx * PM_DLGUNIT_X / 2 : dx), top + (dy < 0 ? cy * PM_DLGUNIT_Y / 2 : dy));
+}
+
+void Picture(const fs::path& dir, const char* name) {
+  Shell("import -window root " + Quote(dir / name) + " 2>/dev/null");
+}
+
+TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("clicked-install");
+  fs::path installer = dir / "SAMPLE.EXE";
+  ASSERT_EQ(Shell(std::string(TARVEN_TOOL) + " build " SAMPLE_DIR "/INSTALLER.toml -o " + Quote(installer) +
+                " >/dev/null"),
+            0);
+
+  // Both packages, the first drive, the default destination, Yes to both questions.
+  fs::path scripted = FreshSystem(dir / "scripted");
+  std::ofstream(dir / "steps.txt") << "press 256 260\npress 305 308\npress 305 313\ncursor 311 312 0\n"
+                                      "press 311 313\npress 300 304\npress 256 260\nanswer yes\nanswer yes\n"
+                                      "press 256 260\n";
+  pid_t script = StartInstaller(installer, scripted, "script:" + (dir / "steps.txt").string(), dir / "script.txt");
+  ASSERT_EQ(WaitExit(script, 60), 0);
+
+  fs::path clicked = FreshSystem(dir / "clicked");
+  fs::path shots = dir / "pictures";
+  fs::create_directories(shots);
+  pid_t gui = StartInstaller(installer, clicked, "gui", dir / "gui.txt");
+  Transcript transcript(dir / "gui.txt");
+  const std::string title = "Sample Installer";
+  XPlace wizard, packages, drives, destination, question;
+  auto clickYes = [&] {
+    GuiRect yes = GuiMessageBoxButtonRect(question.w, question.h, 2, 0);
+    XServerClick(question.x + yes.x + yes.w / 2, question.y + yes.y + yes.h / 2);
+  };
+  // What the installer shows (a transcript line, and the window to click
+  // in), the picture to take of it, and the click.
+  struct Step {
+    const char* shown;
+    std::string line;
+    std::function<bool()> find;
+    const char* picture;
+    std::function<void()> click;
+  } steps[] = {
+      {"the wizard", "dialog-open 271", [&] { return FindShown(title, 618, 420, &wizard); }, "wizard-welcome.png",
+       [&] { ClickUnits(wizard, 262, 22, 38, 12); }},  // Next
+      {"the packages dialog", "dialog-open 305", [&] { return FindShown("Packages to Install", 602, 270, &packages); },
+       nullptr, [&] { ClickUnits(packages, 9, 10, 224, 118, 40, 8); }},  // the first line
+      {"the first package selected", "input select 305 306 0 1", nullptr, "wizard-packages.png",
+       [&] { ClickUnits(packages, 239, 77, 53, 12); }},  // Select All
+      {"all packages selected", "input press 305 308", nullptr, nullptr,
+       [&] { ClickUnits(packages, 239, 113, 53, 12); }},  // OK
+      {"the drive dialog", "dialog-open 311", [&] { return FindShown("Select Installation Drive", 400, 178, &drives); },
+       nullptr, [&] { ClickUnits(drives, 9, 9, 128, 73, 40, 8); }},  // the first drive
+      {"the cursor on the first drive", "input cursor 311 312 0", nullptr, "wizard-drive.png",
+       [&] { ClickUnits(drives, 144, 65, 49, 12); }},  // OK
+      {"the destination dialog", "dialog-open 300", [&] { return FindShown(title, 396, 114, &destination); },
+       "wizard-destination.png", [&] { ClickUnits(destination, 48, 11, 38, 12); }},  // OK
+      {"the page before copying", "To Begin Copying Files Press Next...", nullptr, "wizard-ready.png",
+       [&] { ClickUnits(wizard, 262, 22, 38, 12); }},  // Next
+      {"the first question", "msgbox-open 0x5034", [&] { return FindShown(title, 0, 0, &question, 618); },
+       "wizard-question.png", clickYes},
+      {"the second question", "msgbox-open 0x5034", [&] { return FindShown(title, 0, 0, &question, 618); }, nullptr,
+       clickYes},
+      {"the last page", "text 256 260 Finish", nullptr, "wizard-complete.png",
+       [&] { ClickUnits(wizard, 262, 22, 38, 12); }},  // Finish
+  };
+  bool going = true;
+  for (const Step& step : steps) {
+    going = transcript.WaitFor(step.line);
+    // Let the display catch up with what the window system shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    going = going && (!step.find || step.find());
+    if (!going) {
+      ADD_FAILURE() << "the installer did not get to " << step.shown;
+      break;
+    }
+    if (step.picture) Picture(shots, step.picture);
+    step.click();
+  }
+  EXPECT_EQ(WaitExit(gui, going ? 30 : 1), 0);
+  std::string log = ReadFile(InstallLog(clicked));
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log, ReadFile(InstallLog(scripted)));
+}
+
+}  // namespace
