@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,8 +236,19 @@ void ClickUnits(const XPlace& dialog, int x, int y, int cx, int cy, int dx = -1,
   XServerClick(left + (dx < 0 ? cx * PM_DLGUNIT_X / 2 : dx), top + (dy < 0 ? cy * PM_DLGUNIT_Y / 2 : dy));
 }
 
+// A picture of the part of the screen that the windows cover.
 void Picture(const fs::path& dir, const char* name) {
-  Shell("import -window root " + Quote(dir / name) + " 2>/dev/null");
+  int left = 1 << 20, top = 1 << 20, right = 0, bottom = 0;
+  for (const XSeen& seen : XServerWindows()) {
+    left = std::min(left, std::max(seen.place.x, 0));
+    top = std::min(top, std::max(seen.place.y, 0));
+    right = std::max(right, seen.place.x + seen.place.w);
+    bottom = std::max(bottom, seen.place.y + seen.place.h);
+  }
+  if (right <= left || bottom <= top) return;
+  std::string crop = std::to_string(right - left) + "x" + std::to_string(bottom - top) + "+" + std::to_string(left) +
+                     "+" + std::to_string(top);
+  Shell("import -window root -crop " + crop + " +repage " + Quote(dir / name) + " 2>/dev/null");
 }
 
 TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
