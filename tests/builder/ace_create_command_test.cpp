@@ -1,0 +1,68 @@
+// tarven ace a as a user runs it: its flags reach the archive, and the
+// engine's own `tarven ace t` passes what it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/builder/referencedecoder.h"
+#include "tests/builder/testdata.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Tarven = fs::path(TARVEN_BIN_DIR) / "tarven";
+
+int Shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
+  char name[] = "/tmp/tarven-acea-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::path root = name;
+  fs::create_directories(root / "docs" / "sub");
+  Bytes text = TextBytes(20000, 21);
+  std::ofstream(root / "docs" / "a.txt", std::ios::binary).write(reinterpret_cast<const char*>(text.data()),
+                                                                  static_cast<std::streamsize>(text.size()));
+  std::ofstream(root / "docs" / "sub" / "b.txt", std::ios::binary) << "b";
+  struct Case {
+    const char* flags;
+    uint16_t mainFlags;
+    uint8_t textMethod;
+  };
+  for (const Case& c : {Case{"", 0x9000, 1}, Case{"--no-solid", 0x1000, 1}, Case{"--store", 0x9000, 0},
+                        Case{"-l 1", 0x9000, 1}, Case{"-l 9 --no-solid", 0x1000, 1}}) {
+    SCOPED_TRACE(c.flags);
+    fs::path archive = root / "out.ace";
+    std::string quiet = " >/dev/null 2>&1";
+    ASSERT_EQ(Shell("cd '" + root.string() + "' && '" + Tarven.string() + "' ace a out.ace docs " + c.flags + quiet), 0);
+    DecodedArchive decoded = DecodeArchive(ReadBytes(archive));
+    EXPECT_EQ(decoded.mainFlags, c.mainFlags);
+    ASSERT_EQ(decoded.members.size(), 4u);
+    EXPECT_EQ(decoded.members[0].name, "docs");
+    EXPECT_EQ(decoded.members[1].name, "docs\\a.txt");
+    EXPECT_EQ(decoded.members[1].data, text);
+    EXPECT_EQ(decoded.members[1].method, c.textMethod);
+    EXPECT_EQ(decoded.members[3].name, "docs\\sub\\b.txt");
+    EXPECT_EQ(Shell("'" + Tarven.string() + "' ace t '" + archive.string() + "'" + quiet), 0);
+  }
+  EXPECT_NE(Shell("'" + Tarven.string() + "' ace a '" + (root / "bad.ace").string() + "' '" +
+                  (root / "missing").string() + "' >/dev/null 2>&1"),
+            0);
+  EXPECT_FALSE(fs::exists(root / "bad.ace"));
+  fs::remove_all(root);
+}
+
+}  // namespace
