@@ -2,13 +2,10 @@
 // engine's own `tarven ace t` passes what it writes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "tests/builder/hostfiles.h"
 #include "tests/builder/referencedecoder.h"
 #include "tests/builder/testdata.h"
 
@@ -16,22 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Tarven = fs::path(TARVEN_BIN_DIR) / "tarven";
+const fs::path Tarven = TarvenProgram;
 
-int Shell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using AceCreateCommand = ScratchTest;
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-TEST(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
-  char name[] = "/tmp/tarven-acea-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  fs::path root = name;
+TEST_F(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
   fs::create_directories(root / "docs" / "sub");
   Bytes text = TextBytes(20000, 21);
   std::ofstream(root / "docs" / "a.txt", std::ios::binary).write(reinterpret_cast<const char*>(text.data()),
@@ -48,7 +34,8 @@ TEST(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
     fs::path archive = root / "out.ace";
     std::string quiet = " >/dev/null 2>&1";
     ASSERT_EQ(Shell("cd '" + root.string() + "' && '" + Tarven.string() + "' ace a out.ace docs " + c.flags + quiet), 0);
-    DecodedArchive decoded = DecodeArchive(ReadBytes(archive));
+    std::string bytes = ReadFile(archive);
+    DecodedArchive decoded = DecodeArchive(Bytes(bytes.begin(), bytes.end()));
     EXPECT_EQ(decoded.mainFlags, c.mainFlags);
     ASSERT_EQ(decoded.members.size(), 4u);
     EXPECT_EQ(decoded.members[0].name, "docs");
@@ -62,7 +49,6 @@ TEST(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
                   (root / "missing").string() + "' >/dev/null 2>&1"),
             0);
   EXPECT_FALSE(fs::exists(root / "bad.ace"));
-  fs::remove_all(root);
 }
 
 }  // namespace

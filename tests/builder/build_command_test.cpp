@@ -2,53 +2,21 @@
 // system, and the description's faults, each refused without an output file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "builder/installerproject.h"
 #include "builder/makeinstaller.h"
+#include "tests/builder/hostfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Tarven = fs::path(TARVEN_BIN_DIR) / "tarven";
+const fs::path Tarven = TarvenProgram;
 const fs::path Stub = fs::path(TARVEN_BIN_DIR) / "tarven-stub";
 const fs::path Sample = fs::path(EXAMPLES_DIR) / "sample";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-int Shell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-class BuildTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/tarven-build-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root = name;
-  }
-  void TearDown() override { fs::remove_all(root); }
-  fs::path root;
-};
+using BuildTest = ScratchTest;
 
 TEST_F(BuildTest, SampleInstallsEveryFileByteForByte) {
   fs::path installer = root / "install.exe";

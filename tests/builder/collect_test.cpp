@@ -2,27 +2,22 @@
 // as `tarven ace a` and `tarven build` put them in archives.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "builder/collect.h"
-#include "tests/builder/referencedecoder.h"
+#include "tests/builder/hostfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CollectTest : public testing::Test {
+class CollectTest : public ScratchTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tarven-collect-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root = name;
+    ScratchTest::SetUp();
     Write("tree/b.txt", "bee");
     Write("tree/a/z.bin", std::string("\0\1\2", 3));
     Write("tree/a/deeper/y.txt", "why");
@@ -30,18 +25,14 @@ class CollectTest : public testing::Test {
   }
   void TearDown() override {
     fs::permissions(root / "tree" / "b.txt", fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root);
+    ScratchTest::TearDown();
   }
-  void Write(const std::string& relative, const std::string& bytes) {
-    fs::create_directories((root / relative).parent_path());
-    std::ofstream(root / relative, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& relative, const std::string& bytes) { WriteFile(root / relative, bytes); }
   std::vector<std::string> Names(const std::vector<AceMember>& members) {
     std::vector<std::string> names;
     for (const auto& m : members) names.push_back(m.name);
     return names;
   }
-  fs::path root;
 };
 
 TEST_F(CollectTest, TreeHasRelativeBackslashNamesEachDirectoryBeforeItsContents) {
