@@ -20,6 +20,12 @@ void GuiDrawText(const std::string& text, int x, int y, int w, int h, Fl_Align a
   fl_draw(text.c_str(), x, y, w, h, align, nullptr, 0);
 }
 
+bool GuiEnterPresses(Fl_Widget* button, int event, bool isDefault) {
+  bool enter = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+  if (!enter || !button->active_r()) return false;
+  return (event == FL_KEYBOARD && Fl::focus() == button) || (event == FL_SHORTCUT && isDefault);
+}
+
 namespace {
 
 // Text alignment bits of static texts, beside DT_LEFT and DT_TOP (both 0).
@@ -63,6 +69,11 @@ class Button : public Fl_Button, public GuiControl {
     SetIfChanged(isDefault_, (info.style & BS_DEFAULT) != 0, this);
   }
   Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    if (!GuiEnterPresses(this, event, isDefault_)) return Fl_Button::handle(event);
+    do_callback();
+    return 1;
+  }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
     if (isDefault_) {

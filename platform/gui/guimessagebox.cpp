@@ -52,12 +52,18 @@ class BoxText : public Fl_Widget {
 
 class BoxButton : public Fl_Button {
  public:
-  BoxButton(const GuiRect& r, HWND box, const GuiBoxButton& button)
-      : Fl_Button(r.x, r.y, r.w, r.h), box_(box), mbid_(button.mbid), text_(button.label) {
+  BoxButton(const GuiRect& r, HWND box, const GuiBoxButton& button, bool isDefault)
+      : Fl_Button(r.x, r.y, r.w, r.h), box_(box), mbid_(button.mbid), text_(button.label), isDefault_(isDefault) {
     callback([](Fl_Widget* w, void*) {
       auto* self = static_cast<BoxButton*>(w);
       PmInputAnswer(self->box_, self->mbid_);
     });
+  }
+  // The first button is the box's default one.
+  int handle(int event) override {
+    if (!GuiEnterPresses(this, event, isDefault_)) return Fl_Button::handle(event);
+    do_callback();
+    return 1;
   }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
@@ -71,6 +77,7 @@ class BoxButton : public Fl_Button {
   HWND box_;
   ULONG mbid_;
   std::string text_;
+  bool isDefault_;
 };
 
 }  // namespace
@@ -93,6 +100,6 @@ void GuiFillMessageBox(GuiTopWindow* window, const PmWindowInfo& box) {
   int buttonsY = GuiMessageBoxButtonRect(window->w(), window->h(), count, 0).y;
   new BoxText(textX, top, window->w() - textX - 16, buttonsY - top - 8, box.text);
   for (int i = 0; i < count; ++i)
-    new BoxButton(GuiMessageBoxButtonRect(window->w(), window->h(), count, i), box.hwnd, buttons[i]);
+    new BoxButton(GuiMessageBoxButtonRect(window->w(), window->h(), count, i), box.hwnd, buttons[i], i == 0);
   window->end();
 }

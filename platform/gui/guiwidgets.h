@@ -24,6 +24,11 @@ class GuiControl {
 // (Fl_Group::current()); nullptr for kinds that are not controls.
 std::unique_ptr<GuiControl> GuiMakeControl(const PmWindowInfo& info);
 
+// Whether this event is Enter for a push button: it presses the button that
+// has the focus, or else the window's default button (which gets the key as
+// a shortcut).
+bool GuiEnterPresses(Fl_Widget* button, int event, bool isDefault);
+
 // Draws text as it stands: no symbol or shortcut markup is read out of it.
 void GuiDrawText(const std::string& text, int x, int y, int w, int h, Fl_Align align);
 

@@ -208,6 +208,23 @@ TEST_F(GuiScreen, DrawsTheSplashUprightInItsThinBorder) {
   EXPECT_EQ(XServerPixel(splash.x, splash.y + 6), 0x000000ul);
 }
 
+TEST_F(GuiScreen, DrawsTheTitleBarWithItsIconAndGreysItWhileBlocked) {
+  // A 4 x 4 icon in blue, with a transparent corner.
+  std::vector<BYTE> iconPixels(16, 3);
+  iconPixels[0] = 0;
+  POINTERRES icon = {261, 4, 4, SplashImage.palette.data(), iconPixels.data()};
+  std::vector<PmWindowInfo> scene = WizardWindows();
+  scene[0].icon = &icon;
+  FakeShowWindows(scene);
+  XPlace wizard = XServerPlace(GuiWindowXid(Wizard));
+  const unsigned long titleBar = 0x000080ul;
+  EXPECT_EQ(XServerPixel(wizard.x + 300, wizard.y + 4), titleBar);
+  EXPECT_EQ(XServerPixel(wizard.x + 8, wizard.y + 5), 0x0000FFul);  // the icon, at the left
+  scene.push_back(QuestionBox());
+  FakeShowWindows(scene);
+  EXPECT_NE(XServerPixel(wizard.x + 300, wizard.y + 4), titleBar);
+}
+
 TEST_F(GuiScreen, FillsTheProgressShaftUpToTheArm) {
   std::vector<PmWindowInfo> scene = WizardWindows();
   FakeShowWindows(scene);
@@ -260,6 +277,32 @@ TEST_F(GuiScreen, TurnsClicksIntoInputForTheirWindow) {
     c.click();
     size_t wanted = static_cast<size_t>(std::count(c.expected.begin(), c.expected.end(), ';'));
     EXPECT_EQ(Describe(FakeTakeInputs(wanted)), c.expected) << c.what;
+  }
+}
+
+TEST_F(GuiScreen, EnterPressesTheDefaultButton) {
+  // A prompt with a default button beside an ordinary one.
+  PmWindowInfo frame = FakeFrame(Destination, 269, "Sample Installer", 182, 151, 178, 62, FS_DLGBORDER);
+  PmWindowInfo yes = FakeControl(frame, 601, PmKindButton, 265, "Yes", 5, 5, 38, 12);
+  yes.style |= BS_DEFAULT;
+  std::vector<PmWindowInfo> prompt = {frame, yes, FakeControl(frame, 602, PmKindButton, 266, "No", 49, 5, 38, 12)};
+  std::vector<PmWindowInfo> question = {QuestionBox()};
+  struct Case {
+    const char* what;
+    std::vector<PmWindowInfo> scene;
+    std::string expected;
+  } cases[] = {
+      {"a dialog", prompt, "press 601 0 0; "},
+      {"a message box", question, "answer 500 6 0; "},
+  };
+  for (const Case& c : cases) {
+    FakeShowWindows({});
+    FakeShowWindows(c.scene);
+    // Without a window manager the keyboard goes to the window under the pointer.
+    XPlace place = XServerPlace(GuiWindowXid(c.scene[0].hwnd));
+    XServerRun("xdotool mousemove " + std::to_string(place.x + place.w / 2) + " " + std::to_string(place.y + 30) +
+               " key Return");
+    EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
   }
 }
 
