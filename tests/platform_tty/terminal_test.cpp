@@ -108,6 +108,33 @@ TEST(TtyTerminalBitmap, DrawsInHalfBlocksWithColoursElseAsABoxWithItsSize) {
   }
 }
 
+TEST(TtyTerminalMouse, ClicksPickLinesAndPressButtons) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(TTY_DEMO, {}));
+  ASSERT_TRUE(tmux.WaitForScreen("[ ] Blue"));
+  struct Click {
+    const char* target;
+    const char* screen;
+    const char* transcript;
+  };
+  const Click clicks[] = {
+      {"Blue", "[x] Blue", "input select 400 402 2 1"},
+      {"Red", "[x] Red", "input select 400 402 0 1"},
+      {"Blue", "[ ] Blue", "input select 400 402 2 0"},
+      {"[ Show", "Chosen: Red name=", "demo command 404"},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.target);
+    int row, col;
+    tmux.Find(click.target, &row, &col);
+    ASSERT_GE(row, 0) << tmux.Screen();
+    tmux.Click(row, col);
+    EXPECT_TRUE(tmux.WaitForScreen(click.screen)) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitForTranscript(click.transcript)) << tmux.Transcript();
+  }
+}
+
 TEST(TtyTerminalResize, RedrawsForTheNewSizeWithNothingCut) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;

@@ -103,6 +103,27 @@ void TmuxSession::Resize(int cols, int rows) const {
   Tmux(*this, "resize-window -t tty -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }
 
+void TmuxSession::Click(int row, int col) const {
+  char args[128];
+  std::snprintf(args, sizeof args, "send-keys -t tty -H 1b 5b 4d 20 %02x %02x 1b 5b 4d 23 %02x %02x", 33 + col,
+                33 + row, 33 + col, 33 + row);
+  Tmux(*this, args);
+}
+
+void TmuxSession::Find(const std::string& text, int* row, int* col) const {
+  std::istringstream screen(Screen());
+  std::string line;
+  for (*row = 0; std::getline(screen, line); ++*row) {
+    // Columns are cells: count the characters of a UTF-8 line, not its bytes.
+    size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    *col = 0;
+    for (size_t i = 0; i < at; ++i) *col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    return;
+  }
+  *row = -1;
+}
+
 int TmuxSession::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -26,6 +26,11 @@ struct TmuxSession {
   void Keys(const std::vector<std::string>& keys) const;  // send-keys, tmux key names
   void Type(const std::string& text) const;                // send-keys -l
   void Resize(int cols, int rows) const;
+  // A press and release of the first mouse button on a cell (row and column
+  // from 0), as the terminal reports it in the X10 protocol.
+  void Click(int row, int col) const;
+  // Where text first stands on the screen; row -1 when it is not there.
+  void Find(const std::string& text, int* row, int* col) const;
 
   // Polls until done() holds, at most timeout. 1 when it did.
   static int WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
