@@ -79,7 +79,7 @@ struct ScreenSize {
 };
 
 TEST(TtyLayout, EveryControlFitsOnTheScreenAndInsideItsWindow) {
-  for (ScreenSize size : {ScreenSize{25, 80}, ScreenSize{43, 132}}) {
+  for (ScreenSize size : {ScreenSize{25, 80}, ScreenSize{24, 80}, ScreenSize{43, 132}}) {
     const TtyRect screen{0, 0, size.rows, size.cols};
     for (const Scene& scene : Scenes()) {
       SCOPED_TRACE(std::string(scene.name) + " on " + std::to_string(size.cols) + "x" + std::to_string(size.rows));
