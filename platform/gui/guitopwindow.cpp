@@ -53,7 +53,10 @@ void GuiTopWindow::CloseRequested(Fl_Widget* widget, void*) {
   auto* window = static_cast<GuiTopWindow*>(widget);
   // Escape is a key for the dialog, not a request to close it.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-  if (window->kind_ == PmKindFrame && !window->blocked_) PmInputClose(window->hwnd_);
+  // Only a dialog with a title bar can be closed by the person; the splash
+  // and message boxes cannot.
+  bool closable = window->kind_ == PmKindFrame && (window->style_ & FS_DLGBORDER);
+  if (closable && !window->blocked_) PmInputClose(window->hwnd_);
 }
 
 void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {

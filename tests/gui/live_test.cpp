@@ -215,6 +215,13 @@ fs::path FreshSystem(const fs::path& dir) {
 
 fs::path InstallLog(const fs::path& system) { return system / "drives" / "c" / "OS2" / "INSTALL" / "TARVIX.LOG"; }
 
+// The sample installer, made with the tools into dir; empty on failure.
+fs::path BuildSample(const fs::path& dir) {
+  fs::path installer = dir / "SAMPLE.EXE";
+  std::string command = std::string(TARVEN_TOOL) + " build " SAMPLE_DIR "/INSTALLER.toml -o " + Quote(installer);
+  return Shell(command + " >/dev/null") == 0 ? installer : fs::path();
+}
+
 // A window the installer shows, found by its title and, when given, its size.
 bool FindShown(const std::string& title, int w, int h, XPlace* place, int notW = 0) {
   return WaitUntil([&] {
@@ -251,13 +258,39 @@ void Picture(const fs::path& dir, const char* name) {
   Shell("import -window root -crop " + crop + " +repage " + Quote(dir / name) + " 2>/dev/null");
 }
 
+TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("default-display");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+  std::string reachable = std::getenv("DISPLAY");
+  struct Case {
+    const char* display;
+    const char* expected;  // the transcript's first line; nullptr: the refusal (no terminal either)
+  } cases[] = {{reachable.c_str(), "display gui"}, {":987", nullptr}, {"", nullptr}};
+  for (const Case& c : cases) {
+    fs::path transcript = dir / "transcript.txt";
+    fs::remove(transcript);
+    setenv("DISPLAY", c.display, 1);
+    XServerLetGo();
+    pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "", transcript);
+    setenv("DISPLAY", reachable.c_str(), 1);
+    if (c.expected) {
+      EXPECT_TRUE(Transcript(transcript).WaitFor(c.expected)) << c.display;
+      EXPECT_TRUE(Transcript(transcript).WaitFor("dialog-open 256")) << c.display;
+      kill(run, SIGTERM);
+      WaitExit(run, 10);
+    } else {
+      EXPECT_EQ(WaitExit(run, 20), 4) << c.display;
+    }
+  }
+}
+
 TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
   fs::path dir = ScratchDir("clicked-install");
-  fs::path installer = dir / "SAMPLE.EXE";
-  ASSERT_EQ(Shell(std::string(TARVEN_TOOL) + " build " SAMPLE_DIR "/INSTALLER.toml -o " + Quote(installer) +
-                " >/dev/null"),
-            0);
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
 
   // Both packages, the first drive, the default destination, Yes to both questions.
   fs::path scripted = FreshSystem(dir / "scripted");

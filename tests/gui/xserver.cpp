@@ -15,7 +15,18 @@
 namespace {
 
 pid_t ServerPid = 0;
-Display* Connection = nullptr;
+std::string ServerName;
+Display* Link = nullptr;
+
+// The test's own connection, made again after XServerLetGo (the server may
+// be resetting for a moment then).
+Display* Connection() {
+  for (int tries = 0; !Link && !ServerName.empty() && tries < 100; ++tries) {
+    Link = XOpenDisplay(ServerName.c_str());
+    if (!Link) usleep(20000);
+  }
+  return Link;
+}
 
 bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
@@ -30,7 +41,7 @@ int ReadDisplayNumber(int fd) {
 }  // namespace
 
 bool XServerStart(void) {
-  if (Connection) return true;
+  if (!ServerName.empty()) return Connection() != nullptr;
   if (!HaveXvfb()) return false;
   int fds[2];
   if (pipe(fds) != 0) return false;
@@ -45,7 +56,7 @@ bool XServerStart(void) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp", "-noreset",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -56,19 +67,23 @@ bool XServerStart(void) {
     XServerStop();
     return false;
   }
-  std::string name = ":" + std::to_string(number);
-  setenv("DISPLAY", name.c_str(), 1);
+  ServerName = ":" + std::to_string(number);
+  setenv("DISPLAY", ServerName.c_str(), 1);
   XInitThreads();
-  Connection = XOpenDisplay(name.c_str());
-  if (!Connection) XServerStop();
+  if (!Connection()) XServerStop();
   static const int stopAtExit = std::atexit(XServerStop);
   (void)stopAtExit;
-  return Connection != nullptr;
+  return Link != nullptr;
+}
+
+void XServerLetGo(void) {
+  if (Link) XCloseDisplay(Link);
+  Link = nullptr;
 }
 
 void XServerStop(void) {
-  if (Connection) XCloseDisplay(Connection);
-  Connection = nullptr;
+  XServerLetGo();
+  ServerName.clear();
   if (ServerPid > 0) {
     kill(ServerPid, SIGTERM);
     waitpid(ServerPid, nullptr, 0);
@@ -79,7 +94,7 @@ void XServerStop(void) {
 int XServerStackPosition(unsigned long window) {
   Window root, parent, *children = nullptr;
   unsigned count = 0;
-  XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count);
+  XQueryTree(Connection(), DefaultRootWindow(Connection()), &root, &parent, &children, &count);
   int position = -1;
   for (unsigned i = 0; i < count; ++i)
     if (children[i] == window) position = static_cast<int>(i);
@@ -90,9 +105,9 @@ int XServerStackPosition(unsigned long window) {
 XPlace XServerPlace(unsigned long window) {
   XPlace place;
   XWindowAttributes attributes;
-  if (!window || !XGetWindowAttributes(Connection, window, &attributes)) return place;
+  if (!window || !XGetWindowAttributes(Connection(), window, &attributes)) return place;
   Window child;
-  XTranslateCoordinates(Connection, window, DefaultRootWindow(Connection), 0, 0, &place.x, &place.y, &child);
+  XTranslateCoordinates(Connection(), window, DefaultRootWindow(Connection()), 0, 0, &place.x, &place.y, &child);
   place.w = attributes.width;
   place.h = attributes.height;
   place.viewable = attributes.map_state == IsViewable;
@@ -103,13 +118,13 @@ std::vector<XSeen> XServerWindows(void) {
   std::vector<XSeen> seen;
   Window root, parent, *children = nullptr;
   unsigned count = 0;
-  XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count);
+  XQueryTree(Connection(), DefaultRootWindow(Connection()), &root, &parent, &children, &count);
   for (unsigned i = 0; i < count; ++i) {
     XSeen window;
     window.place = XServerPlace(children[i]);
     if (!window.place.viewable) continue;
     char* name = nullptr;
-    if (XFetchName(Connection, children[i], &name) && name) {
+    if (XFetchName(Connection(), children[i], &name) && name) {
       window.name = name;
       XFree(name);
     }
@@ -120,7 +135,7 @@ std::vector<XSeen> XServerWindows(void) {
 }
 
 unsigned long XServerPixel(int x, int y) {
-  XImage* image = XGetImage(Connection, DefaultRootWindow(Connection), x, y, 1, 1, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(Connection(), DefaultRootWindow(Connection()), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return 0xFFFFFFFFul;
   unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
   XDestroyImage(image);

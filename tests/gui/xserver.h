@@ -14,6 +14,10 @@
 bool XServerStart(void);
 void XServerStop(void);
 
+// Closes the test's own connection until it is needed again: a server whose
+// last client leaves resets itself, as a freshly started one does.
+void XServerLetGo(void);
+
 // Where an X window stands among the root window's children: the higher,
 // the nearer the top; -1 when it is not one of them.
 int XServerStackPosition(unsigned long window);
