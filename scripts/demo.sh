@@ -17,12 +17,12 @@ boot="$system/drives/c"
 
 if [ -t 0 ] && [ -t 1 ]; then
   echo "Starting the installer in the text display; follow the wizard."
-  TARVEN_DISPLAY=tty TARVEN_SYSTEM="$system" "$installer"
+  TARVEN_DISPLAY=tty TARVEN_SYSTEM="$system" "$installer" || echo "The installer ended with exit code $?."
 else
   # No terminal to type in: the same installation, answered by a script
   # (both packages, the first drive, the default destination, Yes to the
   # desktop objects and to CONFIG.SYS).
-  echo "Standard input is not a terminal: running the installer unattended with a script."
+  echo "Standard input or output is not a terminal: running the installer unattended with a script."
   script="$build/demo/answers.txt"
   cat >"$script" <<'STEPS'
 press 256 260
@@ -36,12 +36,17 @@ answer yes
 answer yes
 press 256 260
 STEPS
-  TARVEN_DISPLAY="script:$script" TARVEN_SYSTEM="$system" "$installer" </dev/null
+  TARVEN_DISPLAY="script:$script" TARVEN_SYSTEM="$system" "$installer" </dev/null ||
+    echo "The installer ended with exit code $?."
 fi
 
 echo
 echo "== Install log (C:\\OS2\\INSTALL\\TARVIX.LOG)"
-tr -d '\r' <"$boot/OS2/INSTALL/TARVIX.LOG"
+if [ -f "$boot/OS2/INSTALL/TARVIX.LOG" ]; then
+  tr -d '\r' <"$boot/OS2/INSTALL/TARVIX.LOG"
+else
+  echo "(no install log was written)"
+fi
 echo
 echo "== CONFIG.SYS against its backup CONFIG.NST"
 if [ -f "$boot/CONFIG.NST" ]; then
