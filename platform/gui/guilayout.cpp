@@ -32,14 +32,25 @@ std::vector<GuiBoxButton> GuiMessageBoxButtons(ULONG mbStyle) {
 }
 
 GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight) {
-  if (box.cx > 0 && box.cy > 0) return GuiScreenRect(box);
-  // Icon and text side by side above a row of buttons, centred on the desktop.
-  int w = textWidth + 32 + 3 * 16 + 2 * GuiDialogBorder;
+  // Icon and text side by side above a row of buttons.
+  int body = textHeight > 32 ? textHeight : 32;
+  int needed = GuiTitleBarHeight + 16 + body + 16 + 26 + 12 + 2 * GuiDialogBorder;
+  if (needed > PM_DESKTOP_CY) needed = PM_DESKTOP_CY;
+  if (box.cx > 0 && box.cy > 0) {
+    // The window system's size stands unless the text would be cut off;
+    // then the box grows about its centre, inside the desktop.
+    GuiRect r = GuiScreenRect(box);
+    if (r.h >= needed) return r;
+    r.y -= (needed - r.h) / 2;
+    r.h = needed;
+    if (r.y < 0) r.y = 0;
+    if (r.y + r.h > PM_DESKTOP_CY) r.y = PM_DESKTOP_CY - r.h;
+    return r;
+  }
+  int w = textWidth + GuiMessageTextInset;
   if (w < 260) w = 260;
   if (w > PM_DESKTOP_CX - 40) w = PM_DESKTOP_CX - 40;
-  int body = textHeight > 32 ? textHeight : 32;
-  int h = GuiTitleBarHeight + 16 + body + 16 + 26 + 12 + 2 * GuiDialogBorder;
-  if (h > PM_DESKTOP_CY - 40) h = PM_DESKTOP_CY - 40;
+  int h = needed > PM_DESKTOP_CY - 40 ? PM_DESKTOP_CY - 40 : needed;
   return {(PM_DESKTOP_CX - w) / 2, (PM_DESKTOP_CY - h) / 2, w, h};
 }
 

@@ -39,8 +39,10 @@ struct GuiBoxButton {
 };
 std::vector<GuiBoxButton> GuiMessageBoxButtons(ULONG mbStyle);
 
-// Size of a message box that shows text: the window system may leave the
-// box's size to the display (cx or cy 0).
+// Place of a message box whose text, wrapped, takes textWidth x textHeight
+// pixels: the window system's (grown when the text would not fit), or
+// centred on the desktop when the window system leaves it to the display
+// (cx or cy 0).
 GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight);
 
 // Where button index of count stands in a message box of width w and height
@@ -53,4 +55,6 @@ GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index);
 constexpr int GuiTitleBarHeight = 14;
 // Widths of the two kinds of frame border.
 constexpr int GuiDialogBorder = 2;
+// A message box's width beside its text: border, margins and the icon.
+constexpr int GuiMessageTextInset = 2 * GuiDialogBorder + 16 + 32 + 16 + 16;
 constexpr int GuiThinBorder = 1;

@@ -82,9 +82,9 @@ class BoxButton : public Fl_Button {
 
 }  // namespace
 
-void GuiMeasureMessage(const std::string& text, int* w, int* h) {
+void GuiMeasureMessage(const std::string& text, int wrapWidth, int* w, int* h) {
   fl_font(MessageFont, MessageSize);
-  *w = MessageWrap;
+  *w = wrapWidth > 0 ? wrapWidth : MessageWrap;
   *h = 0;
   fl_measure(text.c_str(), *w, *h, 0);
 }
@@ -98,7 +98,7 @@ void GuiFillMessageBox(GuiTopWindow* window, const PmWindowInfo& box) {
   std::vector<GuiBoxButton> buttons = GuiMessageBoxButtons(box.mbStyle);
   int count = static_cast<int>(buttons.size());
   int buttonsY = GuiMessageBoxButtonRect(window->w(), window->h(), count, 0).y;
-  new BoxText(textX, top, window->w() - textX - 16, buttonsY - top - 8, box.text);
+  new BoxText(textX, top, window->w() - textX - 16 - GuiDialogBorder, buttonsY - top - 8, box.text);
   for (int i = 0; i < count; ++i)
     new BoxButton(GuiMessageBoxButtonRect(window->w(), window->h(), count, i), box.hwnd, buttons[i], i == 0);
   window->end();

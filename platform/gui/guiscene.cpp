@@ -34,7 +34,7 @@ bool IsTopLevel(const PmWindowInfo& info) {
 GuiRect PlaceOf(const PmWindowInfo& info) {
   if (info.kind != PmKindMessageBox) return GuiScreenRect(info);
   int w = 0, h = 0;
-  GuiMeasureMessage(info.text, &w, &h);
+  GuiMeasureMessage(info.text, info.cx > 0 ? info.cx - GuiMessageTextInset : 0, &w, &h);
   return GuiMessageBoxRect(info, w, h);
 }
 

@@ -61,6 +61,6 @@ class GuiTopWindow : public Fl_Double_Window {
 // style; call once, right after the window is made.
 void GuiFillMessageBox(GuiTopWindow* window, const PmWindowInfo& box);
 
-// The size a message box needs for its text when the window system leaves
-// it to the display.
-void GuiMeasureMessage(const std::string& text, int* w, int* h);
+// The size a message box's text takes, wrapped at wrapWidth pixels (0: the
+// display's own width for boxes it sizes itself).
+void GuiMeasureMessage(const std::string& text, int wrapWidth, int* w, int* h);

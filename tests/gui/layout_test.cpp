@@ -70,9 +70,19 @@ TEST(GuiLayout, GivesMessageBoxesTheButtonsOfTheirStyle) {
 TEST(GuiLayout, SizesMessageBoxesOnTheDesktop) {
   PmWindowInfo box;
   box.kind = PmKindMessageBox;
-  // A size from the window system stands.
+  // A size from the window system stands while the text fits ...
   box.screenX = 100, box.screenY = 200, box.cx = 300, box.cy = 120;
   EXPECT_EQ(GuiMessageBoxRect(box, 10, 10), (GuiRect{100, 448, 300, 120}));
+  // ... else the box grows about its centre, so that no line is cut off ...
+  GuiRect grown = GuiMessageBoxRect(box, 200, 200);
+  EXPECT_EQ(grown.x, 100);
+  EXPECT_EQ(grown.w, 300);
+  EXPECT_GE(grown.h, 200 + 2 * GuiTitleBarHeight);
+  EXPECT_EQ(grown.y + grown.h / 2, 448 + 120 / 2);
+  // ... but stays on the desktop.
+  GuiRect tall = GuiMessageBoxRect(box, 200, 5000);
+  EXPECT_EQ(tall.y, 0);
+  EXPECT_EQ(tall.h, 768);
   // Without one the box is centred, not narrower than its buttons need ...
   box.cx = box.cy = 0;
   GuiRect small = GuiMessageBoxRect(box, 10, 10);
