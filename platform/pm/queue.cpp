@@ -1,6 +1,7 @@
 // Anchor blocks and message queues: what makes a thread a window thread.
 #include <algorithm>
 
+#include "platform/hooks.h"
 #include "platform/pm/state.h"
 
 namespace {
@@ -54,6 +55,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size) {
     Pm().queues.push_back(q);
   }
   PmThreadQueue() = q;
+  PmThreadSettled();
   return q->hmq;
 }
 

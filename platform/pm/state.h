@@ -105,6 +105,8 @@ PmSystem& Pm();
 // The calling thread's queue, nullptr when it has none.
 PmQueue*& PmThreadQueue();
 HAB& PmThreadAnchor();
+// Threads started by the runtime that have no queue yet (pm/startingthreads).
+int PmThreadsStarting(void);
 
 // With the lock held: the window of a handle, nullptr for none.
 PmWindow* PmFind(HWND hwnd);

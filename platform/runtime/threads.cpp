@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "platform/hooks.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -16,7 +17,9 @@ struct ThreadStart {
 void* RunThread(void* start) {
   ThreadStart copy = *static_cast<ThreadStart*>(start);
   delete static_cast<ThreadStart*>(start);
+  PmThreadAdopt();
   copy.entry(copy.arg);
+  PmThreadSettled();
   return nullptr;
 }
 
@@ -46,10 +49,13 @@ int RtBeginThread(void (*entry)(void*), unsigned stackSize, void* arg) {
   pthread_attr_setstacksize(&attributes, HostStackSize(stackSize));
   ThreadStart* start = new ThreadStart{entry, arg};
   pthread_t thread;
+  PmThreadStarting();
   int failed = pthread_create(&thread, &attributes, RunThread, start);
   pthread_attr_destroy(&attributes);
   if (failed) {
     delete start;
+    PmThreadAdopt();  // settle the count taken for the thread that never ran
+    PmThreadSettled();
     return -1;
   }
   return ++lastId;

@@ -5,6 +5,7 @@
 #include <future>
 #include <vector>
 
+#include "platform/runtime.h"
 #include "pmtest.h"
 
 namespace {
@@ -222,3 +223,36 @@ TEST_F(MessagesTest, AQueueStaysWhileADialogOfItsThreadRuns) {
 }
 
 }  // namespace
+
+// A display waits for rest before each step; a thread that has been started
+// but has not made its queue yet is about to show windows, so it is busy.
+TEST(ThreadsAtRest, AStartedThreadIsBusyUntilItHasAQueue) {
+  DialogOnThread a(DlgSmall, [](HWND, ULONG, MPARAM, MPARAM, MRESULT*) { return false; });
+  ASSERT_TRUE(WaitFor([] { return ShownDialog(DlgSmall) != 0 && PmAllThreadsIdle(); }));
+
+  static std::atomic<bool> release{false};
+  static std::atomic<bool> queued{false};
+  release = false;
+  queued = false;
+  ASSERT_GT(RtBeginThread(
+                [](void*) {
+                  while (!release) std::this_thread::yield();
+                  HAB hab = WinInitialize(0);
+                  HMQ hmq = WinCreateMsgQueue(hab, 0);
+                  queued = true;
+                  while (release) std::this_thread::yield();
+                  WinDestroyMsgQueue(hmq);
+                  WinTerminate(hab);
+                },
+                65536, nullptr),
+            0);
+  EXPECT_FALSE(PmAllThreadsIdle());
+  release = true;
+  ASSERT_TRUE(WaitFor([] { return queued.load(); }));
+  release = false;
+  // Its queue is made and it has ended: the dialog's thread is at rest again.
+  EXPECT_TRUE(WaitFor([] { return PmAllThreadsIdle() != 0; }));
+  // This thread has no queue to post from: close the dialog as a person would.
+  EXPECT_TRUE(PmInputClose(ShownDialog(DlgSmall)));
+  EXPECT_EQ(a.Join(), static_cast<ULONG>(DID_CANCEL));
+}
