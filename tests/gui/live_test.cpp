@@ -286,27 +286,18 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
   }
 }
 
-TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
-  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
-  fs::path dir = ScratchDir("clicked-install");
-  fs::path installer = BuildSample(dir);
-  ASSERT_FALSE(installer.empty());
-
-  // Both packages, the first drive, the default destination, Yes to both questions.
-  fs::path scripted = FreshSystem(dir / "scripted");
-  std::ofstream(dir / "steps.txt") << "press 256 260\npress 305 308\npress 305 313\ncursor 311 312 0\n"
-                                      "press 311 313\npress 300 304\npress 256 260\nanswer yes\nanswer yes\n"
-                                      "press 256 260\n";
-  pid_t script = StartInstaller(installer, scripted, "script:" + (dir / "steps.txt").string(), dir / "script.txt");
-  ASSERT_EQ(WaitExit(script, 60), 0);
-
-  fs::path clicked = FreshSystem(dir / "clicked");
-  fs::path shots = dir / "pictures";
+// Runs the installer in the graphical display and clicks through it: both
+// packages (a click on the first, then Select All), the first drive, the
+// default destination, All at the overwrite prompts when overwrites is set,
+// Yes to both questions, Finish. Pictures of the pages go to shots. Returns
+// the exit code, -1 when the installer got stuck.
+int ClickThrough(const fs::path& installer, const fs::path& system, const fs::path& transcriptFile,
+                 const fs::path& shots, bool overwrites) {
   fs::create_directories(shots);
-  pid_t gui = StartInstaller(installer, clicked, "gui", dir / "gui.txt");
-  Transcript transcript(dir / "gui.txt");
+  pid_t gui = StartInstaller(installer, system, "gui", transcriptFile);
+  Transcript transcript(transcriptFile);
   const std::string title = "Sample Installer";
-  XPlace wizard, packages, drives, destination, question;
+  XPlace wizard, packages, drives, destination, prompt, question;
   auto clickYes = [&] {
     GuiRect yes = GuiMessageBoxButtonRect(question.w, question.h, 2, 0);
     XServerClick(question.x + yes.x + yes.w / 2, question.y + yes.y + yes.h / 2);
@@ -319,7 +310,8 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
     std::function<bool()> find;
     const char* picture;
     std::function<void()> click;
-  } steps[] = {
+  };
+  std::vector<Step> steps = {
       {"the wizard", "dialog-open 271", [&] { return FindShown(title, 618, 420, &wizard); }, "wizard-welcome.png",
        [&] { ClickUnits(wizard, 262, 22, 38, 12); }},  // Next
       {"the packages dialog", "dialog-open 305", [&] { return FindShown("Packages to Install", 602, 270, &packages); },
@@ -336,6 +328,8 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
        "wizard-destination.png", [&] { ClickUnits(destination, 48, 11, 38, 12); }},  // OK
       {"the page before copying", "To Begin Copying Files Press Next...", nullptr, "wizard-ready.png",
        [&] { ClickUnits(wizard, 262, 22, 38, 12); }},  // Next
+      {"the overwrite prompt", "dialog-open 269", [&] { return FindShown(title, 356, 124, &prompt); },
+       "wizard-overwrite.png", [&] { ClickUnits(prompt, 92, 5, 38, 12); }},  // All
       {"the first question", "msgbox-open 0x5034", [&] { return FindShown(title, 0, 0, &question, 618); },
        "wizard-question.png", clickYes},
       {"the second question", "msgbox-open 0x5034", [&] { return FindShown(title, 0, 0, &question, 618); }, nullptr,
@@ -343,6 +337,16 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
       {"the last page", "text 256 260 Finish", nullptr, "wizard-complete.png",
        [&] { ClickUnits(wizard, 262, 22, 38, 12); }},  // Finish
   };
+  // The prompt comes only when files of an earlier run are in the way, and
+  // then once for each package: All holds for the rest of one archive.
+  if (!overwrites) {
+    steps.erase(steps.begin() + 8);
+  } else {
+    Step again = steps[8];
+    again.shown = "the overwrite prompt of the second package";
+    again.picture = nullptr;
+    steps.insert(steps.begin() + 9, again);
+  }
   bool going = true;
   for (const Step& step : steps) {
     going = transcript.WaitFor(step.line);
@@ -356,10 +360,35 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
     if (step.picture) Picture(shots, step.picture);
     step.click();
   }
-  EXPECT_EQ(WaitExit(gui, going ? 30 : 1), 0);
+  return WaitExit(gui, going ? 30 : 1);
+}
+
+TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("clicked-install");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+
+  // Both packages, the first drive, the default destination, Yes to both questions.
+  fs::path scripted = FreshSystem(dir / "scripted");
+  std::ofstream(dir / "steps.txt") << "press 256 260\npress 305 308\npress 305 313\ncursor 311 312 0\n"
+                                      "press 311 313\npress 300 304\npress 256 260\nanswer yes\nanswer yes\n"
+                                      "press 256 260\n";
+  pid_t script = StartInstaller(installer, scripted, "script:" + (dir / "steps.txt").string(), dir / "script.txt");
+  ASSERT_EQ(WaitExit(script, 60), 0);
+
+  fs::path clicked = FreshSystem(dir / "clicked");
+  EXPECT_EQ(ClickThrough(installer, clicked, dir / "gui.txt", dir / "pictures", false), 0);
   std::string log = ReadFile(InstallLog(clicked));
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(log, ReadFile(InstallLog(scripted)));
+
+  // Again on the same system: the overwrite prompt, shown by the worker's
+  // thread, takes its answer by a click too.
+  EXPECT_EQ(ClickThrough(installer, clicked, dir / "again.txt", dir / "pictures-again", true), 0);
+  Transcript again(dir / "again.txt");
+  EXPECT_TRUE(again.WaitFor("dialog-close 269 1") && again.WaitFor("dialog-close 269 1"));
+  EXPECT_GT(ReadFile(InstallLog(clicked)).size(), log.size());
 }
 
 }  // namespace
