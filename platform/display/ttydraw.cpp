@@ -48,7 +48,9 @@ void Border(const TtyRect& r, attr_t attr) {
 
 void Heading(const TtyRect& r, const std::string& text, bool centred, attr_t attr) {
   if (text.empty() || r.cols < 5) return;
-  std::string shown = " " + text.substr(0, static_cast<size_t>(r.cols - 4)) + " ";
+  std::string shown(1, ' ');
+  shown += text.substr(0, static_cast<size_t>(r.cols - 4));
+  shown += ' ';
   int col = centred ? r.col + (r.cols - static_cast<int>(shown.size())) / 2 : r.col + 1;
   Put(r.row, col, static_cast<int>(shown.size()), shown, attr);
 }
@@ -64,8 +66,11 @@ void DrawButton(const TtyRect& r, const std::string& label, attr_t attr) {
   int inner = std::max(0, r.cols - 2);
   std::string text = label.substr(0, static_cast<size_t>(inner));
   int pad = inner - static_cast<int>(text.size());
-  std::string shown = "[" + std::string(static_cast<size_t>(pad / 2), ' ') + text +
-                      std::string(static_cast<size_t>(pad - pad / 2), ' ') + "]";
+  std::string shown(1, '[');
+  shown.append(static_cast<size_t>(pad / 2), ' ');
+  shown += text;
+  shown.append(static_cast<size_t>(pad - pad / 2), ' ');
+  shown += ']';
   Put(r.row, r.col, r.cols, shown, attr);
 }
 
@@ -122,8 +127,10 @@ TtyRect DrawEntry(const PmWindowInfo& c, const TtyRect& r, const TtyFocusState& 
 void DrawSlider(const PmWindowInfo& c, const TtyRect& r) {
   int inner = std::max(0, r.cols - 2);
   long filled = c.shaftLength > 0 ? std::clamp<long>(long(c.arm) * inner / c.shaftLength, 0, inner) : 0;
-  std::string bar = "[" + std::string(static_cast<size_t>(filled), '#') +
-                    std::string(static_cast<size_t>(inner - filled), '.') + "]";
+  std::string bar(1, '[');
+  bar.append(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(inner - filled), '.');
+  bar += ']';
   Put(r.row, r.col, r.cols, bar, A_NORMAL);
 }
 
