@@ -16,6 +16,9 @@
 namespace {
 
 std::thread Toolkit;
+// Set once the toolkit thread takes wake-ups; Changed and Beep may come from
+// any thread, also while Open is still starting it.
+std::atomic<bool> Running{false};
 std::atomic<bool> Stopping{false};
 std::atomic<bool> RefreshWanted{true};
 std::atomic<bool> BeepWanted{false};
@@ -44,13 +47,15 @@ void RunToolkit(Display* display, std::promise<void> ready) {
   Fl::background(204, 204, 204);
   Fl::visible_focus(1);
   ready.set_value();
+  // A wake-up that comes between the checks and the wait ends the wait at
+  // once, so none is lost.
   while (!Stopping.load()) {
-    Fl::wait(0.5);
     if (BeepWanted.exchange(false)) fl_beep();
     if (RefreshWanted.exchange(false)) {
       GuiRefreshScene();
       Refreshes.fetch_add(1);
     }
+    Fl::wait(0.5);
   }
   GuiClearScene();
   Fl::flush();
@@ -75,6 +80,7 @@ int GuiOpen(const char*) {
   Stopping = false;
   Toolkit = std::thread(RunToolkit, display, std::move(ready));
   started.wait();
+  Running = true;
   // A process that ends without closing its display (a plain exit) must not
   // leave the thread running under the static destructors.
   static const int closeAtExit = std::atexit([] { GuiClose(0); });
@@ -83,15 +89,15 @@ int GuiOpen(const char*) {
 }
 
 void GuiChanged(void) {
-  if (Toolkit.joinable()) Wake(RefreshWanted);
+  if (Running) Wake(RefreshWanted);
 }
 
 void GuiBeep(ULONG, ULONG) {
-  if (Toolkit.joinable()) Wake(BeepWanted);
+  if (Running) Wake(BeepWanted);
 }
 
 void GuiClose(int) {
-  if (!Toolkit.joinable()) return;
+  if (!Running.exchange(false)) return;
   Stopping = true;
   Fl::awake();
   if (Toolkit.get_id() == std::this_thread::get_id())

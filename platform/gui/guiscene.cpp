@@ -111,7 +111,7 @@ void GuiRefreshScene(void) {
       bool blocked = (modalUp && !info.systemModal) || !info.enabled;
       current = &UpdateTop(info, blocked);
       order.push_back(info.hwnd);
-    } else if (current) {
+    } else if (current && info.parent == current->window->Hwnd()) {
       UpdateControl(*current, info);
     }
   }
