@@ -326,6 +326,8 @@ TEST_F(GuiScreen, TypingReplacesTheEntryTextWithinItsLimit) {
 }
 
 TEST_F(GuiScreen, SavesAScreenshotOfTheWizardWithItsSplash) {
+  if (XServerRun("command -v import >/dev/null && command -v identify >/dev/null") != 0)
+    GTEST_SKIP() << "no imagemagick to take the picture";
   // The template's place lets the wizard hang 10 pixels over the right edge
   // of a 1024 pixel screen; moved left, all of it is on the picture.
   std::vector<PmWindowInfo> scene = Joined({WizardWindows(), SplashWindows()});

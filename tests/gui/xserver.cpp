@@ -28,7 +28,8 @@ Display* Connection() {
   return Link;
 }
 
-bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+// The server, and xdotool for the pointer and the keys.
+bool HaveTools() { return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0; }
 
 // Xvfb writes its display number to the pipe once it takes connections.
 int ReadDisplayNumber(int fd) {
@@ -42,7 +43,7 @@ int ReadDisplayNumber(int fd) {
 
 bool XServerStart(void) {
   if (!ServerName.empty()) return Connection() != nullptr;
-  if (!HaveXvfb()) return false;
+  if (!HaveTools()) return false;
   int fds[2];
   if (pipe(fds) != 0) return false;
   const char* screen = std::getenv("TARVEN_GUI_SCREEN");
