@@ -191,10 +191,18 @@ void DrawMessageBox(const PmWindowInfo& box, size_t index, const TtyLayout& layo
   }
 }
 
+// The keys, on the screen's last row, for whoever meets the display for the
+// first time; windows drawn over it hide it.
+void DrawKeyHints() {
+  static const std::string hints = " Tab: next control   Space: mark a line   Enter: press   Esc: close";
+  Put(LINES - 1, 0, COLS, hints, A_DIM);
+}
+
 }  // namespace
 
 void TtyDraw(const std::vector<PmWindowInfo>& w, const TtyLayout& layout, TtyFocusState* s) {
   erase();
+  DrawKeyHints();
   int active = TtyActiveWindow(w);
   int focus = active >= 0 && w[active].kind == PmKindFrame ? TtyFocusedControl(w, active, s) : -1;
   TtyRect cursor{-1, 0, 0, 0};

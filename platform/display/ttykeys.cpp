@@ -260,8 +260,17 @@ int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
     }
     return static_cast<int>(chosen);
   }
-  for (size_t c : order)
-    if (w[c].focus) chosen = c;
+  // A dialog that asks for a choice or a text starts on that control, so the
+  // first Space or key typed goes where the person looks; otherwise the
+  // focus the dialog gave itself.
+  auto asks = std::find_if(order.begin(), order.end(),
+                           [&](size_t c) { return w[c].kind == PmKindList || w[c].kind == PmKindEntry; });
+  if (asks != order.end()) {
+    chosen = *asks;
+  } else {
+    for (size_t c : order)
+      if (w[c].focus) chosen = c;
+  }
   s->control[w[top].hwnd] = w[chosen].hwnd;
   return static_cast<int>(chosen);
 }

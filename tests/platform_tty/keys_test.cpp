@@ -98,6 +98,19 @@ TEST(TtyFocus, StartsWhereTheWindowSystemPutsItAndMovesOnWhenDisabled) {
   EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(next));
 }
 
+// The packages and drive dialogs put their focus on OK, their first tab
+// stop; the display starts on the list instead, so Space marks a line.
+TEST(TtyFocus, ADialogThatAsksForAChoiceStartsOnItsList) {
+  for (bool drives : {false, true}) {
+    Windows w;
+    size_t dialog = drives ? AddDrives(&w) : AddPackages(&w, {"Base", "Extras"});
+    size_t ok = ControlIndex(w, dialog, 313);
+    w[ok].focus = true;
+    TtyFocusState s;
+    EXPECT_EQ(TtyFocusedControl(w, dialog, &s), static_cast<int>(ControlIndex(w, dialog, drives ? 312 : 306)));
+  }
+}
+
 TEST(TtyKeys, ButtonsAndWindows) {
   struct Case {
     const char* name;
