@@ -44,6 +44,7 @@ typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define MPFROM2SHORT(lo, hi) ((MPARAM)(uintptr_t)((ULONG)(USHORT)(lo) | ((ULONG)(USHORT)(hi) << 16)))
 #define MPFROMP(p) ((MPARAM)(p))
 #define MPFROMHWND(h) ((MPARAM)(uintptr_t)(h))
+#define MPFROMLHANDLE(h) ((MPARAM)(uintptr_t)(h))
 #define LONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))
 #define SHORT1FROMMP(mp) ((USHORT)(uintptr_t)(mp))
 #define SHORT2FROMMP(mp) ((USHORT)((uintptr_t)(mp) >> 16))

@@ -16,7 +16,7 @@ static void InitWizard(HWND wizard) {
   WizardWindow = wizard;
   WinSetWindowText(wizard, InstallSettings.InstallerTitle);
   HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PtrWizardIcon);
-  WinSendMsg(wizard, WM_SETICON, MPFROMLONG(icon), MPVOID);
+  WinSendMsg(wizard, WM_SETICON, MPFROMLHANDLE(icon), MPVOID);
   WinEnableWindow(WinWindowFromID(wizard, IdBack), FALSE);
   RtBeginThread(SplashThread, ThreadStackSize, nullptr);
 }
