@@ -118,10 +118,12 @@ int Test(const std::string& archive) {
   return status;
 }
 
-// Below dir, which becomes drive X: of the emulated system and its current directory.
+// Below dir (made when it does not exist yet), which becomes drive X: of the
+// emulated system and its current directory.
 bool EnterDirectory(const std::string& dir) {
   std::error_code error;
   std::filesystem::path host = std::filesystem::absolute(dir, error);
+  if (!error && !std::filesystem::exists(host, error)) std::filesystem::create_directories(host, error);
   if (error || !std::filesystem::is_directory(host) || !EmuMapDrive(ExtractDrive, host.c_str())) {
     fprintf(stderr, "tarven ace: %s is not a directory to extract into\n", dir.c_str());
     return false;

@@ -78,6 +78,17 @@ TEST_F(AceTool, ExtractsByteExactBelowTheDirectory) {
   EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt.txt"), 15498u);
 }
 
+TEST_F(AceTool, MakesTheTargetDirectoryButRefusesAFileInItsPlace) {
+  ToolRun made = Tarven("ace x " + Data("Ace.method1.ace") + " -d new/deeper");
+  EXPECT_EQ(made.Status, 0) << made.Err;
+  EXPECT_EQ(ReadFile(Dir / "new/deeper/exe/test.exe"), ReadFile(Data("test.exe")));
+
+  std::ofstream(Dir / "plain.txt") << "a file";
+  ToolRun refused = Tarven("ace x " + Data("Ace.method1.ace") + " -d plain.txt");
+  EXPECT_NE(refused.Status, 0);
+  EXPECT_NE(refused.Err.find("plain.txt is not a directory to extract into"), std::string::npos) << refused.Err;
+}
+
 TEST_F(AceTool, ExtractsBothVolumesOfASplitArchive) {
   fs::copy(Data("Ace.store.split.ace"), Dir / "split.ace");
   fs::copy(Data("Ace.store.split.c00"), Dir / "split.c00");
