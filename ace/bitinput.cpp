@@ -20,11 +20,6 @@ static void WordsFromLittleEndian(uint32_t* words, unsigned count) {
     }
 }
 
-static void ComputeWindow(void) {
-  BitWindow = BitBuffer[WordPos] << BitPos;
-  if (BitPos != 0) BitWindow |= BitBuffer[WordPos + 1] >> (32 - BitPos);
-}
-
 // Bytes the member does not have leave the buffer as it was. A sound stream
 // never reads them, since the decoder stops by counting its output; a
 // damaged one is caught when it takes bits beyond the member's data, before
@@ -46,19 +41,4 @@ void RefillBitBuffer(void) {
   uint32_t kept = BufferedBytes > RefillWordPos * 4 ? BufferedBytes - RefillWordPos * 4 : 0;
   BufferedBytes = kept + ReadPackedData(reinterpret_cast<unsigned char*>(BitBuffer + 2), (BitBufferWords - 2) * 4);
   WordsFromLittleEndian(BitBuffer + 2, BitBufferWords - 2);
-}
-
-void SkipBits(unsigned n) {
-  BitPos = (uint16_t)(BitPos + n);
-  WordPos = (int16_t)(WordPos + (BitPos >> 5));
-  BitPos &= 31;
-  if (WordPos == RefillWordPos) RefillBitBuffer();
-  if ((uint32_t)WordPos * 32 + BitPos > BufferedBytes * 8) BitsOverrun = 1;
-  ComputeWindow();
-}
-
-unsigned ReadBits(unsigned k) {
-  unsigned value = BitWindow >> (32 - k);
-  SkipBits(k);
-  return value;
 }

@@ -17,6 +17,25 @@ extern uint32_t BufferedBytes;
 extern int BitsOverrun;
 
 void StartBitInput(void);
-void SkipBits(unsigned n);     // n from 0 to 31
 void RefillBitBuffer(void);
-unsigned ReadBits(unsigned k); // a k-bit field, k from 1 to 31
+
+// Inline: the decoder takes bits for every symbol, and a call per symbol
+// cost as much as the work itself.
+
+// n from 0 to 31
+inline void SkipBits(unsigned n) {
+  BitPos = (uint16_t)(BitPos + n);
+  WordPos = (int16_t)(WordPos + (BitPos >> 5));
+  BitPos &= 31;
+  if (WordPos == RefillWordPos) RefillBitBuffer();
+  if ((uint32_t)WordPos * 32 + BitPos > BufferedBytes * 8) BitsOverrun = 1;
+  BitWindow = BitBuffer[WordPos] << BitPos;
+  if (BitPos != 0) BitWindow |= BitBuffer[WordPos + 1] >> (32 - BitPos);
+}
+
+// A k-bit field, k from 1 to 31.
+inline unsigned ReadBits(unsigned k) {
+  unsigned value = BitWindow >> (32 - k);
+  SkipBits(k);
+  return value;
+}

@@ -30,16 +30,30 @@ void PutLiteral(unsigned char c) {
   DictionaryPos = (DictionaryPos + 1) & DictionaryMask;
 }
 
-// Copies byte by byte, so a source that overlaps the bytes being written
-// repeats them. Away from the dictionary's end no position can wrap.
+// Eight bytes at a time give the same bytes as one at a time when the
+// source lies ahead of the destination (every byte read is still the old
+// one) or at least eight bytes behind it (every byte read was written by
+// an earlier step). Nothing is written past the match: those bytes are
+// the oldest of the dictionary and later matches may still refer to them.
+static void CopyForward(unsigned char* to, const unsigned char* from, unsigned length) {
+  unsigned k = 0;
+  if (from > to || to - from >= 8)
+    for (; k + 8 <= length; k += 8) {
+      uint64_t word;
+      memcpy(&word, from + k, 8);
+      memcpy(to + k, &word, 8);
+    }
+  for (; k < length; k++) to[k] = from[k];
+}
+
+// Copies as if byte by byte, so a source that overlaps the bytes being
+// written repeats them. Away from the dictionary's end no position can wrap.
 void CopyMatch(uint32_t back, unsigned length) {
   ProducedCount = (int16_t)(ProducedCount + length);
   uint32_t source = (DictionaryPos - back) & DictionaryMask;
   uint32_t safe = DictionaryMask + 1 - LongestMatch;
   if (source < safe && DictionaryPos < safe) {
-    unsigned char* to = Dictionary + DictionaryPos;
-    const unsigned char* from = Dictionary + source;
-    for (unsigned k = 0; k < length; k++) to[k] = from[k];
+    CopyForward(Dictionary + DictionaryPos, Dictionary + source, length);
     DictionaryPos += length;
     return;
   }
