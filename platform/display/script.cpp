@@ -32,7 +32,8 @@ std::chrono::milliseconds Timeout{10000};
 // How long everything must stay at rest, with no window shown or changed,
 // before a program waiting after the script's end counts as stuck.
 const std::chrono::milliseconds StuckAfter{300};
-const std::chrono::milliseconds Poll{3};
+// How long the program must stay at rest before a step acts on it.
+const std::chrono::milliseconds RestMoment{3};
 
 enum Outcome { NotYet, Done, Failed };
 
@@ -43,10 +44,17 @@ enum Outcome { NotYet, Done, Failed };
 }
 
 // At rest: every window thread waits, and nothing changed for a moment.
+// A change of the windows ends the moment at once; other activity (a thread
+// that handles a message and waits again) does not.
 bool AtRest() {
+  unsigned long seen = PmActivityCount();
   if (!PmAllThreadsIdle()) return false;
   unsigned long before = PmChangeCount();
-  std::this_thread::sleep_for(Poll);
+  Clock::time_point momentEnds = Clock::now() + RestMoment;
+  while (Clock::now() < momentEnds) {
+    seen = PmWaitForActivity(seen, momentEnds);
+    if (PmChangeCount() != before) return false;
+  }
   return PmAllThreadsIdle() && PmChangeCount() == before;
 }
 
@@ -142,6 +150,8 @@ void Perform(const ScriptStep& step) {
   Clock::time_point deadline = Clock::now() + Timeout;
   std::string why = "the program did not come to rest";
   for (;;) {
+    // Read first, so that whatever happens from here on wakes the wait below.
+    unsigned long seen = PmActivityCount();
     if (step.immediate || AtRest()) {
       Outcome outcome = Try(step, &why);
       if (outcome == Done) break;
@@ -152,7 +162,7 @@ void Perform(const ScriptStep& step) {
       std::snprintf(within, sizeof within, " within %.1f s", Timeout.count() / 1000.0);
       Fail(step.line, why + within);
     }
-    std::this_thread::sleep_for(Poll);
+    PmWaitForActivity(seen, deadline);
   }
 }
 
@@ -163,15 +173,19 @@ void WatchForStuck() {
   Clock::time_point restingSince = Clock::now();
   unsigned long seen = PmChangeCount();
   for (;;) {
-    std::this_thread::sleep_for(Poll * 3);
+    unsigned long activity = PmActivityCount();
     std::vector<PmWindowInfo> windows;
     bool shown = PmQueryWindows(&windows) > 0;
     if (!shown || !PmAllThreadsIdle() || PmChangeCount() != seen) {
       restingSince = Clock::now();
       seen = PmChangeCount();
+      PmWaitForActivity(activity, restingSince + StuckAfter);
       continue;
     }
-    if (Clock::now() - restingSince < StuckAfter) continue;
+    if (Clock::now() - restingSince < StuckAfter) {
+      PmWaitForActivity(activity, restingSince + StuckAfter);
+      continue;
+    }
     const PmWindowInfo* top = &windows.front();
     for (const PmWindowInfo& w : windows)
       if (w.parent == HWND_DESKTOP) top = &w;

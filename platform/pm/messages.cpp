@@ -45,6 +45,7 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
       continue;
     }
     q->waiting = true;
+    PmNoteActivity();
     q->wake.wait(hold);
     q->waiting = false;
   }

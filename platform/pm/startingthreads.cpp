@@ -18,6 +18,7 @@ void PmThreadSettled(void) {
   if (!CountedAsStarting) return;
   CountedAsStarting = false;
   StartingThreads.fetch_sub(1);
+  PmNoteActivity();
 }
 
 int PmThreadsStarting(void) { return StartingThreads.load(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -128,6 +129,15 @@ std::string PmTranscriptName(PmWindow* w);
 
 // Outside the lock: the tree changed; counts and tells the display.
 void PmChanged(void);
+
+// Activity (pm/activity): a change of the tree, a thread that goes back to
+// waiting for messages, a started thread that settles. Any thread may note
+// it, with or without the lock held; a waiter must not hold the lock.
+void PmNoteActivity(void);
+unsigned long PmActivityCount(void);
+// Waits until the count differs from seen or until has passed; returns the
+// count at that moment.
+unsigned long PmWaitForActivity(unsigned long seen, std::chrono::steady_clock::time_point until);
 
 // Starts the display once (at the first WinInitialize).
 void PmStartDisplay(void);

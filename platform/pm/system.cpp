@@ -68,6 +68,7 @@ void PmRaiseLocked(HWND hwnd) {
 
 void PmChanged(void) {
   ++ChangeCount;
+  PmNoteActivity();
   const DisplayOps* display = PmActiveDisplay();
   if (display && display->Changed) display->Changed();
 }
