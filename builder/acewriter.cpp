@@ -1,9 +1,10 @@
 #include "builder/acewriter.h"
 
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
-#include "builder/acecrc.h"
+#include "ace/engine.h"
 #include "builder/lzencoder.h"
 
 namespace {
@@ -19,6 +20,14 @@ constexpr uint8_t MethodStored = 0;
 constexpr uint8_t MethodLz77 = 1;
 constexpr uint8_t QualityNormal = 3;
 
+// The engine's own CRC-32, from its all-ones preset; its table is built once,
+// by whichever thread asks first.
+uint32_t ArchiveCrc(const unsigned char* bytes, size_t count) {
+  static std::once_flag tableBuilt;
+  std::call_once(tableBuilt, BuildCrc32Table);
+  return UpdateCrc32(0xFFFFFFFFu, bytes, count);
+}
+
 void Put8(std::vector<unsigned char>& out, uint32_t value) { out.push_back(value & 0xFF); }
 void Put16(std::vector<unsigned char>& out, uint32_t value) {
   Put8(out, value);
@@ -32,7 +41,7 @@ void Put32(std::vector<unsigned char>& out, uint32_t value) {
 // Frames header bytes (block type onwards) with their check value and length.
 void AppendBlockHeader(std::vector<unsigned char>& archive, const std::vector<unsigned char>& body) {
   if (body.size() > 0xFFFF) throw std::invalid_argument("archive header too long");
-  uint32_t crc = AceCrc32(AceCrcPreset, body.data(), body.size());
+  uint32_t crc = ArchiveCrc(body.data(), body.size());
   Put16(archive, crc & 0xFFFF);
   Put16(archive, static_cast<uint32_t>(body.size()));
   archive.insert(archive.end(), body.begin(), body.end());
@@ -72,7 +81,7 @@ void AppendFileHeader(std::vector<unsigned char>& archive, const AceMember& memb
   Put32(body, static_cast<uint32_t>(member.data.size()));
   Put32(body, member.dosTime);
   Put32(body, attributes);
-  Put32(body, AceCrc32(AceCrcPreset, member.data.data(), member.data.size()));
+  Put32(body, ArchiveCrc(member.data.data(), member.data.size()));
   Put8(body, packed.method);
   Put8(body, QualityNormal);
   Put16(body, AceMethodParameter);

@@ -2,7 +2,7 @@
 // stored members, read back by the reference reader.
 #include <gtest/gtest.h>
 
-#include "builder/acecrc.h"
+#include "ace/engine.h"
 #include "builder/acewriter.h"
 #include "tests/builder/referencedecoder.h"
 
@@ -11,13 +11,14 @@ namespace {
 std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(AceCrc, MatchesTheArchiveConvention) {
+  BuildCrc32Table();
   auto digits = Bytes("123456789");
-  EXPECT_EQ(AceCrc32(AceCrcPreset, digits.data(), digits.size()), 0x340BC6D9u);
+  EXPECT_EQ(UpdateCrc32(0xFFFFFFFFu, digits.data(), digits.size()), 0x340BC6D9u);
   auto abc = Bytes("abc");
-  EXPECT_EQ(AceCrc32(AceCrcPreset, abc.data(), abc.size()), 0xCADBBE3Du);
-  EXPECT_EQ(AceCrc32(AceCrcPreset, nullptr, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(UpdateCrc32(0xFFFFFFFFu, abc.data(), abc.size()), 0xCADBBE3Du);
+  EXPECT_EQ(UpdateCrc32(0xFFFFFFFFu, nullptr, 0), 0xFFFFFFFFu);
   // Chained over pieces it equals the whole.
-  uint32_t piecewise = AceCrc32(AceCrc32(AceCrcPreset, digits.data(), 4), digits.data() + 4, 5);
+  uint32_t piecewise = UpdateCrc32(UpdateCrc32(0xFFFFFFFFu, digits.data(), 4), digits.data() + 4, 5);
   EXPECT_EQ(piecewise, 0x340BC6D9u);
 }
 
@@ -63,7 +64,7 @@ TEST(AceWriter, MainHeaderHasTheInstallerLayout) {
   EXPECT_EQ(bytes[2] | (bytes[3] << 8), 27);
   EXPECT_EQ(std::string(bytes.begin() + 7, bytes.begin() + 14), "**ACE**");
   EXPECT_EQ(bytes[18] | (bytes[19] << 8) | (bytes[20] << 16) | (bytes[21] << 24), 0x12345678);
-  uint32_t crc = AceCrc32(AceCrcPreset, bytes.data() + 4, 27);
+  uint32_t crc = UpdateCrc32(0xFFFFFFFFu, bytes.data() + 4, 27);
   EXPECT_EQ(bytes[0] | (bytes[1] << 8), static_cast<int>(crc & 0xFFFF));
 }
 

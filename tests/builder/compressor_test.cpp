@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "builder/acecrc.h"
 #include "builder/acewriter.h"
 #include "builder/bitwriter.h"
 #include "builder/prefixcode.h"
@@ -122,6 +121,7 @@ TEST(Compressor, ReferenceReaderDecodesTheKnownStream) {
   const Bytes packed = {0x5E, 0x24, 0x09, 0x83, 0x7C, 0xFF, 0xBD, 0xF7, 0x7B, 0xEF, 0xBD, 0xF7,
                         0x04, 0x08, 0x58, 0xDE, 0x13, 0x00, 0x04, 0x91, 0x00, 0x00, 0x00, 0x90};
   const Bytes plain = {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'};
+  BuildCrc32Table();
   Bytes archive = WriteAceArchive({}, AceOptions{});
   Bytes body = {1, 0x01, 0x80};
   auto put32 = [&](uint32_t v) {
@@ -131,9 +131,9 @@ TEST(Compressor, ReferenceReaderDecodesTheKnownStream) {
   put32(static_cast<uint32_t>(plain.size()));
   put32(0);
   put32(0x20);
-  put32(AceCrc32(AceCrcPreset, plain.data(), plain.size()));
+  put32(UpdateCrc32(0xFFFFFFFFu, plain.data(), plain.size()));
   body.insert(body.end(), {1, 3, 0x0A, 0, 0, 0, 3, 0, 'a', 'b', 'c'});
-  uint32_t check = AceCrc32(AceCrcPreset, body.data(), body.size());
+  uint32_t check = UpdateCrc32(0xFFFFFFFFu, body.data(), body.size());
   archive.insert(archive.end(), {static_cast<unsigned char>(check), static_cast<unsigned char>(check >> 8),
                                  static_cast<unsigned char>(body.size()), 0});
   archive.insert(archive.end(), body.begin(), body.end());

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "builder/acecrc.h"
+#include "ace/engine.h"
 
 namespace {
 
@@ -201,13 +201,14 @@ void CheckHeader(const unsigned char* at, size_t left) {
   if (left < 4) Fail("truncated header");
   uint32_t length = Get16(at + 2);
   if (left < 4 + length) Fail("header runs past the archive");
-  if ((AceCrc32(AceCrcPreset, at + 4, length) & 0xFFFF) != Get16(at)) Fail("header check value");
+  if ((UpdateCrc32(0xFFFFFFFFu, at + 4, length) & 0xFFFF) != Get16(at)) Fail("header check value");
 }
 
 }  // namespace
 
 DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive) {
   DecodedArchive result;
+  BuildCrc32Table();
   const unsigned char* p = archive.data();
   size_t left = archive.size();
   CheckHeader(p, left);
@@ -245,7 +246,7 @@ DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive) {
     } else {
       Fail("unknown method");
     }
-    if (AceCrc32(AceCrcPreset, m.data.data(), m.data.size()) != crc) Fail("member CRC: " + m.name);
+    if (UpdateCrc32(0xFFFFFFFFu, m.data.data(), m.data.size()) != crc) Fail("member CRC: " + m.name);
     p += length + m.packedSize;
     left -= length + m.packedSize;
     result.members.push_back(std::move(m));
