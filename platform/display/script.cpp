@@ -32,8 +32,10 @@ std::chrono::milliseconds Timeout{10000};
 // How long everything must stay at rest, with no window shown or changed,
 // before a program waiting after the script's end counts as stuck.
 const std::chrono::milliseconds StuckAfter{300};
-// How long the program must stay at rest before a step acts on it.
-const std::chrono::milliseconds RestMoment{3};
+// How long the program must stay at rest before a step acts on it. The
+// window system's picture of which threads wait is exact (a thread counts
+// as busy from the moment it is woken), so this is only a margin.
+const std::chrono::milliseconds RestMoment{1};
 
 enum Outcome { NotYet, Done, Failed };
 

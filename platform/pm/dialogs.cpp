@@ -174,7 +174,7 @@ BOOL WinDismissDlg(HWND dialog, ULONG result) {
     w->ended = true;
     w->result = result;
     w->visible = false;
-    w->queue->wake.notify_all();
+    PmWakeLocked(w->queue);
   }
   PmChanged();
   return TRUE;

@@ -23,7 +23,7 @@ void Handle(PmSend* send, PmQueued& posted) {
     std::lock_guard<std::mutex> hold(Pm().lock);
     send->result = result;
     send->done = true;
-    send->from->wake.notify_all();
+    PmWakeLocked(send->from);
   } else if (posted.input) {
     PmDeliverInput(posted);
   } else {
@@ -49,6 +49,11 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
     q->wake.wait(hold);
     q->waiting = false;
   }
+}
+
+void PmWakeLocked(PmQueue* q) {
+  q->waiting = false;
+  q->wake.notify_all();
 }
 
 MRESULT PmCallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -81,7 +86,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       send.mp2 = mp2;
       send.from = mine;
       w->queue->sends.push_back(&send);
-      w->queue->wake.notify_all();
+      PmWakeLocked(w->queue);
     }
   }
   if (!send.from) return PmCallWindowProc(hwnd, msg, mp1, mp2);
@@ -107,6 +112,6 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   posted.mp1 = mp1;
   posted.mp2 = mp2;
   w->queue->posted.push_back(std::move(posted));
-  w->queue->wake.notify_all();
+  PmWakeLocked(w->queue);
   return TRUE;
 }

@@ -16,7 +16,7 @@ void ReleaseWaitingSenders(PmQueue* q) {
   for (PmSend* send : q->sends) {
     send->result = nullptr;
     send->done = true;
-    send->from->wake.notify_all();
+    PmWakeLocked(send->from);
   }
   q->sends.clear();
 }

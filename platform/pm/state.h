@@ -156,6 +156,12 @@ MRESULT PmControlProc(PmWindow* w, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // waiting for the answer to its own send).
 void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly);
 
+// With the lock held: wakes the queue's thread for something put into its
+// queue or for the end of what it waits for. From here on the thread no
+// longer counts as waiting, though it has not run yet: the moment between
+// would otherwise look like rest.
+void PmWakeLocked(PmQueue* q);
+
 // On the window's own thread: carries out a display's input event.
 void PmDeliverInput(const PmQueued& event);
 
