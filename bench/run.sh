@@ -21,10 +21,13 @@ corpus_bytes=$(cat "${files[@]}" | wc -c)
 
 calc() { awk "BEGIN { print $* }"; }
 holds() { awk "BEGIN { exit !($*) }"; }
-# Best wall time of three runs of a command, in seconds.
-best_of_3() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
+# Best wall time of n runs of a command, in seconds. The runs of a tenth of
+# a second or less take five: one slow run in three is common on a shared
+# machine, and it decides a ratio to another tool's best.
+best_of() {
+  local n=$1 best="" t0 t1 t
+  shift
+  for ((run = 0; run < n; run++)); do
     t0=$(date +%s.%N)
     "$@" >/dev/null
     t1=$(date +%s.%N)
@@ -43,8 +46,8 @@ echo
 
 # ---- (1) archive size and (2) compression time -----------------------------------------
 ace="$work/corpus.ace"
-ace_time=$(best_of_3 "$tarven" ace a "$ace" "${files[@]}")
-gzip_time=$(best_of_3 sh -c "gzip -9 -c '${files[0]}' '${files[1]}' >'$work/corpus.gz'")
+ace_time=$(best_of 3 "$tarven" ace a "$ace" "${files[@]}")
+gzip_time=$(best_of 3 sh -c "gzip -9 -c '${files[0]}' '${files[1]}' >'$work/corpus.gz'")
 xz -6 -c "${files[@]}" >"$work/corpus.xz"
 ace_size=$(size "$ace")
 gzip_size=$(size "$work/corpus.gz")
@@ -61,7 +64,7 @@ for f in "${files[@]}"; do
     "$(ratio "$(size "$work/one.ace")" "$(xz -6 -c "$f" | wc -c)")"
 done
 for level in 1 9; do
-  t=$(best_of_3 "$tarven" ace a -l "$level" "$work/level.ace" "${files[@]}")
+  t=$(best_of 3 "$tarven" ace a -l "$level" "$work/level.ace" "${files[@]}")
   printf '    level %d: %d bytes (%s of gzip -9) in %ss\n' "$level" "$(size "$work/level.ace")" \
     "$(ratio "$(size "$work/level.ace")" "$gzip_size")" "$t"
 done
@@ -71,9 +74,9 @@ echo "    tarven ace a ${ace_time}s   gzip -9 ${gzip_time}s   tarven / gzip -9 =
 echo
 
 # ---- (3) decoding throughput ------------------------------------------------------------
-ace_decode=$(best_of_3 "$tarven" ace t "$ace")
-gzip_decode=$(best_of_3 gzip -dc "$work/corpus.gz")
-echo "(3) Decoding (best of three): tarven ace t against gzip -dc of the same data"
+ace_decode=$(best_of 5 "$tarven" ace t "$ace")
+gzip_decode=$(best_of 5 gzip -dc "$work/corpus.gz")
+echo "(3) Decoding (best of five): tarven ace t against gzip -dc of the same data"
 printf '    tarven %.1f MB/s (%ss)   gzip -dc %.1f MB/s (%ss)\n' \
   "$(calc "$corpus_bytes / $ace_decode / 1000000")" "$ace_decode" \
   "$(calc "$corpus_bytes / $gzip_decode / 1000000")" "$gzip_decode"
@@ -101,13 +104,13 @@ install_once() {
 }
 tar -cf - -C "$work" corpus | gzip -9 >"$work/corpus.tar.gz"
 untar_once() { rm -rf "$work/untar"; mkdir -p "$work/untar"; tar -xzf "$work/corpus.tar.gz" -C "$work/untar"; }
-install_time=$(best_of_3 install_once "$work/corpus.exe")
+install_time=$(best_of 5 install_once "$work/corpus.exe")
 for f in "${files[@]}"; do
   cmp -s "$f" "$work/system/drives/c/CORPUS/$(basename "$f")" || { echo "installed $(basename "$f") differs"; exit 1; }
 done
-tar_time=$(best_of_3 untar_once)
+tar_time=$(best_of 5 untar_once)
 r=$(ratio "$install_time" "$tar_time")
-echo "(4) Unattended installation through the script display against tar -xzf (best of three)"
+echo "(4) Unattended installation through the script display against tar -xzf (best of five)"
 echo "    installer ${install_time}s (system set-up included)   tar -xzf ${tar_time}s"
 echo "    installer / tar = $r (target at most 1.2: $(verdict "$r <= 1.2"))"
 echo
