@@ -11,6 +11,11 @@
 
 int OverwriteAllChosen;
 
+// The stream buffer of the file being written; one output file is open at
+// a time, and it is closed before the next is made.
+#define OutputStreamBufferSize 65536
+static char OutputStreamBuffer[OutputStreamBufferSize];
+
 static const char CannotCreateDirectory[] = "\n    Could not create directory.\n";
 static const char CannotCreateFile[] = "\n    Could not create destination file.\n";
 
@@ -122,6 +127,10 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
     ErrorBox("%s", CannotCreateFile);
     return nullptr;
   }
+  // The decoder hands over less than 2 KB at a time; a larger stream buffer
+  // spares a system call for every other chunk. Should it be refused, the
+  // stream's own buffering stays.
+  setvbuf(file, OutputStreamBuffer, _IOFBF, sizeof OutputStreamBuffer);
   LogRecord("<FileInst>,%s\\%s\r\n", InstallPath, name);
   return file;
 }
