@@ -40,7 +40,7 @@ int EmuDriveHostDir(char letter, char* hostDir, unsigned size);
 int EmuHostPath(const char* os2Path, char* hostPath, unsigned size);
 
 // Prints one line per desktop object of the system: class, title, setup
-// string, location and object id, separated by tabs (a tab, line end or
-// backslash inside a field is written as \t, \n, \r or \\). The number of
-// objects, or -1 when the store cannot be read.
+// string, location and object id, separated by tabs (a tab or line end
+// inside a field is written as \t, \n or \r; backslashes stand as they
+// are). The number of objects, or -1 when the store cannot be read.
 int EmuListObjects(FILE* out);

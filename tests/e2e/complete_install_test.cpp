@@ -39,7 +39,7 @@ TEST_F(InstallerTest, CompleteInstallationWritesLogObjectsAndConfigSys) {
   EXPECT_EQ(Read("C:\\CONFIG.NST"), configBefore);
 
   std::string objects = Objects();
-  EXPECT_EQ(Occurrences(objects, "WPProgram\tSample\tEXENAME=C:\\\\APPS\\\\SAMPLE\\\\sample.exe\t<WP_DESKTOP>"), 1)
+  EXPECT_EQ(Occurrences(objects, "WPProgram\tSample\tEXENAME=C:\\APPS\\SAMPLE\\sample.exe\t<WP_DESKTOP>"), 1)
       << objects;
 
   // What the user saw on the wizard's status line, in order.

@@ -93,7 +93,7 @@ TEST_F(SystemCommand, ObjectsListsOneLinePerObject) {
   ASSERT_EQ(objects.status, 0) << objects.output;
   EXPECT_EQ(objects.output,
             "WPFolder\tSample\tOBJECTID=<SAMPLE>\t<WP_DESKTOP>\t<SAMPLE>\n"
-            "WPProgram\tTab\\there\tEXENAME=C:\\\\S\\\\s.exe\t<SAMPLE>\t\n");
+            "WPProgram\tTab\\there\tEXENAME=C:\\S\\s.exe\t<SAMPLE>\t\n");
 }
 
 TEST_F(SystemCommand, BadInputGivesAClearError) {

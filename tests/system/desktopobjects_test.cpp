@@ -41,30 +41,30 @@ struct ObjectCase {
 
 const ObjectCase Cases[] = {
     {"one program, empty fields logged", "", "Sample,sample.exe,,<WP_DESKTOP>,,", "",
-     "WPProgram\tSample\tEXENAME=C:\\\\SAMPLE\\\\sample.exe\t<WP_DESKTOP>\t\n",
+     "WPProgram\tSample\tEXENAME=C:\\SAMPLE\\sample.exe\t<WP_DESKTOP>\t\n",
      "<WPSProgramAdd>,Sample,sample.exe,,<WP_DESKTOP>,,\r\n"},
     {"folder with an id and no icon", "Tools,,<WP_DESKTOP>,<TOOLS>,", "", "",
      "WPFolder\tTools\t;OBJECTID=<TOOLS>\t<WP_DESKTOP>\t<TOOLS>\n",
      "<WPSFolderAdd>,Tools,,<WP_DESKTOP>,<TOOLS>,\r\n"},
     {"every part, into the folder made first", "Tools,t.ico,<WP_DESKTOP>,<TOOLS>,ALWAYSSORT=YES",
      "App,app.exe,app.ico,<TOOLS>,<APP>,STARTUPDIR=C:\\SAMPLE;MINIMIZED=YES", "Readme,doc\\readme.txt,<TOOLS>",
-     "WPFolder\tTools\tICONFILE=C:\\\\SAMPLE\\\\t.ico;OBJECTID=<TOOLS>;ALWAYSSORT=YES\t<WP_DESKTOP>\t<TOOLS>\n"
-     "WPProgram\tApp\tEXENAME=C:\\\\SAMPLE\\\\app.exe;ICONFILE=C:\\\\SAMPLE\\\\app.ico;OBJECTID=<APP>;"
-     "STARTUPDIR=C:\\\\SAMPLE;MINIMIZED=YES\t<TOOLS>\t<APP>\n"
-     "WPShadow\tReadme\tSHADOWID=C:\\\\SAMPLE\\\\doc\\\\readme.txt\t<TOOLS>\t\n",
+     "WPFolder\tTools\tICONFILE=C:\\SAMPLE\\t.ico;OBJECTID=<TOOLS>;ALWAYSSORT=YES\t<WP_DESKTOP>\t<TOOLS>\n"
+     "WPProgram\tApp\tEXENAME=C:\\SAMPLE\\app.exe;ICONFILE=C:\\SAMPLE\\app.ico;OBJECTID=<APP>;"
+     "STARTUPDIR=C:\\SAMPLE;MINIMIZED=YES\t<TOOLS>\t<APP>\n"
+     "WPShadow\tReadme\tSHADOWID=C:\\SAMPLE\\doc\\readme.txt\t<TOOLS>\t\n",
      "<WPSFolderAdd>,Tools,t.ico,<WP_DESKTOP>,<TOOLS>,ALWAYSSORT=YES\r\n"
      "<WPSProgramAdd>,App,app.exe,app.ico,<TOOLS>,<APP>,STARTUPDIR=C:\\SAMPLE;MINIMIZED=YES\r\n"
      "<WPSShadowAdd>,Readme,doc\\readme.txt,<TOOLS>\r\n"},
     {"empty program file", "", "Odd,,,<WP_DESKTOP>", "",
-     "WPProgram\tOdd\tEXENAME=C:\\\\SAMPLE\\\\\t<WP_DESKTOP>\t\n", "<WPSProgramAdd>,Odd,,,<WP_DESKTOP>,,\r\n"},
+     "WPProgram\tOdd\tEXENAME=C:\\SAMPLE\\\t<WP_DESKTOP>\t\n", "<WPSProgramAdd>,Odd,,,<WP_DESKTOP>,,\r\n"},
     {"every entry of a list logged", "", "", "A,a.txt,<WP_DESKTOP>,B,b.txt,<WP_DESKTOP>",
-     "WPShadow\tA\tSHADOWID=C:\\\\SAMPLE\\\\a.txt\t<WP_DESKTOP>\t\n"
-     "WPShadow\tB\tSHADOWID=C:\\\\SAMPLE\\\\b.txt\t<WP_DESKTOP>\t\n",
+     "WPShadow\tA\tSHADOWID=C:\\SAMPLE\\a.txt\t<WP_DESKTOP>\t\n"
+     "WPShadow\tB\tSHADOWID=C:\\SAMPLE\\b.txt\t<WP_DESKTOP>\t\n",
      "<WPSShadowAdd>,A,a.txt,<WP_DESKTOP>\r\n<WPSShadowAdd>,B,b.txt,<WP_DESKTOP>\r\n"},
     // The comma behind the last entry begins an empty one, which the desktop
     // refuses (it has no location); its record is written all the same.
     {"trailing comma", "", "", "A,a.txt,<WP_DESKTOP>,",
-     "WPShadow\tA\tSHADOWID=C:\\\\SAMPLE\\\\a.txt\t<WP_DESKTOP>\t\n",
+     "WPShadow\tA\tSHADOWID=C:\\SAMPLE\\a.txt\t<WP_DESKTOP>\t\n",
      "<WPSShadowAdd>,A,a.txt,<WP_DESKTOP>\r\n<WPSShadowAdd>,,,\r\n"},
     {"empty lists", "", "", "", "", ""},
 };
@@ -84,9 +84,7 @@ TEST_F(DesktopObjectsTest, SetupStringIsNotCut) {
   snprintf(InstallPath, sizeof InstallPath, "%s", longPath.c_str());
   Create("", "Long,long.exe,,<WP_DESKTOP>,<LONG>,", "");
   std::string expected = "EXENAME=" + longPath + "\\long.exe;OBJECTID=<LONG>";
-  std::string escaped;
-  for (char c : expected) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  EXPECT_NE(Objects().find("\t" + escaped + "\t"), std::string::npos);
+  EXPECT_NE(Objects().find("\t" + expected + "\t"), std::string::npos);
 }
 
 TEST_F(DesktopObjectsTest, SecondRunReplacesObjectsWithTheSameId) {
@@ -95,9 +93,9 @@ TEST_F(DesktopObjectsTest, SecondRunReplacesObjectsWithTheSameId) {
   snprintf(InstallPath, sizeof InstallPath, "D:\\NEW");
   Create("", programs, "");
   EXPECT_EQ(Objects(),
-            "WPProgram\tApp\tEXENAME=D:\\\\NEW\\\\app.exe;OBJECTID=<APP>\t<WP_DESKTOP>\t<APP>\n"
-            "WPProgram\tOther\tEXENAME=C:\\\\SAMPLE\\\\o.exe\t<WP_DESKTOP>\t\n"
-            "WPProgram\tOther\tEXENAME=D:\\\\NEW\\\\o.exe\t<WP_DESKTOP>\t\n");
+            "WPProgram\tApp\tEXENAME=D:\\NEW\\app.exe;OBJECTID=<APP>\t<WP_DESKTOP>\t<APP>\n"
+            "WPProgram\tOther\tEXENAME=C:\\SAMPLE\\o.exe\t<WP_DESKTOP>\t\n"
+            "WPProgram\tOther\tEXENAME=D:\\NEW\\o.exe\t<WP_DESKTOP>\t\n");
 }
 
 }  // namespace
