@@ -15,10 +15,20 @@ int SelfFileEnded(void) { return feof(SelfFile) || ferror(SelfFile); }
 
 }  // namespace
 
+// Every start index in ascending order, the lowest match wins; memchr skips
+// to the next place where the pattern's first byte stands, so the executable
+// image in front of the payload costs one fast scan instead of a compare at
+// every byte.
 long SearchBytes(const char* pattern, const unsigned char* buffer, long length) {
   long patternLength = (long)strlen(pattern);
-  for (long i = 0; i + patternLength <= length; ++i)
+  if (patternLength == 0) return length >= 0 ? 0 : -1;
+  long lastStart = length - patternLength;
+  for (long i = 0; i <= lastStart; ++i) {
+    const void* hit = memchr(buffer + i, (unsigned char)pattern[0], (size_t)(lastStart - i + 1));
+    if (!hit) return -1;
+    i = (long)((const unsigned char*)hit - buffer);
     if (memcmp(buffer + i, pattern, (size_t)patternLength) == 0) return i;
+  }
   return -1;
 }
 

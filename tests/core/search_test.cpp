@@ -22,6 +22,8 @@ TEST(SearchBytes, FindsLowestStartWithinBuffer) {
       {"abc", "ab", -1},       // pattern longer than the buffer
       {"ab", "", -1},
       {"a\x01", std::string("\0a\x01", 3), 1},  // any byte value, NUL included
+      {"aab", "aaab", 1},       // a false start on the first byte
+      {"\xe9x", "a\xe9\xe9x", 2},  // a first byte above 127
   };
   for (const BufferCase& c : cases) {
     auto bytes = reinterpret_cast<const unsigned char*>(c.buffer.data());
