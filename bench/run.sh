@@ -40,7 +40,7 @@ ratio() { printf '%.3f' "$(calc "$1 / $2")"; }
 size() { wc -c <"$1" | tr -d ' '; }
 verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
 
-echo "Corpus: $(basename "$headers") headers as one tar ($(size "${files[0]}") bytes) and"
+echo "Corpus: the C++ headers of $headers as one tar ($(size "${files[0]}") bytes) and"
 echo "        $(basename "$libstd") ($(size "${files[1]}") bytes); $corpus_bytes bytes in all."
 echo
 
