@@ -1,6 +1,7 @@
 // Dialog pixels onto character cells.
 //
-// Across, a cell is TTY_CELL_PX_X pixels (4 dialog units). Down, a cell is
+// Across, a cell is TTY_CELL_PX_X pixels (4 dialog units; a narrow dialog of
+// its own is spread to as few as 3 units a cell). Down, a cell is
 // TTY_CELL_PX_Y pixels (8 units), but only where something is shown: the
 // controls of a window are gathered into bands of rows, and the empty space
 // between bands (the wizard's upper part, margins) shrinks to one row at most.
@@ -53,6 +54,7 @@ struct FrameCells {
   std::vector<size_t> guests;       // windows standing over this one
   std::vector<TtyRect> guestInner;  // per guest: its box relative to the interior
   int host = -1;                    // the frame this one stands over
+  int pxPerCol = TTY_CELL_PX_X;     // pixels a column across
 };
 
 int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
@@ -65,10 +67,10 @@ Member ControlMember(const PmWindowInfo& frame, const PmWindowInfo& c) {
   return m;
 }
 
-TtyRect ColumnsOf(LONG x, LONG cx, int interiorCols) {
+TtyRect ColumnsOf(LONG x, LONG cx, int interiorCols, int pxPerCol) {
   TtyRect r;
-  r.col = ClampInt(x / TTY_CELL_PX_X, 0, std::max(0, interiorCols - 1));
-  int right = ClampInt((x + cx) / TTY_CELL_PX_X, r.col + 1, std::max(r.col + 1, interiorCols));
+  r.col = ClampInt(x / pxPerCol, 0, std::max(0, interiorCols - 1));
+  int right = ClampInt((x + cx) / pxPerCol, r.col + 1, std::max(r.col + 1, interiorCols));
   r.cols = right - r.col;
   return r;
 }
@@ -77,7 +79,7 @@ TtyRect ColumnsOf(LONG x, LONG cx, int interiorCols) {
 void LayOutFrame(const std::vector<PmWindowInfo>& w, size_t top, std::vector<FrameCells>* cells) {
   FrameCells& f = (*cells)[top];
   const PmWindowInfo& frame = w[top];
-  f.cols = std::max(1, static_cast<int>(frame.cx / TTY_CELL_PX_X));
+  f.cols = std::max(1, static_cast<int>(frame.cx / f.pxPerCol));
   std::vector<Member> members;
   for (size_t c : f.controls) members.push_back(ControlMember(frame, w[c]));
   for (size_t g : f.guests) {
@@ -93,7 +95,7 @@ void LayOutFrame(const std::vector<PmWindowInfo>& w, size_t top, std::vector<Fra
   f.inner.clear();
   for (size_t i = 0; i < f.controls.size(); ++i) {
     const PmWindowInfo& c = w[f.controls[i]];
-    TtyRect r = ColumnsOf(c.x, c.cx, f.cols);
+    TtyRect r = ColumnsOf(c.x, c.cx, f.cols, f.pxPerCol);
     r.row = members[i].row;
     r.rows = members[i].rows;
     f.inner.push_back(r);
@@ -109,6 +111,16 @@ void LayOutFrame(const std::vector<PmWindowInfo>& w, size_t top, std::vector<Fra
     r.cols = g.cols + 2;
     f.guestInner.push_back(r);
   }
+}
+
+// A dialog of its own (no guest, no host) that is narrow enough is spread
+// wider, so that the texts of its lists (a drive's byte count) fit: the
+// fewest pixels a column with which it still fits the screen, but never
+// fewer than three quarters of the usual.
+int WidePixelsPerColumn(LONG frameCx, int screenCols) {
+  int room = std::max(1, screenCols - 4);
+  int px = static_cast<int>((frameCx + room - 1) / room);
+  return ClampInt(px, TTY_CELL_PX_X * 3 / 4, TTY_CELL_PX_X);
 }
 
 bool CentreInside(const PmWindowInfo& inner, const PmWindowInfo& outer) {
@@ -209,6 +221,14 @@ TtyLayout TtyLayOut(const std::vector<PmWindowInfo>& w, int screenRows, int scre
   }
   for (size_t t : tops)
     if (!cells[t].guests.empty()) LayOutFrame(w, t, &cells);
+  for (size_t t : tops) {
+    FrameCells& f = cells[t];
+    if (w[t].kind != PmKindFrame || f.host >= 0 || !f.guests.empty()) continue;
+    int px = WidePixelsPerColumn(w[t].cx, screenCols);
+    if (px == f.pxPerCol) continue;
+    f.pxPerCol = px;
+    LayOutFrame(w, t, &cells);
+  }
   for (size_t gi = 0; gi < tops.size(); ++gi) {
     size_t t = tops[gi];
     if (w[t].kind == PmKindMessageBox) {

@@ -118,16 +118,17 @@ TEST(TtyTerminalMouse, ClicksPickLinesAndPressButtons) {
     const char* screen;
     const char* transcript;
   };
+  // The hint above the buttons names Show too: the button is the lowest one.
   const Click clicks[] = {
       {"Blue", "[x] Blue", "input select 400 402 2 1"},
       {"Red", "[x] Red", "input select 400 402 0 1"},
       {"Blue", "[ ] Blue", "input select 400 402 2 0"},
-      {"[ Show", "Chosen: Red name=", "demo command 404"},
+      {"Show", "Chosen: Red name=", "demo command 404"},
   };
   for (const Click& click : clicks) {
     SCOPED_TRACE(click.target);
     int row, col;
-    tmux.Find(click.target, &row, &col);
+    tmux.Find(click.target, &row, &col, true);
     ASSERT_GE(row, 0) << tmux.Screen();
     tmux.Click(row, col);
     EXPECT_TRUE(tmux.WaitForScreen(click.screen)) << tmux.Screen();

@@ -110,18 +110,19 @@ void TmuxSession::Click(int row, int col) const {
   Tmux(*this, args);
 }
 
-void TmuxSession::Find(const std::string& text, int* row, int* col) const {
+void TmuxSession::Find(const std::string& text, int* row, int* col, bool last) const {
   std::istringstream screen(Screen());
   std::string line;
-  for (*row = 0; std::getline(screen, line); ++*row) {
+  *row = -1;
+  for (int r = 0; std::getline(screen, line); ++r) {
     // Columns are cells: count the characters of a UTF-8 line, not its bytes.
     size_t at = line.find(text);
     if (at == std::string::npos) continue;
+    *row = r;
     *col = 0;
     for (size_t i = 0; i < at; ++i) *col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
-    return;
+    if (!last) return;
   }
-  *row = -1;
 }
 
 int TmuxSession::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

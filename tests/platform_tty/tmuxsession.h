@@ -30,7 +30,8 @@ struct TmuxSession {
   // from 0), as the terminal reports it in the X10 protocol.
   void Click(int row, int col) const;
   // Where text first stands on the screen; row -1 when it is not there.
-  void Find(const std::string& text, int* row, int* col) const;
+  // last: the lowest occurrence on the screen instead of the first.
+  void Find(const std::string& text, int* row, int* col, bool last = false) const;
 
   // Polls until done() holds, at most timeout. 1 when it did.
   static int WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
