@@ -116,6 +116,20 @@ TEST(TtyLayout, ControlsApartInPixelsStayApartInCells) {
   }
 }
 
+// "Drive C: 75221647360 bytes free." with its mark: a byte count of a large
+// disk fits the drive list's line, on the smallest screen too.
+TEST(TtyLayout, ADriveLineOfALargeDiskFitsItsList) {
+  const std::string line = "(*) Drive C: 75221647360 bytes free.";
+  for (int cols : {80, 132}) {
+    Windows w;
+    size_t drives = AddDrives(&w);
+    TtyLayout layout = TtyLayOut(w, 25, cols);
+    TtyRect inside = TtyListInside(layout.rects[ControlIndex(w, drives, 312)]);
+    EXPECT_GE(inside.cols, static_cast<int>(line.size())) << cols << " columns";
+    EXPECT_TRUE(Inside(layout.rects[drives], TtyRect{0, 0, 25, cols}));
+  }
+}
+
 TEST(TtyLayout, WizardsEmptyUpperPartShrinksToOneRow) {
   Windows w;
   size_t wizard = AddWizard(&w);
