@@ -5,6 +5,8 @@
 #include <queue>
 #include <utility>
 
+#include "ace/hufftables.h"
+
 namespace {
 
 // Depth of every used symbol in a Huffman tree of the frequencies.
@@ -47,39 +49,6 @@ void LimitDepthCounts(std::vector<int>& count, int maxWidth) {
   }
 }
 
-struct SortArrays {
-  std::vector<uint8_t> key;
-  std::vector<uint16_t> symbol;
-  void Swap(int a, int b) {
-    std::swap(key[a], key[b]);
-    std::swap(symbol[a], symbol[b]);
-  }
-};
-
-// The decoder's quicksort, largest width first, step for step: the order of
-// equal widths it leaves is what fixes the codes.
-void SortByWidth(SortArrays& s, int left, int right) {
-  int i = left, j = right;
-  const uint8_t pivot = s.key[right];
-  for (;;) {
-    while (s.key[i] > pivot) ++i;
-    while (s.key[j] < pivot) --j;
-    if (i > j) break;
-    s.Swap(i, j);
-    ++i;
-    --j;
-    if (i >= j) break;
-  }
-  if (left < j) {
-    if (left < j - 1) SortByWidth(s, left, j);
-    else if (s.key[left] < s.key[j]) s.Swap(left, j);
-  }
-  if (i < right) {
-    if (i < right - 1) SortByWidth(s, i, right);
-    else if (s.key[i] < s.key[right]) s.Swap(i, right);
-  }
-}
-
 }  // namespace
 
 std::vector<uint8_t> LimitedCodeWidths(const std::vector<uint32_t>& frequencies, int maxWidth) {
@@ -106,21 +75,24 @@ std::vector<uint8_t> LimitedCodeWidths(const std::vector<uint32_t>& frequencies,
 }
 
 std::vector<uint32_t> DecoderCodes(const std::vector<uint8_t>& widths, int tableBits) {
+  // The engine's own quicksort orders the symbols, so the codes written are
+  // the ones its tables give, whatever order it leaves equal widths in.
   const int n = static_cast<int>(widths.size()) - 1;
-  SortArrays s{std::vector<uint8_t>(n + 2, 0), std::vector<uint16_t>(n + 2, 0)};
-  for (int k = n; k >= 0; --k) {
-    s.key[k] = widths[k];
-    s.symbol[k] = static_cast<uint16_t>(k);
-  }
-  if (n != 0) SortByWidth(s, 0, n);
-  int used = 0;
-  while (s.key[used] != 0) ++used;
   std::vector<uint32_t> codes(widths.size(), 0);
+  if (n < 0 || n + 2 > SortArraySize) return codes;
+  for (int k = n; k >= 0; --k) {
+    SortKeys[k] = widths[k];
+    SortSymbols[k] = static_cast<uint16_t>(k);
+  }
+  if (n != 0) SortByWidth(0, n);
+  SortKeys[n + 1] = 0;
+  int used = 0;
+  while (SortKeys[used] != 0) ++used;
   // Shortest width first, each symbol at the next free table index.
   uint32_t p = 0, size = 1u << tableBits;
   for (int k = used - 1; k >= 0 && p < size; --k) {
-    int shift = tableBits - s.key[k];
-    codes[s.symbol[k]] = p >> shift;
+    int shift = tableBits - SortKeys[k];
+    codes[SortSymbols[k]] = p >> shift;
     p += 1u << shift;
   }
   return codes;

@@ -167,11 +167,9 @@ TEST(PrefixCode, CodesEqualThoseOfTheDecodersTable) {
   for (const auto& widths : cases) {
     int bits = 11;
     std::vector<uint32_t> ours = DecoderCodes(widths, bits);
-    std::vector<SymbolCode> reference = ReferenceCodes(widths, bits);
     std::vector<unsigned> engine = EngineCodes(widths, bits);
     for (size_t s = 0; s < widths.size(); ++s)
       if (widths[s]) {
-        EXPECT_EQ(ours[s], reference[s].code) << "symbol " << s << " of " << widths.size();
         EXPECT_EQ(ours[s], engine[s]) << "symbol " << s << " of " << widths.size();
       }
   }

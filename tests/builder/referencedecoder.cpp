@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ace/engine.h"
+#include "ace/hufftables.h"
 
 namespace {
 
@@ -13,63 +14,10 @@ uint32_t Get32(const unsigned char* p) { return Get16(p) | (Get16(p + 2) << 16);
 
 void Fail(const std::string& why) { throw std::runtime_error(why); }
 
-// ---- table builder, as the installer's reader builds its tables ------------
-struct SortArrays {
-  uint8_t key[284];
-  uint16_t symbol[284];
-};
-
-void SwapAt(SortArrays& s, int a, int b) {
-  std::swap(s.key[a], s.key[b]);
-  std::swap(s.symbol[a], s.symbol[b]);
-}
-
-void SortByWidth(SortArrays& s, int left, int right) {
-  int i = left, j = right;
-  uint8_t pivot = s.key[right];
-  for (;;) {
-    while (s.key[i] > pivot) ++i;
-    while (s.key[j] < pivot) --j;
-    if (i > j) break;
-    SwapAt(s, i, j);
-    ++i;
-    --j;
-    if (i >= j) break;
-  }
-  if (left < j) {
-    if (left < j - 1) SortByWidth(s, left, j);
-    else if (s.key[left] < s.key[j]) SwapAt(s, left, j);
-  }
-  if (i < right) {
-    if (i < right - 1) SortByWidth(s, i, right);
-    else if (s.key[i] < s.key[right]) SwapAt(s, i, right);
-  }
-}
-
+// Tables come from the engine's own builder: its quicksort is part of the
+// format, and this reader checks the rest of the stream.
 bool BuildTable(int t, int n, uint8_t* widths, uint16_t* table) {
-  SortArrays s;
-  for (int k = n; k >= 0; --k) {
-    s.key[k] = widths[k];
-    s.symbol[k] = static_cast<uint16_t>(k);
-  }
-  if (n != 0) SortByWidth(s, 0, n);
-  s.key[n + 1] = 0;
-  int used = 0;
-  while (s.key[used] != 0) ++used;
-  if (used < 2) {
-    widths[s.symbol[0]] = 1;
-    if (used == 0) used = 1;
-  }
-  int size = 1 << t, p = 0;
-  for (int k = used - 1; k >= 0; --k) {
-    if (p >= size) return true;
-    int w = s.key[k];
-    int span = w > t ? size + 1 : (w == 0 ? size : 1 << (t - w));
-    if (p + span > size) return false;
-    for (int e = 0; e < span; ++e) table[p + e] = s.symbol[k];
-    p += span;
-  }
-  return true;
+  return BuildDecodeTable(static_cast<unsigned>(t), static_cast<unsigned>(n), widths, table) != 0;
 }
 
 // ---- bit input over one member's packed bytes --------------------------------
@@ -252,21 +200,6 @@ DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive) {
     result.members.push_back(std::move(m));
   }
   return result;
-}
-
-std::vector<SymbolCode> ReferenceCodes(const std::vector<uint8_t>& widths, int tableBits) {
-  std::vector<uint8_t> w(widths);
-  w.resize(284, 0);
-  int n = static_cast<int>(widths.size()) - 1;
-  std::vector<uint16_t> table(static_cast<size_t>(1) << tableBits, 0xFFFF);
-  std::vector<SymbolCode> codes(widths.size(), SymbolCode{0, 0});
-  if (!BuildTable(tableBits, n, w.data(), table.data())) return codes;
-  for (size_t e = table.size(); e-- > 0;) {
-    uint16_t s = table[e];
-    if (s == 0xFFFF || widths[s] == 0) continue;
-    codes[s] = {static_cast<uint32_t>(e >> (tableBits - w[s])), w[s]};
-  }
-  return codes;
 }
 
 std::vector<uint8_t> DecodeWidthList(const std::vector<unsigned char>& bytes, int m) {

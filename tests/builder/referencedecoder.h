@@ -1,8 +1,9 @@
 // A plain reader of the archives the builder writes, kept beside the tests so
 // that the compressor can be checked on its own: it walks the blocks, checks
 // every header's check value and member CRC, and decodes method 1 the way the
-// installer's engine does (same bit order, same table order, same solid
-// dictionary).
+// installer's engine does (same bit order, same solid dictionary; the tables
+// come from the engine's own builder). Unlike the engine it reports what the
+// stream used, such as the farthest match.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +31,6 @@ struct DecodedArchive {
 
 // Throws std::runtime_error with the reason when the archive is not sound.
 DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive);
-
-// The code each symbol gets from the installer's table builder for these
-// widths (t table bits): code value in the low bits, 0 width for none.
-struct SymbolCode {
-  uint32_t code;
-  int width;
-};
-std::vector<SymbolCode> ReferenceCodes(const std::vector<uint8_t>& widths, int tableBits);
 
 // Reads one coded width list from the start of bytes, as the decoder would
 // with highest symbol m; returns the widths of symbols 0..m (0 for unsent).
