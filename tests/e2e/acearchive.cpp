@@ -1,14 +1,13 @@
 #include "tests/e2e/acearchive.h"
 
+#include "ace/engine.h"
+
 namespace {
 
+// The archive's CRC-32, from the engine (preset all ones, not inverted).
 uint32_t Crc32NotInverted(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc;
+  BuildCrc32Table();
+  return UpdateCrc32(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 void Put16(std::string& out, uint32_t value) {

@@ -1,5 +1,6 @@
 // Writes small ACE 1.0 archives of stored members for the installers the
-// end-to-end tests make.
+// end-to-end tests make. Unlike the builder's writer it can mark a member
+// with any flag (an encrypted member the installer must refuse).
 #pragma once
 
 #include <cstdint>
