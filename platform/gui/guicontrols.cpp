@@ -26,6 +26,12 @@ bool GuiEnterPresses(Fl_Widget* button, int event, bool isDefault) {
   return (event == FL_KEYBOARD && Fl::focus() == button) || (event == FL_SHORTCUT && isDefault);
 }
 
+int GuiButtonHandle(Fl_Button* button, int event, bool isDefault) {
+  if (!GuiEnterPresses(button, event, isDefault)) return button->Fl_Button::handle(event);
+  button->do_callback();
+  return 1;
+}
+
 namespace {
 
 // Text alignment bits of static texts, beside DT_LEFT and DT_TOP (both 0).
@@ -69,11 +75,7 @@ class Button : public Fl_Button, public GuiControl {
     SetIfChanged(isDefault_, (info.style & BS_DEFAULT) != 0, this);
   }
   Fl_Widget* Widget() override { return this; }
-  int handle(int event) override {
-    if (!GuiEnterPresses(this, event, isDefault_)) return Fl_Button::handle(event);
-    do_callback();
-    return 1;
-  }
+  int handle(int event) override { return GuiButtonHandle(this, event, isDefault_); }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
     if (isDefault_) {

@@ -60,11 +60,7 @@ class BoxButton : public Fl_Button {
     });
   }
   // The first button is the box's default one.
-  int handle(int event) override {
-    if (!GuiEnterPresses(this, event, isDefault_)) return Fl_Button::handle(event);
-    do_callback();
-    return 1;
-  }
+  int handle(int event) override { return GuiButtonHandle(this, event, isDefault_); }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
     fl_font(FL_HELVETICA, 12);

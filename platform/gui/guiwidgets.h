@@ -4,6 +4,7 @@
 // so what is drawn is always what the window system holds.
 #pragma once
 
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Widget.H>
 
@@ -28,6 +29,10 @@ std::unique_ptr<GuiControl> GuiMakeControl(const PmWindowInfo& info);
 // has the focus, or else the window's default button (which gets the key as
 // a shortcut).
 bool GuiEnterPresses(Fl_Widget* button, int event, bool isDefault);
+
+// A push button's event handling: Enter as above runs its callback, every
+// other event is the toolkit's own.
+int GuiButtonHandle(Fl_Button* button, int event, bool isDefault);
 
 // Draws text as it stands: no symbol or shortcut markup is read out of it.
 void GuiDrawText(const std::string& text, int x, int y, int w, int h, Fl_Align align);
