@@ -185,7 +185,6 @@ typedef struct _RESOURCES {
 // The resources bound into the program (what the loader attaches on the real
 // system). The program's start calls this before any window is made.
 void WinSetProgramResources(const RESOURCES* resources);
-const RESOURCES* WinQueryProgramResources(void);
 
 // ---- Anchor blocks and queues ------------------------------------------------------
 HAB WinInitialize(ULONG options);
@@ -206,7 +205,6 @@ BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text);
 ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG max, PSZ buffer);
 HWND WinWindowFromID(HWND parent, ULONG id);
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
-BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 HPOINTER WinLoadPointer(HWND desktop, HMODULE module, ULONG id);

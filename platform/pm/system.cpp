@@ -79,8 +79,3 @@ void WinSetProgramResources(const RESOURCES* resources) {
   std::lock_guard<std::mutex> hold(Pm().lock);
   Pm().resources = resources;
 }
-
-const RESOURCES* WinQueryProgramResources(void) {
-  std::lock_guard<std::mutex> hold(Pm().lock);
-  return Pm().resources;
-}

@@ -38,13 +38,6 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
   return TRUE;
 }
 
-BOOL WinIsWindowEnabled(HWND hwnd) {
-  if (!PmThreadQueue()) return FALSE;
-  std::lock_guard<std::mutex> hold(Pm().lock);
-  PmWindow* w = PmFind(hwnd);
-  return w && w->enabled;
-}
-
 BOOL WinIsWindowVisible(HWND hwnd) {
   if (!PmThreadQueue()) return FALSE;
   std::lock_guard<std::mutex> hold(Pm().lock);
