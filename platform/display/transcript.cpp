@@ -5,6 +5,7 @@
 //   dialog-close 256 2              it ended with WinDismissDlg result 2
 //   title 256 Install               a dialog's title set (WinSetWindowText on the frame)
 //   text 256 263 Copying Files...   a control's text set (dialog template, control id, text)
+//   icon 256 261                    a dialog's icon set (WM_SETICON) to pointer 261 (0: none)
 //   enable 256 260 0                a control (id 0: the dialog) disabled (0) or enabled (1);
 //                                   written only when the state changes
 //   item 300 301 Base files         a list line inserted

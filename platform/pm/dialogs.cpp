@@ -189,11 +189,17 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PmSetTextNow(hwnd, static_cast<PCSZ>(mp1));
       return MRFROMLONG(TRUE);
     case WM_SETICON: {
+      unsigned long dialog = 0, pointer = 0;
       {
         std::lock_guard<std::mutex> hold(Pm().lock);
         PmWindow* w = PmFind(hwnd);
-        if (w) w->icon = PmPointerOf(reinterpret_cast<HPOINTER>(mp1));
+        if (w) {
+          w->icon = PmPointerOf(reinterpret_cast<HPOINTER>(mp1));
+          dialog = w->dialogId;
+          pointer = w->icon ? w->icon->id : 0;
+        }
       }
+      TranscriptLine("icon %lu %lu", dialog, pointer);
       PmChanged();
       return MRFROMLONG(TRUE);
     }

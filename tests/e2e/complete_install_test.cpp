@@ -55,6 +55,8 @@ TEST_F(InstallerTest, CompleteInstallationWritesLogObjectsAndConfigSys) {
   };
   EXPECT_EQ(status, expected) << run.transcript;
   EXPECT_EQ(Lines(run.transcript, "text 256 260 Finish").size(), 1u);
+  // The wizard carries its icon, pointer 261, from the start.
+  EXPECT_EQ(Lines(run.transcript, "icon 256 "), std::vector<std::string>{"icon 256 261"}) << run.transcript;
   // The bar moves in thirds of its shaft and ends full; updates that arrive
   // after later members were reached show those members at once.
   std::vector<std::string> arms = Lines(run.transcript, "arm 256 264 ");
