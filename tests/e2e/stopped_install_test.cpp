@@ -1,6 +1,7 @@
 // Installations that stop before their end, by the overwrite prompt's
 // Cancel, by an error during extraction or by the wizard's Cancel, and the
 // question whether to delete what was copied.
+#include <algorithm>
 #include <sstream>
 
 #include "tests/e2e/harness.h"
@@ -100,6 +101,18 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
   std::string lastArm = LastLine(run.transcript, "arm 256 264 ");
   if (deleteFiles && !lastArm.empty()) {
     EXPECT_EQ(lastArm, "arm 256 264 0");
+  }
+  // Each deleted file moves the bar back a step as it goes, before the
+  // wizard puts it to its start.
+  if (deleteFiles) {
+    size_t answered = run.transcript.rfind("msgbox 0x5034 \"Do you wish to delete");
+    ASSERT_NE(answered, std::string::npos) << run.transcript;
+    std::vector<std::string> after = Lines(run.transcript.substr(answered), "arm 256 264 ");
+    long removed = std::count_if(records.begin(), records.end(),
+                                 [](const std::string& r) { return r.rfind("<FileInst>,", 0) == 0; });
+    EXPECT_GE(static_cast<long>(after.size()), removed) << run.transcript;
+    for (size_t k = 1; k < after.size(); ++k)
+      EXPECT_LT(std::stol(after[k].substr(12)), std::stol(after[k - 1].substr(12))) << run.transcript;
   }
   EXPECT_EQ(Read("C:\\OLD\\keep.txt"), "from an earlier run");
   EXPECT_TRUE(Exists("C:\\APPS\\SAMPLE"));
