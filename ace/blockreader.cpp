@@ -5,7 +5,7 @@
 #include "ace/driver.h"
 #include "ace/engine.h"
 #include "core/archivewindow.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "wizard/errorbox.h"
 
 BlockHeaderRecord BlockHeader;

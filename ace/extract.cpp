@@ -8,7 +8,7 @@
 #include "ace/output.h"
 #include "ace/setup.h"
 #include "core/archivewindow.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "wizard/errorbox.h"

@@ -4,7 +4,7 @@
 
 #include "ace/blockreader.h"
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
 #include "wizard/errorbox.h"

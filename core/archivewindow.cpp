@@ -1,6 +1,6 @@
 #include "core/archivewindow.h"
 
-#include "core/shared.h"
+#include "core/installstate.h"
 
 int ArchiveOpen(const char*, int) {
   fseek(SelfFile, ArchiveStart, SEEK_SET);

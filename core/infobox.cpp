@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/pm.h"
 

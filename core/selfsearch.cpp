@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/payload.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/payload.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/runtime.h"
 

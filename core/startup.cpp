@@ -1,7 +1,7 @@
 // Start-up and shut-down: PM for the main thread, the program's own file,
 // the settings, the wizard, and the exit codes of a failed start.
 #include "core/payload.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"

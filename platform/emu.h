@@ -23,9 +23,6 @@ int EmuUseSystem(const char* dir);
 // drive setting is written. 1 on success.
 int EmuInitSystem(const char* dir, char bootDrive);
 
-// Makes the system's default one when EmuSystemDir() names no system yet.
-int EmuEnsureSystem(void);
-
 // Maps a drive letter to a host directory for this process only (not stored
 // in the system); the tools use it to extract below a host directory.
 // hostDir nullptr or "" removes the mapping. 1 on success.

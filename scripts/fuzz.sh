@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_DIR:-$root/build-fuzz}
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" "$root"/ace/*.cpp "$root/core/archivewindow.cpp" "$root/core/shared.cpp" \
+  -I"$root" "$root"/ace/*.cpp "$root/core/archivewindow.cpp" "$root/core/installstate.cpp" \
   "$root/fuzz/ace_fuzz.cpp" -o "$out/ace_fuzz"
 # Seeds: the archives in each mode (the first byte picks test or extract, and
 # whether the harness mends the header checks).

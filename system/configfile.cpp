@@ -3,7 +3,7 @@
 // exchange, its backup and the new file) exists.
 #include <cstring>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/configsys.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "system/configsys.h"
 
 namespace {

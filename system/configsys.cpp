@@ -2,7 +2,7 @@
 // of the settings, applied to CONFIG.SYS in that order.
 #include "system/configsys.h"
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "system/settingslist.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/wps.h"
 #include "system/installlog.h"
 #include "system/settingslist.h"

@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 
 void LogRecord(const char* format, ...) {
   if (!LogFile) return;

@@ -2,7 +2,7 @@
 // lists them. Directories, desktop objects and CONFIG.SYS are left alone.
 #include <cstring>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"

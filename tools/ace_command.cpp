@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
 #include "tools/ace_console.h"

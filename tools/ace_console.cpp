@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "wizard/errorbox.h"
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;

@@ -1,5 +1,5 @@
 // The destination dialog, 300: the directory to install into.
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"

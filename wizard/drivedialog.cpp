@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
 #include "wizard/dialogs.h"

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "wizard/boundedtext.h"
 

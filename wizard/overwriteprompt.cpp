@@ -4,7 +4,7 @@
 // while the question waits.
 #include <cstdarg>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "wizard/boundedtext.h"
 #include "wizard/dialogs.h"

@@ -1,5 +1,5 @@
 // The packages dialog, 305: which packages to install.
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"

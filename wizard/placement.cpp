@@ -1,5 +1,5 @@
 // Placing windows relative to the wizard.
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "wizard/dialogs.h"
 #include "wizard/geometry.h"

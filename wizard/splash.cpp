@@ -1,5 +1,5 @@
 // The splash: bitmap 262 over the wizard, on a thread of its own.
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"

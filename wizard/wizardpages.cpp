@@ -2,7 +2,7 @@
 // secondary dialogs, the start of the worker and the closing questions.
 #include <cstdio>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"

@@ -1,7 +1,7 @@
 // The wizard, dialog 256: the installer's main window and its buttons.
 #include "wizard/wizard.h"
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "wizard/dialogs.h"

@@ -8,7 +8,7 @@
 
 #include "ace/engine.h"
 #include "core/payload.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"

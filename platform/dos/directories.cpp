@@ -8,7 +8,7 @@
 #include "platform/dos/currentdir.h"
 #include "platform/dos/entrylookup.h"
 #include "platform/dos/pathresolve.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemstate.h"
 
 namespace {
 

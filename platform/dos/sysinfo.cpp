@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/pathresolve.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemstate.h"
 
 namespace {
 

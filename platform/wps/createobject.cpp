@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/entrylookup.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemstate.h"
 #include "platform/wps.h"
 #include "platform/wps/objectstore.h"
 

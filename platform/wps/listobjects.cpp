@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/emu.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemstate.h"
 #include "platform/wps/objectstore.h"
 
 namespace {

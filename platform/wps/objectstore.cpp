@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 
 #include "platform/dos/entrylookup.h"
-#include "platform/system/atomicfile.h"
-#include "platform/system/systemconf.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/atomicfile.h"
+#include "platform/machine/systemconf.h"
+#include "platform/machine/systemstate.h"
 
 namespace emu {
 

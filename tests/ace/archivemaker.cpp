@@ -46,7 +46,7 @@ std::string MainHeader(uint16_t flags, uint8_t volume) {
   return Block(body);
 }
 
-std::string FileHeaderBody(const MemberSpec& m) {
+std::string FileHeaderBody(const MemberFields& m) {
   std::string body;
   body += (char)1;
   Put16(body, m.Flags);
@@ -63,10 +63,10 @@ std::string FileHeaderBody(const MemberSpec& m) {
   return body + m.Name;
 }
 
-std::string Member(const MemberSpec& m) { return Block(FileHeaderBody(m)) + m.Packed; }
+std::string Member(const MemberFields& m) { return Block(FileHeaderBody(m)) + m.Packed; }
 
 std::string StoredMember(const std::string& name, const std::string& content, uint16_t flags) {
-  MemberSpec m;
+  MemberFields m;
   m.Name = name;
   m.Packed = content;
   m.UnpackedSize = (uint32_t)content.size();
@@ -76,7 +76,7 @@ std::string StoredMember(const std::string& name, const std::string& content, ui
 }
 
 std::string DirectoryMember(const std::string& name) {
-  MemberSpec m;
+  MemberFields m;
   m.Name = name;
   m.Attributes = 0x10;
   m.Crc = 0xFFFFFFFFu;
@@ -85,7 +85,7 @@ std::string DirectoryMember(const std::string& name) {
 }
 
 std::string Lz77Member(const std::string& name, const std::string& packed, const std::string& content) {
-  MemberSpec m;
+  MemberFields m;
   m.Name = name;
   m.Packed = packed;
   m.UnpackedSize = (uint32_t)content.size();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct MemberSpec {
+struct MemberFields {
   std::string Name;
   std::string Packed;            // the data area
   uint32_t UnpackedSize = 0;
@@ -25,8 +25,8 @@ extern const std::string AbcStream;
 // A block with its check value; body starts at the block type.
 std::string Block(const std::string& body);
 std::string MainHeader(uint16_t flags = 0x9000, uint8_t volume = 0);
-std::string FileHeaderBody(const MemberSpec& member);
-std::string Member(const MemberSpec& member);   // header and data area
+std::string FileHeaderBody(const MemberFields& member);
+std::string Member(const MemberFields& member);   // header and data area
 std::string StoredMember(const std::string& name, const std::string& content, uint16_t flags = 0x8001);
 std::string DirectoryMember(const std::string& name);
 std::string Lz77Member(const std::string& name, const std::string& packed, const std::string& content);

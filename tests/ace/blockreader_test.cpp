@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "tests/ace/archivemaker.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
@@ -62,7 +62,7 @@ TEST_F(BlockReader, ReadsOnlyTheArchiveWindow) {
 TEST_F(BlockReader, OtherBlocksAndLongHeadersArePassedOver) {
   std::string other = Block(std::string("\x05\x01\x00\x04\x00\x00\x00", 7)) + "data";  // type 5, 4 bytes of data
   std::string longOther = Block("\x07" + std::string("\x00\x00", 2) + Junk(3000));
-  MemberSpec commented;
+  MemberFields commented;
   commented.Name = "c.txt";
   commented.Packed = "with comment";
   commented.UnpackedSize = 12;
@@ -88,11 +88,11 @@ TEST_F(BlockReader, DamageAfterTheLastGoodBlockIsReported) {
   badCheck[0] ^= 0x40;
   std::string badField = second;
   badField[10] ^= 0x01;  // a byte of the packed size, under the check value
-  MemberSpec shortName;
+  MemberFields shortName;
   shortName.Name = "b.txt";
   std::string nameTooLong = FileHeaderBody(shortName);
   nameTooLong[29] = 50;  // the name would run past the header
-  MemberSpec directory;
+  MemberFields directory;
   directory.Name = "d";
   directory.Attributes = 0x10;
   directory.Packed = "data of a directory";

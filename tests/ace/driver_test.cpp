@@ -10,7 +10,7 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "tests/ace/archivemaker.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
@@ -122,7 +122,7 @@ TEST_F(Driver, AllLastsOnePackage) {
 TEST_F(Driver, MembersThatDoNotMatchTheirCrcAreRemoved) {
   BitWriter overFull;
   PutCodeWidths(overFull, {12, 3, 3}, 11);  // a width beyond the 11 table bits
-  MemberSpec wrongCrc;
+  MemberFields wrongCrc;
   wrongCrc.Name = "d.txt";
   wrongCrc.Packed = "stored bytes";
   wrongCrc.UnpackedSize = 12;
@@ -199,14 +199,14 @@ TEST_F(Driver, SmallDictionaries) {
     ops.push_back(NewDistance(200 + k, 250));
     e.Copy(200 + k, 252);
   }
-  MemberSpec small;
+  MemberFields small;
   small.Name = "small.bin";
   small.Packed = Lz77Stream({ops});
   small.UnpackedSize = (uint32_t)e.Bytes.size();
   small.Crc = Crc32Of(e.Bytes);
   small.Method = 1;
   small.MethodParameter = 0;  // a 2^10 dictionary
-  MemberSpec large = small;
+  MemberFields large = small;
   large.Name = "large.bin";
   large.MethodParameter = 1;  // 2^11
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "tests/ace/fakes.h"
 
 void EngineTest::SetUp() {

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"

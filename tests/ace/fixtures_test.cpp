@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
 #include "wizard/errorbox.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ace/engine.h"
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "tests/ace/archivemaker.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
@@ -63,16 +63,16 @@ TEST_F(Output, NamesOutsideTheDestinationAreRefused) {
                                  "/root.txt", "C:\\drive.txt", "c:drive.txt", "a:b.txt", "..", longName, "",
                                  "x\r\n<FileInst>,other.txt", "tab\there"};
   for (const std::string& name : refused) {
-    MemberSpec file;
+    MemberFields file;
     file.Name = name;
     file.Packed = "x";
     file.UnpackedSize = 1;
     file.Crc = Crc32Of("x");
-    MemberSpec directory;
+    MemberFields directory;
     directory.Name = name;
     directory.Attributes = 0x10;
     ResetFakes();
-    for (const MemberSpec& member : {file, directory}) {
+    for (const MemberFields& member : {file, directory}) {
       InstallState = StateRunning;
       Run(MainHeader(0x1000) + Member(member));
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 
 // Points SelfFile at a temporary file holding bytes; closed with the object.
 struct SelfFileBytes {

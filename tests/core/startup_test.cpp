@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/emu.h"
 #include "platform/pm.h"

@@ -1,5 +1,5 @@
 // Desktop objects: placing, replacing by object id, and the store.
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemstate.h"
 #include "platform/wps.h"
 #include "platform/wps/objectstore.h"
 #include "testsystem.h"

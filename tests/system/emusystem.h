@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "platform/emu.h"
 
 class EmuSystemTest : public ::testing::Test {

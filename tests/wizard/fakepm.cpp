@@ -1,6 +1,6 @@
 #include "tests/wizard/fakepm.h"
 
-#include "core/shared.h"
+#include "core/installstate.h"
 
 FakePmRecord FakePm;
 

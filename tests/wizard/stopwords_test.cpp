@@ -2,7 +2,7 @@
 // window system: their results and the stop words they leave.
 #include <gtest/gtest.h>
 
-#include "core/shared.h"
+#include "core/installstate.h"
 #include "tests/wizard/fakepm.h"
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"

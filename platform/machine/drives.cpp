@@ -10,8 +10,8 @@
 
 #include "platform/dos.h"
 #include "platform/emu.h"
-#include "platform/system/systemconf.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemconf.h"
+#include "platform/machine/systemstate.h"
 
 namespace fs = std::filesystem;
 

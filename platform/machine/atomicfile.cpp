@@ -1,4 +1,4 @@
-#include "platform/system/atomicfile.h"
+#include "platform/machine/atomicfile.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "core/shared.h"
+#include "core/installstate.h"
 
 InstallSettingsRecord InstallSettings;
 

@@ -8,9 +8,9 @@
 
 #include "platform/dos/entrylookup.h"
 #include "platform/emu.h"
-#include "platform/system/atomicfile.h"
-#include "platform/system/systemconf.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/atomicfile.h"
+#include "platform/machine/systemconf.h"
+#include "platform/machine/systemstate.h"
 
 namespace fs = std::filesystem;
 

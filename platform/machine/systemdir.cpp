@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/emu.h"
-#include "platform/system/systemconf.h"
-#include "platform/system/systemstate.h"
+#include "platform/machine/systemconf.h"
+#include "platform/machine/systemstate.h"
 
 namespace fs = std::filesystem;
 
@@ -102,11 +102,6 @@ int DriveNumberOf(char letter) {
 const char* EmuSystemDir(void) {
   std::lock_guard<std::mutex> hold(emu::StateLock());
   return emu::SystemDirLocked().c_str();
-}
-
-int EmuEnsureSystem(void) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
-  return emu::EnsureSystemLocked();
 }
 
 int EmuUseSystem(const char* dir) {
