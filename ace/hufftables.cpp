@@ -1,5 +1,8 @@
 #include "ace/hufftables.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "ace/bitinput.h"
 
 uint16_t MainTable[DecodeTableSize];
@@ -7,23 +10,39 @@ uint16_t LengthTable[DecodeTableSize];
 uint8_t MainWidths[MainSymbolLast + 1];
 uint8_t LengthWidths[MainSymbolLast + 1];
 uint8_t WidthCodeWidths[WidthSymbolCount];
-// Shortest widths take the lowest table entries; within one width the
-// symbol that the sort left later comes first.
-static int FillTable(unsigned tableBits, unsigned used, uint16_t* table) {
-  unsigned size = 1u << tableBits, p = 0;
-  for (int k = (int)used - 1; k >= 0; k--) {
-    if (p >= size) return 1;
-    unsigned w = SortKeys[k];
-    if (w > tableBits) return 0;
-    unsigned span = 1u << (tableBits - w);
-    if (p + span > size) return 0;
-    for (unsigned e = 0; e < span; e++) table[p + e] = SortSymbols[k];
-    p += span;
-  }
-  return 1;
+uint16_t MainEntries[DecodeTableSize];
+uint16_t LengthEntries[DecodeTableSize];
+
+static uint16_t EntryOf(unsigned symbol, const uint8_t* widths) {
+  return (uint16_t)(symbol << EntryWidthBits | widths[symbol]);
 }
 
-int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table) {
+// Shortest widths take the lowest table entries; within one width the
+// symbol that the sort left later comes first. *filled tells how far the
+// entries were written; the rest keep what they held.
+static int FillTable(unsigned tableBits, unsigned used, const uint8_t* widths, uint16_t* table, uint16_t* entries,
+                     unsigned* filled) {
+  unsigned size = 1u << tableBits, p = 0;
+  int result = 1;
+  for (int k = (int)used - 1; k >= 0; k--) {
+    if (p >= size) break;
+    unsigned w = SortKeys[k];
+    unsigned span = w > tableBits ? size + 1 : 1u << (tableBits - w);
+    if (p + span > size) {
+      result = 0;
+      break;
+    }
+    uint16_t symbol = SortSymbols[k];
+    std::fill(table + p, table + p + span, symbol);
+    if (entries) std::fill(entries + p, entries + p + span, EntryOf(symbol, widths));
+    p += span;
+  }
+  *filled = p;
+  return result;
+}
+
+static int BuildTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table, uint16_t* entries,
+                      unsigned* filled) {
   for (int k = (int)lastSymbol; k >= 0; k--) {
     SortKeys[k] = widths[k];
     SortSymbols[k] = (uint16_t)k;
@@ -35,7 +54,12 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
   // A code of one symbol, or of none, still spends one bit per symbol.
   if (used < 2) widths[SortSymbols[0]] = 1;
   if (used == 0) used = 1;
-  return FillTable(tableBits, used, table);
+  return FillTable(tableBits, used, widths, table, entries, filled);
+}
+
+int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table) {
+  unsigned filled;
+  return BuildTable(tableBits, lastSymbol, widths, table, nullptr, &filled);
 }
 
 // Reads the width symbols until entries 0..last are filled; the top symbol
@@ -54,20 +78,42 @@ static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol,
   }
 }
 
-int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast) {
-  for (unsigned i = 0; i < highestLast; i++) widths[i] = 0;
-  for (unsigned e = 0; e < (1u << tableBits); e++) table[e] = 0;
+// Each entry is a delta from the one before, so a run of zeros repeats it.
+// Both are below the modulus, so one subtraction takes the sum modulo it.
+static void AddUpDeltas(uint8_t* widths, unsigned last, unsigned modulus, unsigned base) {
+  if (modulus != 0)
+    for (unsigned i = 1; i <= last; i++) {
+      unsigned sum = widths[i] + widths[i - 1];
+      widths[i] = (uint8_t)(sum >= modulus ? sum - modulus : sum);
+    }
+  for (unsigned i = 0; i <= last; i++)
+    if (widths[i] != 0) widths[i] = (uint8_t)(widths[i] + base);
+}
+
+// The table starts all zeros, the width-code table takes its first entries,
+// and the final code overwrites from entry 0 on. Instead of clearing all of
+// it first, only the entries that no build reaches are zeroed. After a
+// failure the table is never read: the next chunk reads new tables.
+int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries) {
+  memset(widths, 0, highestLast);
   unsigned last = ReadBits(9);
   if (last > highestLast) last = highestLast;
   unsigned base = ReadBits(4);
   unsigned modulus = ReadBits(4);
   for (unsigned s = 0; s <= modulus; s++) WidthCodeWidths[s] = (uint8_t)ReadBits(3);
-  if (!BuildDecodeTable(WidthTableBits, modulus, WidthCodeWidths, table)) return 0;
+  unsigned filled;
+  if (!BuildTable(WidthTableBits, modulus, WidthCodeWidths, table, nullptr, &filled)) return 0;
+  std::fill(table + filled, table + (1u << WidthTableBits), (uint16_t)0);
   ReadWidthSymbols(widths, last, modulus, table);
-  // Each entry is a delta from the one before, so a run of zeros repeats it.
-  if (modulus != 0)
-    for (unsigned i = 1; i <= last; i++) widths[i] = (uint8_t)((widths[i] + widths[i - 1]) % modulus);
-  for (unsigned i = 0; i <= last; i++)
-    if (widths[i] != 0) widths[i] = (uint8_t)(widths[i] + base);
-  return BuildDecodeTable(tableBits, last, widths, table);
+  AddUpDeltas(widths, last, modulus, base);
+  unsigned size = 1u << tableBits;
+  if (!BuildTable(tableBits, last, widths, table, entries, &filled)) return 0;
+  std::fill(table + std::max(filled, std::min(size, 1u << WidthTableBits)), table + size, (uint16_t)0);
+  if (entries)
+    for (unsigned e = filled; e < size; e++) entries[e] = EntryOf(table[e], widths);
+  return 1;
+}
+
+int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast) {
+  return ReadCodeWidths(tableBits, table, widths, highestLast, nullptr);
 }

@@ -19,9 +19,21 @@ extern uint8_t WidthCodeWidths[WidthSymbolCount];
 extern uint8_t SortKeys[SortArraySize];
 extern uint16_t SortSymbols[SortArraySize];
 
+// The same codes as MainTable and LengthTable, each entry carrying the width
+// to skip beside its symbol, so that the decoder's fast loop finds both with
+// one lookup. Rebuilt with the tables for every block.
+// An entry is symbol << EntryWidthBits | width: literals are the entries
+// below 256 << EntryWidthBits.
+#define EntryWidthBits 4
+#define EntryWidthMask 15
+extern uint16_t MainEntries[DecodeTableSize];
+extern uint16_t LengthEntries[DecodeTableSize];
+
 // Sorts SortKeys (largest first) and SortSymbols with them, from left to right
 // inclusive. The order it leaves symbols of equal width in decides their codes,
 // so it is part of the format and must not be replaced by another sort.
 void SortByWidth(int left, int right);
 int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table);
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast);
+// The same, also filling entries (symbol and width) for the fast loop.
+int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries);

@@ -6,6 +6,7 @@
 #include "ace/blockreader.h"
 #include "ace/engine.h"
 #include "ace/hufftables.h"
+#include "ace/matchcopy.h"
 #include "wizard/errorbox.h"
 
 unsigned char* Dictionary;
@@ -30,43 +31,32 @@ void PutLiteral(unsigned char c) {
   DictionaryPos = (DictionaryPos + 1) & DictionaryMask;
 }
 
-// Eight bytes at a time give the same bytes as one at a time when the
-// source lies ahead of the destination (every byte read is still the old
-// one) or at least eight bytes behind it (every byte read was written by
-// an earlier step). Nothing is written past the match: those bytes are
-// the oldest of the dictionary and later matches may still refer to them.
-static void CopyForward(unsigned char* to, const unsigned char* from, unsigned length) {
-  unsigned k = 0;
-  if (from > to || to - from >= 8)
-    for (; k + 8 <= length; k += 8) {
-      uint64_t word;
-      memcpy(&word, from + k, 8);
-      memcpy(to + k, &word, 8);
-    }
-  for (; k < length; k++) to[k] = from[k];
-}
-
 // Copies as if byte by byte, so a source that overlaps the bytes being
 // written repeats them. Away from the dictionary's end no position can wrap.
-void CopyMatch(uint32_t back, unsigned length) {
-  ProducedCount = (int16_t)(ProducedCount + length);
-  uint32_t source = (DictionaryPos - back) & DictionaryMask;
+static void CopyWithin(uint32_t pos, uint32_t back, unsigned length) {
+  uint32_t source = (pos - back) & DictionaryMask;
   uint32_t safe = DictionaryMask + 1 - LongestMatch;
-  if (source < safe && DictionaryPos < safe) {
-    CopyForward(Dictionary + DictionaryPos, Dictionary + source, length);
-    DictionaryPos += length;
+  if (source < safe && pos < safe) {
+    if (source < pos) CopyBehind(Dictionary + pos, pos - source, length);
+    else CopyAhead(Dictionary + pos, Dictionary + source, length);
     return;
   }
   for (unsigned k = 0; k < length; k++) {
-    Dictionary[DictionaryPos] = Dictionary[source];
-    DictionaryPos = (DictionaryPos + 1) & DictionaryMask;
+    Dictionary[pos] = Dictionary[source];
+    pos = (pos + 1) & DictionaryMask;
     source = (source + 1) & DictionaryMask;
   }
 }
 
+void CopyMatch(uint32_t back, unsigned length) {
+  ProducedCount = (int16_t)(ProducedCount + length);
+  CopyWithin(DictionaryPos, back, length);
+  DictionaryPos = (DictionaryPos + length) & DictionaryMask;
+}
+
 int ReadBlockTables(void) {
-  if (!ReadCodeWidths(MainTableBits, MainTable, MainWidths, MainSymbolLast) ||
-      !ReadCodeWidths(MainTableBits, LengthTable, LengthWidths, LengthSymbolLast)) {
+  if (!ReadCodeWidths(MainTableBits, MainTable, MainWidths, MainSymbolLast, MainEntries) ||
+      !ReadCodeWidths(MainTableBits, LengthTable, LengthWidths, LengthSymbolLast, LengthEntries)) {
     ProducedCount = ChunkTarget;
     return 0;
   }
@@ -106,18 +96,151 @@ static uint32_t NewDistance(unsigned b, unsigned* base) {
   return d;
 }
 
+// One symbol with its extra fields, every bit through SkipBits: refills,
+// the end of the member's data and the wrap of the dictionary are all looked
+// after here.
+static void DecodeOneSymbol(void) {
+  unsigned s = DecodeMainSymbol();
+  BlockSymbolsLeft--;
+  if (s <= 255) {
+    PutLiteral((unsigned char)s);
+    return;
+  }
+  unsigned base;
+  uint32_t d = s < 260 ? ReuseDistance(s - 256, &base) : NewDistance(s - 260, &base);
+  CopyMatch(d + 1, DecodeLengthSymbol() + base);
+}
+
+int FastLoopEnabled = 1;
+
+// The most bits one round of the fast loop takes: a literal, then a match
+// of an 11-bit code, 21 extra bits and an 11-bit length code.
+#define LongestRoundBits 54
+// Words a round may read ahead of the one it starts in: one for each of its
+// three refills, and the one behind the last.
+#define RoundReadAhead 4
+
+// The next 64 bits of the stream from word p on, the first on top.
+static inline uint64_t Peek64(const uint32_t* p) { return (uint64_t)p[0] << 32 | p[1]; }
+
+// Tops the bit buffer up to at least 32 countable bits. The bits it ORs in
+// below those are the stream's own next bits too, so ORing them in again at
+// the next refill changes nothing.
+#define Refill()                  \
+  do {                            \
+    bits |= Peek64(in) >> have;   \
+    in += (have >> 5) ^ 1;        \
+    have |= 32;                   \
+  } while (0)
+
+#define Consume(n) \
+  do {             \
+    bits <<= (n);  \
+    have -= (n);   \
+  } while (0)
+
+// The fast loop decodes the same symbols as DecodeOneSymbol would, with the
+// bit input in local variables, for as long as no symbol can need what only
+// the careful loop does: a refill of the buffer (the next bit reaching word
+// 1022), bits beyond the member's data, a new block, or a dictionary
+// position that wraps within the chunk. Each round checks those margins
+// once, before it starts, and may stop short of them; the careful loop goes
+// on from there. It leaves the shared state as the careful loop would have
+// left it after the same symbols.
+static void DecodeFast(void) {
+  uint32_t at = (uint32_t)WordPos * 32 + BitPos;  // bits consumed from word 0
+  uint32_t end = BufferedBytes * 8;
+  if (end > RefillWordPos * 32 - 1) end = RefillWordPos * 32 - 1;
+  if (end < LongestRoundBits + 32) return;
+  uint32_t lastWord = (end - LongestRoundBits) / 32;
+  if (lastWord > BitBufferWords - RoundReadAhead) lastWord = BitBufferWords - RoundReadAhead;
+  int produced = ProducedCount;
+  uint32_t room = DictionaryMask + 1 - DictionaryPos;
+  if (BitsOverrun || at / 32 + 1 > lastWord || BlockSymbolsLeft == 0 || produced >= ChunkTarget ||
+      (uint32_t)(ChunkTarget - produced) + LongestMatch > room)
+    return;
+
+  const uint32_t* const words = BitBuffer;
+  const uint32_t* in = words + at / 32;
+  const uint32_t* const inLimit = words + lastWord;
+  unsigned char* const dictionary = Dictionary;
+  unsigned char* const outStart = dictionary + DictionaryPos;
+  unsigned char* const outLimit = outStart + (ChunkTarget - produced);
+  unsigned char* out = outStart;
+  unsigned blockLeft = BlockSymbolsLeft;
+  // The unread bits on top; have counts those that may be taken before the
+  // next refill.
+  uint64_t bits = Peek64(in) << (at & 31);
+  unsigned have = 32 - (at & 31);
+  in++;
+  for (;;) {
+    Refill();
+    unsigned entry = MainEntries[bits >> (64 - MainTableBits)];
+    if (entry < (256 << EntryWidthBits)) {
+      // Literals come in runs: a second one needs no refill.
+      Consume(entry & EntryWidthMask);
+      *out++ = (unsigned char)(entry >> EntryWidthBits);
+      if (--blockLeft == 0 || out >= outLimit) break;
+      entry = MainEntries[bits >> (64 - MainTableBits)];
+      if (entry < (256 << EntryWidthBits)) {
+        Consume(entry & EntryWidthMask);
+        *out++ = (unsigned char)(entry >> EntryWidthBits);
+        if (--blockLeft == 0 || out >= outLimit || in > inLimit) break;
+        continue;
+      }
+    }
+    unsigned s = entry >> EntryWidthBits;
+    Consume(entry & EntryWidthMask);
+    --blockLeft;
+    if (s <= 255) {
+      *out++ = (unsigned char)s;
+    } else {
+      Refill();
+      uint32_t d;
+      unsigned base;
+      if (s < 260) {
+        d = ReuseDistance(s - 256, &base);
+      } else {
+        unsigned b = s - 260;
+        d = b;
+        if (b > 1) {
+          d = (1u << (b - 1)) + (uint32_t)(bits >> (64 - (b - 1)));
+          Consume(b - 1);
+        }
+        HistoryIndex = (HistoryIndex + 1) & 3;
+        DistanceHistory[HistoryIndex] = d;
+        base = d <= 255 ? 2 : d <= 8191 ? 3 : 4;
+      }
+      Refill();
+      entry = LengthEntries[bits >> (64 - MainTableBits)];
+      Consume(entry & EntryWidthMask);
+      unsigned length = (entry >> EntryWidthBits) + base;
+      uint32_t back = d + 1;
+      uint32_t pos = (uint32_t)(out - dictionary);
+      if (back <= pos) CopyBehind(out, back, length);
+      else CopyWithin(pos, back, length);
+      out += length;
+    }
+    if (blockLeft == 0 || out >= outLimit || in > inLimit) break;
+  }
+
+  at = (uint32_t)(in - words) * 32 - have;
+  WordPos = (int16_t)(at >> 5);
+  BitPos = (uint16_t)(at & 31);
+  BitWindow = words[WordPos] << BitPos;
+  if (BitPos != 0) BitWindow |= words[WordPos + 1] >> (32 - BitPos);
+  BlockSymbolsLeft = (uint16_t)blockLeft;
+  ProducedCount = (int16_t)(produced + (out - outStart));
+  DictionaryPos = (uint32_t)(out - dictionary);
+}
+
 void DecodeSymbols(void) {
   while (ProducedCount < ChunkTarget && !BitsOverrun) {
     if (BlockSymbolsLeft == 0 && !ReadBlockTables()) return;
-    unsigned s = DecodeMainSymbol();
-    BlockSymbolsLeft--;
-    if (s <= 255) {
-      PutLiteral((unsigned char)s);
-      continue;
-    }
-    unsigned base;
-    uint32_t d = s < 260 ? ReuseDistance(s - 256, &base) : NewDistance(s - 260, &base);
-    CopyMatch(d + 1, DecodeLengthSymbol() + base);
+    // The first symbol after a block header carefully: a count of 0 means
+    // 65536 symbols, which the fast loop would take for a finished block.
+    DecodeOneSymbol();
+    if (FastLoopEnabled) DecodeFast();
   }
 }
 
@@ -150,6 +273,19 @@ int DecodeChunk(unsigned char* buffer, unsigned capacity) {
   return ProducedCount;
 }
 
+// As literals would be: in as many pieces as the dictionary's end cuts them
+// into (more than one round when the chunk is larger than the dictionary).
+static void AppendToDictionary(const unsigned char* bytes, unsigned count) {
+  while (count > 0) {
+    uint32_t room = DictionaryMask + 1 - DictionaryPos;
+    unsigned n = count < room ? count : (unsigned)room;
+    memcpy(Dictionary + DictionaryPos, bytes, n);
+    DictionaryPos = (DictionaryPos + n) & DictionaryMask;
+    bytes += n;
+    count -= n;
+  }
+}
+
 int CopyStoredChunk(unsigned char* buffer, unsigned capacity) {
   unsigned got = 0;
   int32_t wanted = RemainingSize;
@@ -165,10 +301,7 @@ int CopyStoredChunk(unsigned char* buffer, unsigned capacity) {
     got += n;
   }
   RemainingSize -= (int32_t)got;
-  for (unsigned k = 0; k < got; k++) {
-    Dictionary[DictionaryPos] = buffer[k];
-    DictionaryPos = (DictionaryPos + 1) & DictionaryMask;
-  }
+  AppendToDictionary(buffer, got);
   return (int)got;
 }
 

@@ -22,6 +22,10 @@ extern int16_t ProducedCount;
 extern int16_t ChunkTarget;
 extern int MemberMethod;
 
+// 0 makes DecodeSymbols take every symbol through its careful loop alone,
+// which must give the same bytes as the fast loop; for the tests.
+extern int FastLoopEnabled;
+
 int ReadMemberData(unsigned char* buffer, unsigned capacity);
 int DecodeChunk(unsigned char* buffer, unsigned capacity);
 int CopyStoredChunk(unsigned char* buffer, unsigned capacity);

@@ -1,0 +1,91 @@
+// Match copies inside the dictionary that give the bytes of a copy made one
+// byte at a time, in increasing order, yet move eight or sixteen at once.
+// None writes past the end of the match: the bytes there are the oldest of
+// the dictionary, and a later match may still refer to them.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+inline void CopyEight(unsigned char* to, const unsigned char* from) {
+  uint64_t word;
+  memcpy(&word, from, 8);
+  memcpy(to, &word, 8);
+}
+
+inline void CopySixteen(unsigned char* to, const unsigned char* from) {
+  unsigned char piece[16];
+  memcpy(piece, from, 16);
+  memcpy(to, piece, 16);
+}
+
+// Fewer than sixteen bytes that do not overlap their source: two pieces
+// from both ends, overlapping each other in the middle.
+inline void CopyShort(unsigned char* to, const unsigned char* from, unsigned length) {
+  if (length >= 8) {
+    CopyEight(to, from);
+    CopyEight(to + length - 8, from + length - 8);
+  } else if (length >= 4) {
+    uint32_t a, b;
+    memcpy(&a, from, 4);
+    memcpy(&b, from + length - 4, 4);
+    memcpy(to, &a, 4);
+    memcpy(to + length - 4, &b, 4);
+  } else {
+    for (unsigned k = 0; k < length; k++) to[k] = from[k];
+  }
+}
+
+// Fewer than eight bytes back the source overlaps the bytes being written,
+// which then repeat with that period. Eight bytes of the pattern are built
+// once and stored at steps of the largest multiple of the period that fits
+// in eight; the last few bytes follow one at a time.
+inline void FillPattern(unsigned char* to, unsigned back, unsigned length) {
+  const unsigned char* from = to - back;
+  if (length < 8) {
+    for (unsigned k = 0; k < length; k++) to[k] = from[k];
+    return;
+  }
+  uint64_t pattern;
+  unsigned step;
+  if (back == 1) {
+    pattern = from[0] * 0x0101010101010101ull;
+    step = 8;
+  } else {
+    unsigned char bytes[8];
+    for (unsigned k = 0; k < 8; k++) bytes[k] = from[k < back ? k : k % back];
+    memcpy(&pattern, bytes, 8);
+    step = 8 - 8 % back;
+  }
+  unsigned k = 0;
+  for (; k + 8 <= length; k += step) memcpy(to + k, &pattern, 8);
+  for (; k < length; k++) to[k] = to[k - back];
+}
+
+// The source lies back bytes before to, and neither runs past the end of
+// the dictionary. A piece read at least as far back as it is wide holds only
+// finished bytes; the last piece ends exactly at the match's end and writes
+// again, with the same values, bytes the one before it wrote.
+inline void CopyBehind(unsigned char* to, uint32_t back, unsigned length) {
+  const unsigned char* from = to - back;
+  if (back >= 16) {
+    if (length < 16) return CopyShort(to, from, length);
+    for (unsigned k = 0; k + 16 < length; k += 16) CopySixteen(to + k, from + k);
+    CopySixteen(to + length - 16, from + length - 16);
+  } else if (back >= 8) {
+    if (length < 8) return CopyShort(to, from, length);
+    for (unsigned k = 0; k + 8 < length; k += 8) CopyEight(to + k, from + k);
+    CopyEight(to + length - 8, from + length - 8);
+  } else {
+    FillPattern(to, back, length);
+  }
+}
+
+// The source lies ahead of to (a distance that reached around the
+// dictionary): every byte read is still the old one, as long as each piece
+// is read before it is written, so pieces go forward with no overlapping end.
+inline void CopyAhead(unsigned char* to, const unsigned char* from, unsigned length) {
+  unsigned k = 0;
+  for (; k + 8 <= length; k += 8) CopyEight(to + k, from + k);
+  for (; k < length; k++) to[k] = from[k];
+}
