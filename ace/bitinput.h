@@ -39,3 +39,28 @@ inline unsigned ReadBits(unsigned k) {
   SkipBits(k);
   return value;
 }
+
+// ---- For the loops that take many fields at once ------------------------------
+// They work on a position of their own, counted in bits from word 0, and may
+// take bits freely up to SafeBitEnd: no refill falls due before it, and no
+// bit beyond the member's data is taken. Whatever lies beyond is left to
+// SkipBits.
+
+inline uint32_t BitPosition(void) { return (uint32_t)WordPos * 32 + BitPos; }
+
+// The last position a field may end at without a refill or an overrun.
+inline uint32_t SafeBitEnd(void) {
+  uint32_t end = BufferedBytes * 8;
+  return end < RefillWordPos * 32 - 1 ? end : RefillWordPos * 32 - 1;
+}
+
+// The state SkipBits would have left at that position.
+inline void SetBitPosition(uint32_t at) {
+  WordPos = (int16_t)(at >> 5);
+  BitPos = (uint16_t)(at & 31);
+  BitWindow = BitBuffer[WordPos] << BitPos;
+  if (BitPos != 0) BitWindow |= BitBuffer[WordPos + 1] >> (32 - BitPos);
+}
+
+// The next 64 bits of the stream from word p on, the first on top.
+inline uint64_t Peek64(const uint32_t* p) { return (uint64_t)p[0] << 32 | p[1]; }

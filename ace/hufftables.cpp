@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ace/bitinput.h"
+#include "ace/lz77.h"
 
 uint16_t MainTable[DecodeTableSize];
 uint16_t LengthTable[DecodeTableSize];
@@ -20,19 +21,22 @@ static uint16_t EntryOf(unsigned symbol, const uint8_t* widths) {
 // Shortest widths take the lowest table entries; within one width the
 // symbol that the sort left later comes first. *filled tells how far the
 // entries were written; the rest keep what they held.
-static int FillTable(unsigned tableBits, unsigned used, const uint8_t* widths, uint16_t* table, uint16_t* entries,
-                     unsigned* filled) {
+// Shortest widths take the lowest table entries; within one width the
+// symbol that the sort left later comes first. *filled tells how far the
+// entries were written; the rest keep what they held.
+static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, const uint8_t* widths,
+                     uint16_t* table, uint16_t* entries, unsigned* filled) {
   unsigned size = 1u << tableBits, p = 0;
   int result = 1;
   for (int k = (int)used - 1; k >= 0; k--) {
     if (p >= size) break;
-    unsigned w = SortKeys[k];
+    unsigned w = sorted[k] >> 16;
     unsigned span = w > tableBits ? size + 1 : 1u << (tableBits - w);
     if (p + span > size) {
       result = 0;
       break;
     }
-    uint16_t symbol = SortSymbols[k];
+    uint16_t symbol = (uint16_t)sorted[k];
     std::fill(table + p, table + p + span, symbol);
     if (entries) std::fill(entries + p, entries + p + span, EntryOf(symbol, widths));
     p += span;
@@ -41,20 +45,19 @@ static int FillTable(unsigned tableBits, unsigned used, const uint8_t* widths, u
   return result;
 }
 
+// The sort runs on width and symbol packed into one word (see widthsort.cpp).
 static int BuildTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table, uint16_t* entries,
                       unsigned* filled) {
-  for (int k = (int)lastSymbol; k >= 0; k--) {
-    SortKeys[k] = widths[k];
-    SortSymbols[k] = (uint16_t)k;
-  }
-  if (lastSymbol != 0) SortByWidth(0, (int)lastSymbol);
-  SortKeys[lastSymbol + 1] = 0;
+  static uint32_t sorted[SortArraySize];
+  for (unsigned k = 0; k <= lastSymbol; k++) sorted[k] = (uint32_t)widths[k] << 16 | k;
+  if (lastSymbol != 0) SortPackedByWidth(sorted, 0, (int)lastSymbol);
+  sorted[lastSymbol + 1] = 0;
   unsigned used = 0;
-  while (SortKeys[used] != 0) used++;
+  while (sorted[used] >> 16 != 0) used++;
   // A code of one symbol, or of none, still spends one bit per symbol.
-  if (used < 2) widths[SortSymbols[0]] = 1;
+  if (used < 2) widths[(uint16_t)sorted[0]] = 1;
   if (used == 0) used = 1;
-  return FillTable(tableBits, used, widths, table, entries, filled);
+  return FillTable(tableBits, sorted, used, widths, table, entries, filled);
 }
 
 int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table) {
@@ -62,11 +65,40 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
   return BuildTable(tableBits, lastSymbol, widths, table, nullptr, &filled);
 }
 
+// Width symbols with a position of its own while no refill or overrun can
+// fall due (a symbol and its run take at most 11 bits); returns the next
+// entry to fill.
+static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last, unsigned runSymbol,
+                                     const uint16_t* table) {
+  uint32_t at = BitPosition(), end = SafeBitEnd();
+  if (at + 11 > end) return i;
+  const uint32_t* words = BitBuffer;
+  while (i <= last && at + 11 <= end) {
+    uint64_t bits = Peek64(words + at / 32) << (at & 31);
+    unsigned s = table[bits >> (64 - WidthTableBits)];
+    unsigned w = WidthCodeWidths[s];
+    at += w;
+    if (s < runSymbol) {
+      widths[i++] = (uint8_t)s;
+      continue;
+    }
+    unsigned run = (unsigned)((bits << w) >> 60) + 4;
+    at += 4;
+    for (unsigned r = 0; r < run && i <= last; r++) widths[i++] = 0;
+  }
+  SetBitPosition(at);
+  return i;
+}
+
 // Reads the width symbols until entries 0..last are filled; the top symbol
 // is a run of 4 to 19 zero deltas, cut at the list's end.
 static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol, const uint16_t* table) {
   unsigned i = 0;
   while (i <= last) {
+    if (FastLoopEnabled) {
+      i = ReadWidthSymbolsFast(widths, i, last, runSymbol, table);
+      if (i > last) break;
+    }
     unsigned s = table[BitWindow >> (32 - WidthTableBits)];
     SkipBits(WidthCodeWidths[s]);
     if (s < runSymbol) {

@@ -119,9 +119,6 @@ int FastLoopEnabled = 1;
 // three refills, and the one behind the last.
 #define RoundReadAhead 4
 
-// The next 64 bits of the stream from word p on, the first on top.
-static inline uint64_t Peek64(const uint32_t* p) { return (uint64_t)p[0] << 32 | p[1]; }
-
 // Tops the bit buffer up to at least 32 countable bits. The bits it ORs in
 // below those are the stream's own next bits too, so ORing them in again at
 // the next refill changes nothing.
@@ -147,16 +144,14 @@ static inline uint64_t Peek64(const uint32_t* p) { return (uint64_t)p[0] << 32 |
 // on from there. It leaves the shared state as the careful loop would have
 // left it after the same symbols.
 static void DecodeFast(void) {
-  uint32_t at = (uint32_t)WordPos * 32 + BitPos;  // bits consumed from word 0
-  uint32_t end = BufferedBytes * 8;
-  if (end > RefillWordPos * 32 - 1) end = RefillWordPos * 32 - 1;
+  uint32_t at = BitPosition(), end = SafeBitEnd();
   if (end < LongestRoundBits + 32) return;
   uint32_t lastWord = (end - LongestRoundBits) / 32;
   if (lastWord > BitBufferWords - RoundReadAhead) lastWord = BitBufferWords - RoundReadAhead;
   int produced = ProducedCount;
   uint32_t room = DictionaryMask + 1 - DictionaryPos;
   if (BitsOverrun || at / 32 + 1 > lastWord || BlockSymbolsLeft == 0 || produced >= ChunkTarget ||
-      (uint32_t)(ChunkTarget - produced) + LongestMatch > room)
+      (uint32_t)(ChunkTarget - produced) + LongestMatch + OvershootRoom > room)
     return;
 
   const uint32_t* const words = BitBuffer;
@@ -216,18 +211,14 @@ static void DecodeFast(void) {
       unsigned length = (entry >> EntryWidthBits) + base;
       uint32_t back = d + 1;
       uint32_t pos = (uint32_t)(out - dictionary);
-      if (back <= pos) CopyBehind(out, back, length);
+      if (back <= pos) CopyBehindOvershooting(out, back, length);
       else CopyWithin(pos, back, length);
       out += length;
     }
     if (blockLeft == 0 || out >= outLimit || in > inLimit) break;
   }
 
-  at = (uint32_t)(in - words) * 32 - have;
-  WordPos = (int16_t)(at >> 5);
-  BitPos = (uint16_t)(at & 31);
-  BitWindow = words[WordPos] << BitPos;
-  if (BitPos != 0) BitWindow |= words[WordPos + 1] >> (32 - BitPos);
+  SetBitPosition((uint32_t)(in - words) * 32 - have);
   BlockSymbolsLeft = (uint16_t)blockLeft;
   ProducedCount = (int16_t)(produced + (out - outStart));
   DictionaryPos = (uint32_t)(out - dictionary);

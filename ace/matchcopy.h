@@ -89,3 +89,49 @@ inline void CopyAhead(unsigned char* to, const unsigned char* from, unsigned len
   for (; k + 8 <= length; k += 8) CopyEight(to + k, from + k);
   for (; k < length; k++) to[k] = from[k];
 }
+
+// For the decoder's fast loop, which keeps sixteen bytes of room behind
+// every match: pieces are stored whole, up to fifteen bytes past the match's
+// end, and those bytes are put back afterwards. Fewer branches than pieces
+// cut to the length; the same bytes in the end.
+#define OvershootRoom 16
+
+// k % back for back 1 to 7: the byte of the pattern at offset k.
+inline constexpr uint8_t PatternIndex[8][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 0, 1, 2, 0, 1},
+    {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1}, {0, 1, 2, 3, 4, 5, 6, 0}};
+
+inline void CopyBehindOvershooting(unsigned char* to, uint32_t back, unsigned length) {
+  unsigned char kept[OvershootRoom];
+  memcpy(kept, to + length, OvershootRoom);
+  const unsigned char* from = to - back;
+  unsigned k = 0;
+  if (back >= 16) {
+    do {
+      CopySixteen(to + k, from + k);
+      k += 16;
+    } while (k < length);
+  } else if (back >= 8) {
+    do {
+      CopyEight(to + k, from + k);
+      k += 8;
+    } while (k < length);
+  } else {
+    uint64_t pattern;
+    unsigned step;
+    if (back == 1) {
+      pattern = from[0] * 0x0101010101010101ull;
+      step = 8;
+    } else {
+      unsigned char bytes[8];
+      for (unsigned i = 0; i < 8; i++) bytes[i] = from[PatternIndex[back][i]];
+      memcpy(&pattern, bytes, 8);
+      step = 8 - 8 % back;
+    }
+    do {
+      memcpy(to + k, &pattern, 8);
+      k += step;
+    } while (k < length);
+  }
+  memcpy(to + length, kept, OvershootRoom);
+}

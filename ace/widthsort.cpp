@@ -85,6 +85,8 @@ static void SortPacked(uint32_t* a, int left, int right, int shortcut) {
   }
 }
 
+void SortPackedByWidth(uint32_t* packed, int left, int right) { SortPacked(packed, left, right, 1); }
+
 void SortByWidth(int left, int right) {
   for (int k = left; k <= right; k++) Packed[k] = (uint32_t)SortKeys[k] << 16 | SortSymbols[k];
   SortPacked(Packed, left, right, 1);
