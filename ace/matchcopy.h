@@ -36,6 +36,27 @@ inline void CopyShort(unsigned char* to, const unsigned char* from, unsigned len
   }
 }
 
+// k % back for back 1 to 7: the byte of the pattern at offset k.
+inline constexpr uint8_t PatternIndex[8][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 0, 1, 2, 0, 1},
+    {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1}, {0, 1, 2, 3, 4, 5, 6, 0}};
+
+// Eight bytes of the pattern that repeats with period back (1 to 7), as it
+// starts at from + back; *step is the largest multiple of the period that
+// fits in eight bytes, the distance at which the same eight bytes recur.
+inline uint64_t PatternOf(const unsigned char* from, unsigned back, unsigned* step) {
+  if (back == 1) {
+    *step = 8;
+    return from[0] * 0x0101010101010101ull;
+  }
+  unsigned char bytes[8];
+  for (unsigned i = 0; i < 8; i++) bytes[i] = from[PatternIndex[back][i]];
+  uint64_t pattern;
+  memcpy(&pattern, bytes, 8);
+  *step = 8 - 8 % back;
+  return pattern;
+}
+
 // Fewer than eight bytes back the source overlaps the bytes being written,
 // which then repeat with that period. Eight bytes of the pattern are built
 // once and stored at steps of the largest multiple of the period that fits
@@ -46,17 +67,8 @@ inline void FillPattern(unsigned char* to, unsigned back, unsigned length) {
     for (unsigned k = 0; k < length; k++) to[k] = from[k];
     return;
   }
-  uint64_t pattern;
   unsigned step;
-  if (back == 1) {
-    pattern = from[0] * 0x0101010101010101ull;
-    step = 8;
-  } else {
-    unsigned char bytes[8];
-    for (unsigned k = 0; k < 8; k++) bytes[k] = from[k < back ? k : k % back];
-    memcpy(&pattern, bytes, 8);
-    step = 8 - 8 % back;
-  }
+  uint64_t pattern = PatternOf(from, back, &step);
   unsigned k = 0;
   for (; k + 8 <= length; k += step) memcpy(to + k, &pattern, 8);
   for (; k < length; k++) to[k] = to[k - back];
@@ -96,11 +108,6 @@ inline void CopyAhead(unsigned char* to, const unsigned char* from, unsigned len
 // cut to the length; the same bytes in the end.
 #define OvershootRoom 16
 
-// k % back for back 1 to 7: the byte of the pattern at offset k.
-inline constexpr uint8_t PatternIndex[8][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 0, 1, 2, 0, 1},
-    {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1}, {0, 1, 2, 3, 4, 5, 6, 0}};
-
 inline void CopyBehindOvershooting(unsigned char* to, uint32_t back, unsigned length) {
   unsigned char kept[OvershootRoom];
   memcpy(kept, to + length, OvershootRoom);
@@ -117,17 +124,8 @@ inline void CopyBehindOvershooting(unsigned char* to, uint32_t back, unsigned le
       k += 8;
     } while (k < length);
   } else {
-    uint64_t pattern;
     unsigned step;
-    if (back == 1) {
-      pattern = from[0] * 0x0101010101010101ull;
-      step = 8;
-    } else {
-      unsigned char bytes[8];
-      for (unsigned i = 0; i < 8; i++) bytes[i] = from[PatternIndex[back][i]];
-      memcpy(&pattern, bytes, 8);
-      step = 8 - 8 % back;
-    }
+    uint64_t pattern = PatternOf(from, back, &step);
     do {
       memcpy(to + k, &pattern, 8);
       k += step;
