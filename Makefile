@@ -4,7 +4,8 @@
 #   make test   the test suite, plain and under AddressSanitizer/UBSan; the
 #               tree built once more with clang, and the fuzz target run
 #               briefly over its seeds
-#   make bench  size, speed and memory figures against gzip, xz and tar
+#   make bench  size, speed and memory figures against gzip, xz and tar, and
+#               decoding time against gzip, libdeflate and zstd
 
 JOBS  ?= $(shell nproc)
 BUILD ?= build

@@ -2,7 +2,9 @@
 // each read from its most significant bit down.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #define BitBufferWords 1024
 #define RefillWordPos 1022
@@ -62,5 +64,11 @@ inline void SetBitPosition(uint32_t at) {
   if (BitPos != 0) BitWindow |= BitBuffer[WordPos + 1] >> (32 - BitPos);
 }
 
-// The next 64 bits of the stream from word p on, the first on top.
-inline uint64_t Peek64(const uint32_t* p) { return (uint64_t)p[0] << 32 | p[1]; }
+// The next 64 bits of the stream from word p on, the first on top: one
+// load, whose halves change places on a little-endian host.
+inline uint64_t Peek64(const uint32_t* p) {
+  uint64_t both;
+  memcpy(&both, p, 8);
+  if constexpr (std::endian::native == std::endian::little) return both << 32 | both >> 32;
+  return both;
+}

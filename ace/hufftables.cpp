@@ -111,15 +111,19 @@ static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol,
 }
 
 // Each entry is a delta from the one before, so a run of zeros repeats it.
-// Both are below the modulus, so one subtraction takes the sum modulo it.
+// Both are below the modulus, so one subtraction takes the sum modulo it;
+// masks instead of branches, since the widths follow no pattern.
 static void AddUpDeltas(uint8_t* widths, unsigned last, unsigned modulus, unsigned base) {
-  if (modulus != 0)
+  if (modulus != 0) {
+    unsigned previous = widths[0];
     for (unsigned i = 1; i <= last; i++) {
-      unsigned sum = widths[i] + widths[i - 1];
-      widths[i] = (uint8_t)(sum >= modulus ? sum - modulus : sum);
+      unsigned sum = widths[i] + previous;
+      sum -= modulus & (0u - (sum >= modulus));
+      widths[i] = (uint8_t)sum;
+      previous = sum;
     }
-  for (unsigned i = 0; i <= last; i++)
-    if (widths[i] != 0) widths[i] = (uint8_t)(widths[i] + base);
+  }
+  for (unsigned i = 0; i <= last; i++) widths[i] = (uint8_t)(widths[i] + (base & (0u - (widths[i] != 0))));
 }
 
 // The table starts all zeros, the width-code table takes its first entries,

@@ -135,6 +135,58 @@ int FastLoopEnabled = 1;
     have -= (n);   \
   } while (0)
 
+// The distance history of the fast loop, most recent first, in four local
+// words instead of the ring.
+struct RecentDistances {
+  uint32_t D0, D1, D2, D3;
+  unsigned NewOnes;  // new distances taken, each of which moves the ring on
+};
+
+static RecentDistances LoadHistory(void) {
+  return {DistanceHistory[HistoryIndex], DistanceHistory[(HistoryIndex - 1) & 3],
+          DistanceHistory[(HistoryIndex - 2) & 3], DistanceHistory[(HistoryIndex - 3) & 3], 0};
+}
+
+static void StoreHistory(const RecentDistances& r) {
+  HistoryIndex = (uint16_t)((HistoryIndex + r.NewOnes) & 3);
+  DistanceHistory[HistoryIndex] = r.D0;
+  DistanceHistory[(HistoryIndex - 1) & 3] = r.D1;
+  DistanceHistory[(HistoryIndex - 2) & 3] = r.D2;
+  DistanceHistory[(HistoryIndex - 3) & 3] = r.D3;
+}
+
+// The k-th most recent distance, moved to the front.
+static inline uint32_t Reuse(RecentDistances& r, unsigned k) {
+  uint32_t d = r.D0;
+  switch (k) {
+    case 1:
+      d = r.D1;
+      r.D1 = r.D0;
+      break;
+    case 2:
+      d = r.D2;
+      r.D2 = r.D1;
+      r.D1 = r.D0;
+      break;
+    case 3:
+      d = r.D3;
+      r.D3 = r.D2;
+      r.D2 = r.D1;
+      r.D1 = r.D0;
+      break;
+  }
+  r.D0 = d;
+  return d;
+}
+
+static inline void Remember(RecentDistances& r, uint32_t d) {
+  r.D3 = r.D2;
+  r.D2 = r.D1;
+  r.D1 = r.D0;
+  r.D0 = d;
+  r.NewOnes++;
+}
+
 // The fast loop decodes the same symbols as DecodeOneSymbol would, with the
 // bit input in local variables, for as long as no symbol can need what only
 // the careful loop does: a refill of the buffer (the next bit reaching word
@@ -157,11 +209,14 @@ static void DecodeFast(void) {
   const uint32_t* const words = BitBuffer;
   const uint32_t* in = words + at / 32;
   const uint32_t* const inLimit = words + lastWord;
+  const uint16_t* const mainEntries = MainEntries;
+  const uint16_t* const lengthEntries = LengthEntries;
   unsigned char* const dictionary = Dictionary;
   unsigned char* const outStart = dictionary + DictionaryPos;
   unsigned char* const outLimit = outStart + (ChunkTarget - produced);
   unsigned char* out = outStart;
   unsigned blockLeft = BlockSymbolsLeft;
+  RecentDistances recent = LoadHistory();
   // The unread bits on top; have counts those that may be taken before the
   // next refill.
   uint64_t bits = Peek64(in) << (at & 31);
@@ -169,55 +224,52 @@ static void DecodeFast(void) {
   in++;
   for (;;) {
     Refill();
-    unsigned entry = MainEntries[bits >> (64 - MainTableBits)];
+    unsigned entry = mainEntries[bits >> (64 - MainTableBits)];
     if (entry < (256 << EntryWidthBits)) {
       // Literals come in runs: a second one needs no refill.
       Consume(entry & EntryWidthMask);
       *out++ = (unsigned char)(entry >> EntryWidthBits);
       if (--blockLeft == 0 || out >= outLimit) break;
-      entry = MainEntries[bits >> (64 - MainTableBits)];
+      entry = mainEntries[bits >> (64 - MainTableBits)];
       if (entry < (256 << EntryWidthBits)) {
         Consume(entry & EntryWidthMask);
         *out++ = (unsigned char)(entry >> EntryWidthBits);
         if (--blockLeft == 0 || out >= outLimit || in > inLimit) break;
         continue;
       }
+      Refill();
     }
     unsigned s = entry >> EntryWidthBits;
     Consume(entry & EntryWidthMask);
     --blockLeft;
-    if (s <= 255) {
-      *out++ = (unsigned char)s;
+    uint32_t d;
+    unsigned base;
+    if (s < 260) {
+      d = Reuse(recent, s - 256);
+      base = s < 258 ? 2 : 3;
     } else {
-      Refill();
-      uint32_t d;
-      unsigned base;
-      if (s < 260) {
-        d = ReuseDistance(s - 256, &base);
-      } else {
-        unsigned b = s - 260;
-        d = b;
-        if (b > 1) {
-          d = (1u << (b - 1)) + (uint32_t)(bits >> (64 - (b - 1)));
-          Consume(b - 1);
-        }
-        HistoryIndex = (HistoryIndex + 1) & 3;
-        DistanceHistory[HistoryIndex] = d;
-        base = d <= 255 ? 2 : d <= 8191 ? 3 : 4;
+      unsigned b = s - 260;
+      d = b;
+      if (b > 1) {
+        d = (1u << (b - 1)) + (uint32_t)(bits >> (64 - (b - 1)));
+        Consume(b - 1);
       }
-      Refill();
-      entry = LengthEntries[bits >> (64 - MainTableBits)];
-      Consume(entry & EntryWidthMask);
-      unsigned length = (entry >> EntryWidthBits) + base;
-      uint32_t back = d + 1;
-      uint32_t pos = (uint32_t)(out - dictionary);
-      if (back <= pos) CopyBehindOvershooting(out, back, length);
-      else CopyWithin(pos, back, length);
-      out += length;
+      Remember(recent, d);
+      base = 2 + (d > 255) + (d > 8191);
     }
+    Refill();
+    entry = lengthEntries[bits >> (64 - MainTableBits)];
+    Consume(entry & EntryWidthMask);
+    unsigned length = (entry >> EntryWidthBits) + base;
+    uint32_t back = d + 1;
+    uint32_t pos = (uint32_t)(out - dictionary);
+    if (back <= pos) CopyBehindOvershooting(out, back, length);
+    else CopyWithin(pos, back, length);
+    out += length;
     if (blockLeft == 0 || out >= outLimit || in > inLimit) break;
   }
 
+  StoreHistory(recent);
   SetBitPosition((uint32_t)(in - words) * 32 - have);
   BlockSymbolsLeft = (uint16_t)blockLeft;
   ProducedCount = (int16_t)(produced + (out - outStart));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "ace/engine.h"
 
 TEST(Crc32, TableEntries) {
@@ -62,4 +65,34 @@ TEST(Crc32, LongInputsAtAnyAlignment) {
     }
     EXPECT_EQ(pieces, c.crc) << "in pieces of 13 from " << c.offset;
   }
+}
+
+// Long runs are folded 64 and 16 bytes at a time, the rest by tables: every
+// length around those steps, from every start within a 16-byte line, must
+// give the value of a CRC taken one bit at a time, whole or in two pieces.
+static uint32_t BitwiseCrc(uint32_t crc, const unsigned char* p, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    crc ^= p[i];
+    for (int b = 0; b < 8; b++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return crc;
+}
+
+TEST(Crc32, EveryLengthAroundTheFoldingSteps) {
+  BuildCrc32Table();
+  std::vector<unsigned char> data(5000);
+  uint32_t x = 12345;
+  for (unsigned char& b : data) b = (unsigned char)((x = x * 1103515245 + 12345) >> 23);
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 200; n++) lengths.push_back(n);
+  for (size_t n : {255, 256, 257, 1023, 1024, 1025, 1789, 2047, 2048, 4096, 4097, 4975}) lengths.push_back(n);
+  for (size_t offset = 0; offset < 16; offset++)
+    for (size_t n : lengths) {
+      const unsigned char* p = data.data() + offset;
+      uint32_t expected = BitwiseCrc(0xFFFFFFFFu, p, n);
+      ASSERT_EQ(UpdateCrc32(0xFFFFFFFFu, p, n), expected) << offset << "+" << n;
+      size_t half = n / 3;
+      ASSERT_EQ(UpdateCrc32(UpdateCrc32(0xFFFFFFFFu, p, half), p + half, n - half), expected) << offset << "+" << n;
+      ASSERT_EQ(UpdateCrc32(0x12345678u, p, n), BitwiseCrc(0x12345678u, p, n)) << "from another register";
+    }
 }

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Decoding time of tarven ace t against gzip -dc, libdeflate-gunzip -c and
+# zstd -dc, side by side in one run on the same data, on six sets:
+#   corpus       the benchmark corpus of run.sh
+#   mixed        a 100 MB tree of files from /usr (binaries, libraries, text)
+#   text         100 MB of repetitive log text
+#   random       50 MB of random bytes (stored by tarven, since they do not shrink)
+#   runs         100 MB of runs of one byte
+#   small        20,000 small text files
+# Every tool decodes the same bytes: tarven its archive of the set, the
+# others the set's files as one stream. A time is the median of several rounds,
+# and in each round the four tools run one after the other, so that a slow
+# spell of the shared machine falls on all of them alike.
+#   bench/decode-peers.sh TARVEN WORK_DIR [CORPUS_FILE...]
+set -euo pipefail
+tarven=$1
+work=$2
+shift 2
+corpus_files=("$@")
+rounds=${DECODE_ROUNDS:-7}
+mkdir -p "$work"
+
+calc() { awk "BEGIN { print $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+size() { wc -c <"$1" | tr -d ' '; }
+verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+
+# ---- the sets -------------------------------------------------------------------------
+
+# Files from /usr picked in a fixed pseudo-random order until 100 MB, with
+# names an OS/2 file system can hold.
+make_mixed() {
+  local dir=$1 total=0 f s
+  mkdir -p "$dir"
+  find /usr/share /usr/bin /usr/lib/x86_64-linux-gnu /usr/include -type f -size -4M 2>/dev/null |
+    grep -E '^[A-Za-z0-9._/+-]+$' | LC_ALL=C sort |
+    awk 'BEGIN { srand(12) } { print rand() "\t" $0 }' | LC_ALL=C sort | cut -f2 >"$work/usr.list"
+  while read -r f; do
+    s=$(stat -c %s "$f")
+    total=$((total + s))
+    [ "$total" -gt 100000000 ] && break
+    printf '%s\n' "$f"
+  done <"$work/usr.list" >"$work/mixed.list"
+  tar -cf - -T "$work/mixed.list" 2>/dev/null | tar -xf - -C "$dir"
+}
+
+# 200 kB of log lines, repeated to 100 MB: long matches from far back.
+make_text() {
+  local dir=$1
+  mkdir -p "$dir"
+  awk 'BEGIN {
+    srand(7)
+    split("GET POST PUT DELETE", verb, " ")
+    split("200 200 200 304 404 500", status, " ")
+    while (n < 200000) {
+      line = sprintf("2026-12-24T%02d:%02d:%02d.%03dZ host%02d app[%d]: %s /api/v1/items/%d status=%s bytes=%d\n",
+        int(rand() * 24), int(rand() * 60), int(rand() * 60), int(rand() * 1000), int(rand() * 16),
+        1000 + int(rand() * 9000), verb[1 + int(rand() * 4)], int(rand() * 100000),
+        status[1 + int(rand() * 6)], int(rand() * 65536))
+      printf "%s", line
+      n += length(line)
+    }
+  }' >"$work/log-piece.txt"
+  local piece
+  piece=$(size "$work/log-piece.txt")
+  for ((i = 0; i < 100000000 / piece; i++)); do cat "$work/log-piece.txt"; done >"$dir/app.log"
+}
+
+make_random() {
+  mkdir -p "$1"
+  head -c 50000000 /dev/urandom >"$1/random.bin"
+}
+
+# Runs of 4096 bytes of one value each, every value in turn, to 100 MB.
+make_runs() {
+  local v k
+  mkdir -p "$1"
+  for ((k = 0; k < 256; k++)); do
+    v=$(((k * 37) % 256))
+    head -c 4096 /dev/zero | tr '\0' "\\$(printf '%03o' "$v")"
+  done >"$work/runs-piece.bin"
+  for ((k = 0; k < 95; k++)); do cat "$work/runs-piece.bin"; done >"$1/runs.bin"
+}
+
+# 20,000 text files of 100 to 4,000 bytes in 100 directories.
+make_small() {
+  local dir=$1
+  mkdir -p "$dir"
+  awk -v dir="$dir" 'BEGIN {
+    srand(3)
+    split("the of and to in is was for on that with by as at from this which be or are", w, " ")
+    for (d = 0; d < 100; d++) system("mkdir -p " dir "/d" d)
+    for (f = 0; f < 20000; f++) {
+      name = sprintf("%s/d%d/file%05d.txt", dir, f % 100, f)
+      want = 100 + int(rand() * 3900); text = ""
+      while (length(text) < want) text = text w[1 + int(rand() * 20)] (rand() < 0.1 ? ".\n" : " ")
+      printf "%s", substr(text, 1, want) > name
+      close(name)
+    }
+  }'
+}
+
+# Packs a set for every tool: the tarven archive of its files, and the same
+# files as one stream under gzip -9 (which libdeflate-gunzip reads too) and
+# zstd -19. Prints the set's bytes.
+pack_set() {
+  local name=$1
+  shift
+  "$tarven" ace a "$work/$name.ace" "$@" >/dev/null
+  find "$@" -type f | LC_ALL=C sort | xargs cat >"$work/$name.stream"
+  gzip -9 -c "$work/$name.stream" >"$work/$name.gz"
+  zstd -q -19 -T0 -f "$work/$name.stream" -o "$work/$name.zst"
+  size "$work/$name.stream"
+  rm -f "$work/$name.stream"
+}
+
+# ---- timing ---------------------------------------------------------------------------
+
+now() { date +%s.%N; }
+run_time() {
+  local t0 t1
+  t0=$(now)
+  "$@" >/dev/null
+  t1=$(now)
+  calc "$t1 - $t0"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Prints one line per set: the median times and the ratios; remembers the
+# ratios in the named globals for the verdicts.
+measure_set() {
+  local name=$1 bytes=$2 r
+  local -a tt tg tl tz
+  "$tarven" ace t "$work/$name.ace" >/dev/null || { echo "tarven ace t fails on the $name set"; exit 1; }
+  for ((r = 0; r < rounds; r++)); do
+    tt+=("$(run_time "$tarven" ace t "$work/$name.ace")")
+    tg+=("$(run_time gzip -dc "$work/$name.gz")")
+    tl+=("$(run_time libdeflate-gunzip -c "$work/$name.gz")")
+    tz+=("$(run_time zstd -dc "$work/$name.zst")")
+  done
+  local mt mg ml mz
+  mt=$(printf '%s\n' "${tt[@]}" | median)
+  mg=$(printf '%s\n' "${tg[@]}" | median)
+  ml=$(printf '%s\n' "${tl[@]}" | median)
+  mz=$(printf '%s\n' "${tz[@]}" | median)
+  ratio_gzip=$(printf '%.2f' "$(calc "$mt / $mg")")
+  ratio_libdeflate=$(printf '%.2f' "$(calc "$mt / $ml")")
+  ratio_zstd=$(printf '%.2f' "$(calc "$mt / $mz")")
+  speed=$(printf '%.0f' "$(calc "$bytes / $mt / 1000000")")
+  printf '    %-7s %5.0f MB/s  tarven %6.3fs  gzip %6.3fs  libdeflate %6.3fs  zstd %6.3fs   x gzip %s  x libdeflate %s  x zstd %s\n' \
+    "$name" "$speed" "$mt" "$mg" "$ml" "$mz" "$ratio_gzip" "$ratio_libdeflate" "$ratio_zstd"
+}
+
+# ---- the run --------------------------------------------------------------------------
+
+echo "(6) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c, zstd -dc"
+echo "    (medians of $rounds alternating rounds; x = tarven's time over the other's)"
+declare -A bytes
+bytes[corpus]=$(pack_set corpus "${corpus_files[@]}")
+for set in mixed text random runs small; do
+  "make_$set" "$work/$set"
+  bytes[$set]=$(pack_set "$set" "$work/$set")
+  rm -rf "${work:?}/$set"
+done
+
+misses=()
+for set in corpus mixed text random runs small; do
+  measure_set "$set" "${bytes[$set]}"
+  case $set in
+    corpus | mixed) holds "$ratio_libdeflate <= 1.0" || misses+=("$set: x libdeflate $ratio_libdeflate > 1.0") ;;
+  esac
+  case $set in
+    small) ;;
+    *) holds "$ratio_gzip <= 0.5" || misses+=("$set: x gzip $ratio_gzip > 0.5") ;;
+  esac
+  case $set in
+    random | runs) holds "$speed >= 2000" || misses+=("$set: $speed MB/s < 2000") ;;
+  esac
+done
+echo "    targets: at most 1.0 x libdeflate on corpus and mixed; at most 0.5 x gzip but on small;"
+echo "             random (stored) and runs at 2000 MB/s or more: $(verdict "${#misses[@]} == 0")"
+for m in "${misses[@]}"; do echo "      $m"; done
