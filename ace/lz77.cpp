@@ -222,9 +222,13 @@ static void DecodeFast(void) {
   uint64_t bits = Peek64(in) << (at & 31);
   unsigned have = 32 - (at & 31);
   in++;
+  // Each lookup comes before the refill that follows it: the refill only
+  // adds bits below those already there, so the lookup does not wait for it.
+  // Since the last refill at most 32 bits have gone wherever a code is looked
+  // up, which leaves the 11 bits a code needs.
   for (;;) {
-    Refill();
     unsigned entry = mainEntries[bits >> (64 - MainTableBits)];
+    Refill();
     if (entry < (256 << EntryWidthBits)) {
       // Literals come in runs: a second one needs no refill.
       Consume(entry & EntryWidthMask);
@@ -257,8 +261,8 @@ static void DecodeFast(void) {
       Remember(recent, d);
       base = 2 + (d > 255) + (d > 8191);
     }
-    Refill();
     entry = lengthEntries[bits >> (64 - MainTableBits)];
+    Refill();
     Consume(entry & EntryWidthMask);
     unsigned length = (entry >> EntryWidthBits) + base;
     uint32_t back = d + 1;
