@@ -19,11 +19,13 @@ static uint16_t EntryOf(unsigned symbol, const uint8_t* widths) {
 }
 
 // Shortest widths take the lowest table entries; within one width the
-// symbol that the sort left later comes first. *filled tells how far the
-// entries were written; the rest keep what they held.
+// symbol that the sort left later comes first. Into entries (symbol and
+// width) when there are entries to fill, else into table (symbols). *filled
+// tells how far they were written; the rest keep what they held.
 // Shortest widths take the lowest table entries; within one width the
-// symbol that the sort left later comes first. *filled tells how far the
-// entries were written; the rest keep what they held.
+// symbol that the sort left later comes first. Into entries (symbol and
+// width) when there are entries to fill, else into table (symbols). *filled
+// tells how far they were written; the rest keep what they held.
 static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, const uint8_t* widths,
                      uint16_t* table, uint16_t* entries, unsigned* filled) {
   unsigned size = 1u << tableBits, p = 0;
@@ -37,8 +39,8 @@ static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, 
       break;
     }
     uint16_t symbol = (uint16_t)sorted[k];
-    std::fill(table + p, table + p + span, symbol);
     if (entries) std::fill(entries + p, entries + p + span, EntryOf(symbol, widths));
+    else std::fill(table + p, table + p + span, symbol);
     p += span;
   }
   *filled = p;
@@ -142,11 +144,16 @@ int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigne
   std::fill(table + filled, table + (1u << WidthTableBits), (uint16_t)0);
   ReadWidthSymbols(widths, last, modulus, table);
   AddUpDeltas(widths, last, modulus, base);
-  unsigned size = 1u << tableBits;
+  unsigned size = 1u << tableBits, widthTableEnd = std::min(size, 1u << WidthTableBits);
   if (!BuildTable(tableBits, last, widths, table, entries, &filled)) return 0;
-  std::fill(table + std::max(filled, std::min(size, 1u << WidthTableBits)), table + size, (uint16_t)0);
-  if (entries)
-    for (unsigned e = filled; e < size; e++) entries[e] = EntryOf(table[e], widths);
+  if (!entries) {
+    std::fill(table + std::max(filled, widthTableEnd), table + size, (uint16_t)0);
+    return 1;
+  }
+  // The code went into entries alone, and table keeps the width-code table:
+  // entries the code did not reach decode as the table's would have.
+  for (unsigned e = filled; e < widthTableEnd; e++) entries[e] = EntryOf(table[e], widths);
+  std::fill(entries + std::max(filled, widthTableEnd), entries + size, EntryOf(0, widths));
   return 1;
 }
 

@@ -19,9 +19,10 @@ extern uint8_t WidthCodeWidths[WidthSymbolCount];
 extern uint8_t SortKeys[SortArraySize];
 extern uint16_t SortSymbols[SortArraySize];
 
-// The same codes as MainTable and LengthTable, each entry carrying the width
-// to skip beside its symbol, so that the decoder's fast loop finds both with
-// one lookup. Rebuilt with the tables for every block.
+// The decoder's codes, each entry carrying the width to skip beside its
+// symbol, so that both come with one lookup. Rebuilt for every block;
+// MainTable and LengthTable serve as the room of the width-code tables
+// while they are read.
 // An entry is symbol << EntryWidthBits | width: literals are the entries
 // below 256 << EntryWidthBits.
 #define EntryWidthBits 4
@@ -37,5 +38,6 @@ void SortByWidth(int left, int right);
 void SortPackedByWidth(uint32_t* packed, int left, int right);
 int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table);
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast);
-// The same, also filling entries (symbol and width) for the fast loop.
+// The same with the code built into entries (symbol and width) instead: the
+// table is then only the room of the width-code table.
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries);

@@ -64,15 +64,15 @@ int ReadBlockTables(void) {
 }
 
 static unsigned DecodeMainSymbol(void) {
-  unsigned s = MainTable[BitWindow >> (32 - MainTableBits)];
-  SkipBits(MainWidths[s]);
-  return s;
+  unsigned entry = MainEntries[BitWindow >> (32 - MainTableBits)];
+  SkipBits(entry & EntryWidthMask);
+  return entry >> EntryWidthBits;
 }
 
 static unsigned DecodeLengthSymbol(void) {
-  unsigned l = LengthTable[BitWindow >> (32 - MainTableBits)];
-  SkipBits(LengthWidths[l]);
-  return l;
+  unsigned entry = LengthEntries[BitWindow >> (32 - MainTableBits)];
+  SkipBits(entry & EntryWidthMask);
+  return entry >> EntryWidthBits;
 }
 
 // Symbols 256..259: the k-th most recent distance, moved to the front.

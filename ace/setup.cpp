@@ -94,6 +94,8 @@ void ResetEngine(void) {
   BitsOverrun = 0;
   memset(MainTable, 0, sizeof MainTable);
   memset(LengthTable, 0, sizeof LengthTable);
+  memset(MainEntries, 0, sizeof MainEntries);
+  memset(LengthEntries, 0, sizeof LengthEntries);
   memset(MainWidths, 0, sizeof MainWidths);
   memset(LengthWidths, 0, sizeof LengthWidths);
   memset(WidthCodeWidths, 0, sizeof WidthCodeWidths);
