@@ -212,6 +212,7 @@ static void DecodeFast(void) {
   const uint16_t* const mainEntries = MainEntries;
   const uint16_t* const lengthEntries = LengthEntries;
   unsigned char* const dictionary = Dictionary;
+  const uint32_t mask = DictionaryMask;
   unsigned char* const outStart = dictionary + DictionaryPos;
   unsigned char* const outLimit = outStart + (ChunkTarget - produced);
   unsigned char* out = outStart;
@@ -267,8 +268,15 @@ static void DecodeFast(void) {
     unsigned length = (entry >> EntryWidthBits) + base;
     uint32_t back = d + 1;
     uint32_t pos = (uint32_t)(out - dictionary);
-    if (back <= pos) CopyBehindOvershooting(out, back, length);
-    else CopyWithin(pos, back, length);
+    if (back <= pos) {
+      CopyBehindOvershooting(out, back, length);
+    } else {
+      uint32_t source = (pos - back) & mask;
+      if (source > pos && source + length + OvershootRoom <= mask + 1)
+        CopyAheadOvershooting(out, dictionary + source, length);
+      else
+        CopyWithin(pos, back, length);
+    }
     out += length;
     if (blockLeft == 0 || out >= outLimit || in > inLimit) break;
   }

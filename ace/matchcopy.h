@@ -133,3 +133,19 @@ inline void CopyBehindOvershooting(unsigned char* to, uint32_t back, unsigned le
   }
   memcpy(to + length, kept, OvershootRoom);
 }
+
+// The source lies ahead of to (a distance that reached around the
+// dictionary), and the pieces read stay inside the dictionary. Every piece
+// is read before anything at or beyond it is written, so every byte read is
+// still the old one, even where source and match overlap; the room behind
+// the match is put back as it was.
+inline void CopyAheadOvershooting(unsigned char* to, const unsigned char* from, unsigned length) {
+  unsigned char kept[OvershootRoom];
+  memcpy(kept, to + length, OvershootRoom);
+  unsigned k = 0;
+  do {
+    CopySixteen(to + k, from + k);
+    k += 16;
+  } while (k < length);
+  memcpy(to + length, kept, OvershootRoom);
+}
