@@ -1,0 +1,44 @@
+// The install log read back as sections, one per installation run, for the
+// uninstaller and the list of installed products.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum {
+  SectionComplete = 0,     // ended with "<End>", files kept
+  SectionStopped = 1,      // no "<End>": the run was killed or is still going
+  SectionRemoved = 2,      // a stopped run whose files the wizard deleted
+  SectionUninstalled = 3,  // undone by a later uninstall
+};
+
+struct LogSection {
+  std::string product;
+  std::string version;
+  // Every line after the version line up to the section's end, each with
+  // its line ending as it stands in the log.
+  std::vector<std::string> records;
+  int state = SectionComplete;
+};
+
+// Reads the log at path (an OS/2 path). The uninstall marks (sections of
+// their own, see UninstallMark) are applied to the sections they undo and
+// are not listed. 1 on success; 0 when the log cannot be read, with errno
+// set; a log that does not exist is read as an empty one.
+int ReadLogSections(const char* path, std::vector<LogSection>& sections);
+
+// The lines that mark the last section of product and version that is
+// neither removed nor uninstalled as uninstalled. The log is only ever
+// appended to, so the mark is a section of its own that names the product.
+std::string UninstallMark(const std::string& product, const std::string& version);
+
+// The value of a record whose tag is tag ("<FileInst>"): the text after its
+// first comma without the line ending. 0 when line is no such record.
+int RecordValue(const std::string& line, const char* tag, std::string* value);
+
+// The directory the section installed into, as far as its records tell:
+// the deepest directory that holds every file it installed ("" when it
+// installed none).
+std::string SectionDestination(const LogSection& section);
+
+const char* SectionStateName(int state);

@@ -1,0 +1,131 @@
+// The uninstaller's file and directory steps.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/runtime.h"
+#include "system/uninstallsteps.h"
+
+namespace {
+
+std::vector<std::string> RecordValues(const LogSection& section, const char* tag) {
+  std::vector<std::string> values;
+  for (const std::string& record : section.records) {
+    std::string value;
+    if (RecordValue(record, tag, &value) && !value.empty()) values.push_back(value);
+  }
+  return values;
+}
+
+int Lists(const LogSection& section, const char* tag, const std::string& path) {
+  for (const std::string& value : RecordValues(section, tag))
+    if (SamePath(value, path)) return 1;
+  return 0;
+}
+
+int Stands(const LogSection& section) {
+  return section.state == SectionComplete || section.state == SectionStopped;
+}
+
+// The installation that keeps path: one of another product, or a later
+// one, that still stands and lists it. nullptr when none does.
+const LogSection* Keeper(const std::vector<LogSection>& sections, size_t chosen, const std::string& path) {
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (i == chosen || !Stands(sections[i])) continue;
+    if (i < chosen && sections[i].product == sections[chosen].product) continue;  // replaced by the chosen one
+    if (Lists(sections[i], "<FileInst>", path)) return &sections[i];
+  }
+  return nullptr;
+}
+
+void AddOnce(std::vector<std::string>& paths, const std::string& path) {
+  for (const std::string& known : paths)
+    if (SamePath(known, path)) return;
+  paths.push_back(path);
+}
+
+int IsBelow(const std::string& path, const std::string& dir) {
+  return path.size() > dir.size() && SamePath(path.substr(0, dir.size()), dir) && path[dir.size()] == '\\';
+}
+
+int Depth(const std::string& path) { return (int)std::count(path.begin(), path.end(), '\\'); }
+
+// Directories left by earlier uninstalls that hold what this one removes.
+std::vector<std::string> LeftAbove(const std::vector<LogSection>& sections, size_t chosen,
+                                   const std::vector<std::string>& removed) {
+  std::vector<std::string> dirs;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (i == chosen || sections[i].state != SectionUninstalled) continue;
+    for (const std::string& dir : RecordValues(sections[i], "<NewDir>"))
+      for (const std::string& path : removed)
+        if (IsBelow(path, dir)) AddOnce(dirs, dir);
+  }
+  return dirs;
+}
+
+void DeleteFile(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
+  if (!RtExists(path.c_str())) {
+    Report(request, "already gone: " + path);
+  } else if (request.dryRun) {
+    Report(request, "would delete " + path);
+  } else if (RtRemove(path.c_str()) == 0) {
+    Report(request, "deleted " + path);
+  } else {
+    Report(request, "cannot delete " + path + ": " + std::strerror(errno));
+    tally.failures++;
+  }
+}
+
+void RemoveDirectory(const UninstallRequest& request, const std::string& dir, int own) {
+  if (!RtIsDir(dir.c_str())) {
+    if (own) Report(request, "already gone: " + dir);
+  } else if (request.dryRun) {
+    Report(request, "would remove the directory " + dir + " if nothing else is left in it");
+  } else if (RtRmdir(dir.c_str()) == 0) {
+    Report(request, "removed the directory " + dir);
+  } else if (own) {
+    Report(request, "left the directory " + dir + ": it holds files that are not this installation's");
+  }
+}
+
+}  // namespace
+
+int SamePath(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? (char)(a[i] - 32) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? (char)(b[i] - 32) : b[i];
+    if (x != y && !((x == '\\' || x == '/') && (y == '\\' || y == '/'))) return 0;
+  }
+  return 1;
+}
+
+void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t chosen,
+                        UninstallTally& tally) {
+  std::vector<std::string> files;
+  for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) AddOnce(files, file);
+  for (const std::string& file : files) {
+    const LogSection* keeper = Keeper(sections, chosen, file);
+    if (keeper)
+      Report(request, "kept " + file + ": " + keeper->product + " " + keeper->version + " lists it too");
+    else
+      DeleteFile(request, file, tally);
+  }
+}
+
+void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
+                              size_t chosen) {
+  std::vector<std::string> own;
+  for (const std::string& dir : RecordValues(sections[chosen], "<NewDir>")) AddOnce(own, dir);
+  std::vector<std::string> removed = own;
+  for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) removed.push_back(file);
+  std::vector<std::string> left = LeftAbove(sections, chosen, removed);
+  std::vector<std::pair<std::string, int>> dirs;
+  for (const std::string& dir : own) dirs.push_back({dir, 1});
+  for (const std::string& dir : left)
+    if (std::none_of(own.begin(), own.end(), [&](const std::string& o) { return SamePath(o, dir); }))
+      dirs.push_back({dir, 0});
+  std::stable_sort(dirs.begin(), dirs.end(),
+                   [](const auto& a, const auto& b) { return Depth(a.first) > Depth(b.first); });
+  for (const auto& [dir, isOwn] : dirs) RemoveDirectory(request, dir, isOwn);
+}
