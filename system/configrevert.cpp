@@ -10,11 +10,6 @@ namespace {
 const char* const RemovedTag = "<CSRemLine>,";
 const char* const AddedTag = "<CSAddLine>,";
 
-std::string WithoutLineEnding(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-  return text;
-}
-
 int SameLine(const std::string& a, const std::string& b) { return WithoutLineEnding(a) == WithoutLineEnding(b); }
 
 // A quoted line that had no ending of its own may have the next record

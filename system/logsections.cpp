@@ -12,11 +12,6 @@ namespace {
 
 const char* const UninstalledTag = "<Uninstalled>";
 
-std::string WithoutLineEnding(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-  return text;
-}
-
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 // Lines are kept whole, however long, with their endings.
@@ -97,6 +92,11 @@ void SplitSections(const std::vector<std::string>& lines, std::vector<LogSection
 }
 
 }  // namespace
+
+std::string WithoutLineEnding(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
 
 int RecordValue(const std::string& line, const char* tag, std::string* value) {
   size_t length = std::strlen(tag);

@@ -41,4 +41,7 @@ int RecordValue(const std::string& line, const char* tag, std::string* value);
 // installed none).
 std::string SectionDestination(const LogSection& section);
 
+// text without the carriage returns and line feeds at its end.
+std::string WithoutLineEnding(std::string text);
+
 const char* SectionStateName(int state);

@@ -1,0 +1,283 @@
+// Uninstalling with `tarven system uninstall`: products installed by the
+// real installer on the emulated system, then taken away again.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/emu.h"
+#include "tests/e2e/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> AcceptEverything = {"press 256 260", "answer yes", "answer yes", "press 256 260"};
+
+// The sample with a folder (found by its object id), the program on the
+// desktop (no id: found by title and place) and a shadow in the folder.
+std::vector<std::string> SampleWithObjects() {
+  std::vector<std::string> fields = SampleSettings();
+  fields[4] = "Sample Folder,,<WP_DESKTOP>,<SAMPLE_FOLDER>,";
+  fields[6] = "Read me,doc\\readme.txt,<SAMPLE_FOLDER>";
+  return fields;
+}
+
+std::string SamplePayload() { return Payload(SampleWithObjects(), {{0, StoredAceArchive(SampleMembers()), 3}}); }
+
+// A second product in the sample's directory that has doc\readme.txt too.
+std::string OtherPayload() {
+  std::vector<std::string> fields = {"Other", "2.0", "Other Installer", "C:\\APPS\\SAMPLE", "", "", "", "", "",
+                                     "525", "127", "1", "Other 2.0"};
+  std::vector<StoredMember> members = {{"doc\\readme.txt", "Read me first.\r\n"}, {"other.exe", "other"}};
+  return Payload(fields, {{0, StoredAceArchive(members), 2}});
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class UninstallTest : public InstallerTest {
+ public:
+  using InstallerTest::Exists;
+  using InstallerTest::Host;
+  using InstallerTest::Objects;
+  using InstallerTest::Read;
+  using InstallerTest::Write;
+
+  // Runs the tarven command on this test's system.
+  Outcome Tarven(const std::vector<std::string>& args) {
+    std::string command = std::string("'") + TARVEN_PATH + "' system --system '" + system.string() + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "' </dev/null";
+    int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = ReadFile(root / "out.txt");
+    outcome.err = ReadFile(root / "err.txt");
+    EmuUseSystem(system.c_str());
+    return outcome;
+  }
+
+  void InstallSample() { ASSERT_EQ(Install(SamplePayload(), Steps(ChooseDefaults, AcceptEverything)).exitCode, 0); }
+
+  void InstallOther() {
+    // doc\readme.txt is there already: Yes at the overwrite prompt.
+    ASSERT_EQ(Install(OtherPayload(), Steps(ChooseDefaults, {"press 256 260", "press 269 265", "press 256 260"}))
+                  .exitCode,
+              0);
+  }
+
+  // Every file below the boot drive with its bytes, and the objects.
+  std::string Snapshot() {
+    std::string all;
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(Host("C:\\"))) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const fs::path& path : paths)
+      all += path.string() + (fs::is_directory(path) ? "/\n" : "\n" + ReadFile(path) + "\n");
+    return all + Objects();
+  }
+
+  std::string configBefore;
+
+ private:
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+};
+
+struct UninstallCase {
+  const char* name;
+  std::function<void(UninstallTest&)> arrange;
+  std::vector<std::string> args;
+  int exitCode;
+  std::vector<std::string> said;  // in the output or the complaint, in this order
+  std::function<void(UninstallTest&, const Outcome&)> check;
+};
+
+void PrintTo(const UninstallCase& c, std::ostream* out) { *out << c.name; }
+
+void ExpectSampleGone(UninstallTest& t) {
+  for (const char* path : {"C:\\APPS\\SAMPLE\\doc\\readme.txt", "C:\\APPS\\SAMPLE\\sample.exe",
+                           "C:\\APPS\\SAMPLE\\doc", "C:\\APPS\\SAMPLE", "C:\\APPS"})
+    EXPECT_FALSE(t.Exists(path)) << path;
+  EXPECT_EQ(t.Objects(), "");
+  EXPECT_EQ(t.Read("C:\\CONFIG.SYS"), t.configBefore);
+}
+
+const std::string EditedLibpath = "LIBPATH=.;C:\\OS2\\DLL;C:\\APPS\\SAMPLE;D:\\MINE;\r\n";
+
+const UninstallCase Cases[] = {
+    {"SampleInstalledThenUninstalled",
+     [](UninstallTest& t) { t.InstallSample(); },
+     {"uninstall", "Sample"},
+     0,
+     {"put back into C:\\CONFIG.SYS: LIBPATH=.;C:\\OS2\\DLL;", "took out of C:\\CONFIG.SYS: SET USER=guest",
+      "destroyed WPShadow \"Read me\"", "destroyed WPProgram \"Sample\" in the desktop",
+      "destroyed WPFolder \"Sample Folder\" <SAMPLE_FOLDER>", "deleted C:\\APPS\\SAMPLE\\doc\\readme.txt",
+      "removed the directory C:\\APPS\\SAMPLE\\doc", "removed the directory C:\\APPS\n",
+      "Sample 1.0 is uninstalled"},
+     [](UninstallTest& t, const Outcome&) {
+       ExpectSampleGone(t);
+       EXPECT_NE(t.Read("C:\\CONFIG.NST").find("SET USER=guest\r\n"), std::string::npos);
+       Outcome listed = t.Tarven({"installed"});
+       EXPECT_NE(listed.out.find("Sample   1.0      uninstalled  C:\\APPS\\SAMPLE"), std::string::npos)
+           << listed.out;
+     }},
+    {"TwoProductsShareADirectoryAndAFile",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       t.InstallOther();
+     },
+     {"uninstall", "Sample"},
+     0,
+     {"kept C:\\APPS\\SAMPLE\\doc\\readme.txt: Other 2.0 lists it too", "deleted C:\\APPS\\SAMPLE\\sample.exe",
+      "left the directory C:\\APPS\\SAMPLE\\doc: it holds files", "left the directory C:\\APPS\\SAMPLE:"},
+     [](UninstallTest& t, const Outcome&) {
+       EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "Read me first.\r\n");
+       EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\other.exe"), "other");
+       EXPECT_FALSE(t.Exists("C:\\APPS\\SAMPLE\\sample.exe"));
+       // The other product then takes the rest, the directories the first
+       // one had to leave included.
+       Outcome other = t.Tarven({"uninstall", "Other"});
+       EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
+       EXPECT_FALSE(t.Exists("C:\\APPS")) << other.out;
+       EXPECT_EQ(t.Read("C:\\CONFIG.SYS"), t.configBefore);
+     }},
+    {"FileOfTheUserInAProductDirectory",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       t.Write("C:\\APPS\\SAMPLE\\notes.txt", "mine");
+     },
+     {"uninstall", "Sample"},
+     0,
+     {"removed the directory C:\\APPS\\SAMPLE\\doc",
+      "left the directory C:\\APPS\\SAMPLE: it holds files that are not this installation's",
+      "left the directory C:\\APPS: it holds files"},
+     [](UninstallTest& t, const Outcome&) {
+       EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\notes.txt"), "mine");
+       EXPECT_FALSE(t.Exists("C:\\APPS\\SAMPLE\\sample.exe"));
+       EXPECT_FALSE(t.Exists("C:\\APPS\\SAMPLE\\doc"));
+     }},
+    {"ConfigSysLineEditedSince",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       std::string config = t.Read("C:\\CONFIG.SYS");
+       size_t at = config.find("LIBPATH=");
+       config.replace(at, config.find('\n', at) + 1 - at, EditedLibpath);
+       t.Write("C:\\CONFIG.SYS", config);
+     },
+     {"uninstall", "Sample"},
+     0,
+     {"left alone in C:\\CONFIG.SYS: LIBPATH=.;C:\\OS2\\DLL;C:\\APPS\\SAMPLE; (changed since the installation)",
+      "took out of C:\\CONFIG.SYS: SET USER=guest", "Sample 1.0 is uninstalled"},
+     [](UninstallTest& t, const Outcome&) {
+       std::string expected = t.configBefore;
+       size_t at = expected.find("LIBPATH=");
+       expected.replace(at, expected.find('\n', at) + 1 - at, EditedLibpath);
+       EXPECT_EQ(t.Read("C:\\CONFIG.SYS"), expected);
+     }},
+    {"SecondUninstall",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       ASSERT_EQ(t.Tarven({"uninstall", "Sample"}).exitCode, 0);
+     },
+     {"uninstall", "Sample"},
+     1,
+     {"Sample is not installed"},
+     nullptr},
+    {"DryRunChangesNothing",
+     [](UninstallTest& t) { t.InstallSample(); },
+     {"uninstall", "Sample", "--dry-run"},
+     0,
+     {"would take out of C:\\CONFIG.SYS: SET USER=guest", "would destroy WPShadow \"Read me\"",
+      "would delete C:\\APPS\\SAMPLE\\sample.exe", "would remove the directory C:\\APPS\\SAMPLE\\doc"},
+     nullptr},  // the table's runner compares the whole system
+    {"KilledRunsSectionIsOfferedForRemoval",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       // What a run killed after its files leaves: the section ends there.
+       std::string log = t.Read(LogFilePath);
+       t.Write(LogFilePath, log.substr(0, log.find("<WPSFolderAdd>")));
+     },
+     {"uninstall", "Sample"},
+     1,
+     {"did not finish", "It lists 2 files and 3 directories", "--unfinished"},
+     [](UninstallTest& t, const Outcome&) {
+       EXPECT_TRUE(t.Exists("C:\\APPS\\SAMPLE\\sample.exe"));
+       Outcome removal = t.Tarven({"uninstall", "Sample", "--unfinished"});
+       EXPECT_EQ(removal.exitCode, 0) << removal.out << removal.err;
+       EXPECT_FALSE(t.Exists("C:\\APPS")) << removal.out;
+       EXPECT_EQ(t.Tarven({"uninstall", "Sample"}).exitCode, 1);
+     }},
+    {"UnknownProduct",
+     [](UninstallTest& t) { t.InstallSample(); },
+     {"uninstall", "Sampl"},
+     1,
+     {"Sampl is not installed"},
+     nullptr},
+    {"OtherVersionOnly",
+     [](UninstallTest& t) { t.InstallSample(); },
+     {"uninstall", "Sample", "--version", "2.0"},
+     1,
+     {"Sample 2.0 is not installed"},
+     nullptr},
+    {"UnreadableLog",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       fs::remove(t.Host(LogFilePath));
+       fs::create_directory(t.Host(LogFilePath));  // opens, but reading fails
+     },
+     {"uninstall", "Sample"},
+     1,
+     {"cannot read the install log C:\\OS2\\INSTALL\\TARVIX.LOG"},
+     nullptr},
+    {"ConfigSysCannotBeWritten",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       // A directory where the new file would be written first.
+       fs::create_directory(t.Host("C:\\") / "CONFIG.TMP");
+     },
+     {"uninstall", "Sample"},
+     1,
+     {"cannot write C:\\CONFIG.SYS; it is left as it was and nothing was changed"},
+     nullptr},
+};
+
+class UninstallCases : public UninstallTest, public ::testing::WithParamInterface<UninstallCase> {};
+
+TEST_P(UninstallCases, UndoesWhatTheLogSectionRecords) {
+  const UninstallCase& c = GetParam();
+  configBefore = Read("C:\\CONFIG.SYS");
+  c.arrange(*this);
+  if (HasFatalFailure()) return;
+  std::string before = Snapshot();
+
+  Outcome outcome = Tarven(c.args);
+
+  EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.out << outcome.err;
+  std::string said = outcome.out + outcome.err;
+  size_t from = 0;
+  for (const std::string& text : c.said) {
+    size_t at = said.find(text, from);
+    EXPECT_NE(at, std::string::npos) << "\"" << text << "\" (in this order) in:\n" << said;
+    if (at != std::string::npos) from = at;
+  }
+  // A refusal and a dry run leave every file, line and object as it was.
+  if (c.exitCode != 0 || std::find(c.args.begin(), c.args.end(), "--dry-run") != c.args.end()) {
+    EXPECT_EQ(Snapshot(), before);
+  }
+  if (c.check) c.check(*this, outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uninstall, UninstallCases, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
