@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/installstate.h"
 #include "platform/runtime.h"
 #include "system/uninstallsteps.h"
 
@@ -63,8 +64,34 @@ std::vector<std::string> LeftAbove(const std::vector<LogSection>& sections, size
   return dirs;
 }
 
+// A drive, a colon and a path from its root, without "." or ".." steps:
+// the only names a run records. Anything else would be resolved against
+// whatever directory is current now, or could climb out of the destination.
+int IsPlainFullPath(const std::string& path) {
+  int drive = path.size() >= 3 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+              (path[2] == '\\' || path[2] == '/');
+  if (!drive) return 0;
+  size_t start = 3;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    std::string step = path.substr(start, end - start);
+    if (step == "." || step == "..") return 0;
+    start = end + 1;
+  }
+  return 1;
+}
+
+// The log and CONFIG.SYS with its backup are the system's, whatever a log
+// line says.
+int IsSystemFile(const std::string& path) {
+  return SamePath(path, LogPath) || SamePath(path, ConfigSysPath) || SamePath(path, ConfigBackupPath);
+}
+
 void DeleteFile(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
-  if (!RtExists(path.c_str())) {
+  if (!IsPlainFullPath(path) || IsSystemFile(path)) {
+    Report(request, "left " + path + ": not a file an installation makes");
+  } else if (!RtExists(path.c_str())) {
     Report(request, "already gone: " + path);
   } else if (request.dryRun) {
     Report(request, "would delete " + path);
@@ -77,7 +104,9 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
 }
 
 void RemoveDirectory(const UninstallRequest& request, const std::string& dir, int own) {
-  if (!RtIsDir(dir.c_str())) {
+  if (!IsPlainFullPath(dir)) {
+    if (own) Report(request, "left " + dir + ": not a directory an installation makes");
+  } else if (!RtIsDir(dir.c_str())) {
     if (own) Report(request, "already gone: " + dir);
   } else if (request.dryRun) {
     Report(request, "would remove the directory " + dir + " if nothing else is left in it");
