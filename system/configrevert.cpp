@@ -10,6 +10,12 @@ namespace {
 const char* const RemovedTag = "<CSRemLine>,";
 const char* const AddedTag = "<CSAddLine>,";
 
+// A quoted line keeps its own ending; one without gets carriage return and
+// line feed, so that the next record starts a line of its own.
+std::string WithLineEnding(const std::string& line) {
+  return !line.empty() && line.back() == '\n' ? line : line + "\r\n";
+}
+
 int SameLine(const std::string& a, const std::string& b) { return WithoutLineEnding(a) == WithoutLineEnding(b); }
 
 // A quoted line that had no ending of its own may have the next record
@@ -41,16 +47,17 @@ ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& chang
   int appended = change.removed.empty();
   long at = FindLine(lines, change.added, appended);
   if (at >= 0) {
+    std::string before = lines[at];
     if (appended) {
       lines.erase(lines.begin() + at);
-      return {RevertTakenOut, WithoutLineEnding(change.added)};
+      return {RevertTakenOut, WithoutLineEnding(change.added), before, ""};
     }
     lines[at] = change.removed;
-    return {RevertPutBack, WithoutLineEnding(change.removed)};
+    return {RevertPutBack, WithoutLineEnding(change.removed), before, change.removed};
   }
   if (appended || FindLine(lines, change.removed, 0) >= 0)
-    return {RevertAlreadyDone, WithoutLineEnding(appended ? change.added : change.removed)};
-  return {RevertChangedSince, WithoutLineEnding(change.added)};
+    return {RevertAlreadyDone, WithoutLineEnding(appended ? change.added : change.removed), "", ""};
+  return {RevertChangedSince, WithoutLineEnding(change.added), "", ""};
 }
 
 }  // namespace
@@ -78,8 +85,18 @@ std::vector<ConfigRevertNote> RevertConfigChanges(std::vector<std::string>& line
   return notes;
 }
 
-int WriteRevertedConfig(const std::vector<std::string>& lines) {
+std::string UndoRecords(const std::vector<ConfigRevertNote>& notes) {
+  std::string records;
+  for (const ConfigRevertNote& note : notes) {
+    if (note.outcome != RevertTakenOut && note.outcome != RevertPutBack) continue;
+    records += std::string(RemovedTag) + WithLineEnding(note.before);
+    if (note.outcome == RevertPutBack) records += std::string(AddedTag) + WithLineEnding(note.after);
+  }
+  return records;
+}
+
+int WriteRevertedConfig(const std::vector<std::string>& lines, const std::string& records) {
   ConfigLines = lines;
-  ConfigRecords.clear();  // an undo writes no change records
+  ConfigRecords = records;
   return WriteConfigLines() == 0;
 }

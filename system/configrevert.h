@@ -28,6 +28,9 @@ enum {
 struct ConfigRevertNote {
   int outcome;
   std::string line;  // the line taken out, put back, or left alone
+  // For lines taken out or put back: the line as it stood before the undo
+  // and the line put in its place ("" for one taken out), with endings.
+  std::string before, after;
 };
 
 // Undoes changes on lines (CONFIG.SYS in memory, one entry a line with its
@@ -36,7 +39,13 @@ struct ConfigRevertNote {
 std::vector<ConfigRevertNote> RevertConfigChanges(std::vector<std::string>& lines,
                                                   const std::vector<ConfigChange>& changes);
 
+// The log records of what the undo changed, in the installer's forms:
+// "<CSRemLine>" with the line as it stood, followed by "<CSAddLine>" with
+// the line put back; a line taken out has its "<CSRemLine>" alone.
+std::string UndoRecords(const std::vector<ConfigRevertNote>& notes);
+
 // Puts lines in place as the new CONFIG.SYS through the installer's own
-// update, keeping the previous file as CONFIG.NST. 1 on success; on failure
-// CONFIG.SYS is unchanged.
-int WriteRevertedConfig(const std::vector<std::string>& lines);
+// update, keeping the previous file as CONFIG.NST, with records logged as
+// the installer logs its changes. 1 on success; on failure CONFIG.SYS is
+// unchanged.
+int WriteRevertedConfig(const std::vector<std::string>& lines, const std::string& records);

@@ -10,6 +10,7 @@
 
 namespace {
 
+const char* const UninstallTag = "<Uninstall>";
 const char* const UninstalledTag = "<Uninstalled>";
 
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
@@ -38,7 +39,12 @@ std::string ProductOf(const std::string& header) {
   return name;
 }
 
+int IsUninstall(const LogSection& section) {
+  return !section.records.empty() && StartsWith(section.records[0], UninstallTag);
+}
+
 int IsMark(const LogSection& section) {
+  if (!IsUninstall(section)) return 0;
   for (const std::string& record : section.records)
     if (StartsWith(record, UninstalledTag)) return 1;
   return 0;
@@ -86,7 +92,7 @@ void SplitSections(const std::vector<std::string>& lines, std::vector<LogSection
     SetState(section);
     if (IsMark(section))
       ApplyMark(sections, section);
-    else
+    else if (!IsUninstall(section))
       sections.push_back(section);
   }
 }
@@ -122,8 +128,8 @@ int ReadLogSections(const char* path, std::vector<LogSection>& sections) {
   return 1;
 }
 
-std::string UninstallMark(const std::string& product, const std::string& version) {
-  return "[" + product + "]\r\n<Version>," + version + "\r\n" + UninstalledTag + "\r\n<End>\r\n";
+std::string UninstallHeader(const std::string& product, const std::string& version) {
+  return "[" + product + "]\r\n<Version>," + version + "\r\n" + UninstallTag + "\r\n";
 }
 
 std::string SectionDestination(const LogSection& section) {

@@ -27,10 +27,15 @@ struct LogSection {
 // set; a log that does not exist is read as an empty one.
 int ReadLogSections(const char* path, std::vector<LogSection>& sections);
 
-// The lines that mark the last section of product and version that is
-// neither removed nor uninstalled as uninstalled. The log is only ever
-// appended to, so the mark is a section of its own that names the product.
-std::string UninstallMark(const std::string& product, const std::string& version);
+// An uninstall writes a section of its own, since the log is only ever
+// appended to: the header of the product and version, "<Uninstall>", the
+// records of the CONFIG.SYS lines it changed, and at the end, once
+// everything is removed, "<Uninstalled>" and "<End>". That marks the last
+// earlier section of the product and version that still stands as
+// uninstalled. An uninstall section without "<Uninstalled>" (one that
+// failed or was killed) marks nothing.
+std::string UninstallHeader(const std::string& product, const std::string& version);
+inline constexpr const char* UninstallEnd = "<Uninstalled>\r\n<End>\r\n";
 
 // The value of a record whose tag is tag ("<FileInst>"): the text after its
 // first comma without the line ending. 0 when line is no such record.

@@ -61,24 +61,80 @@ std::string ConfigNoteText(const ConfigRevertNote& note, int dryRun) {
   }
 }
 
-// CONFIG.SYS back as it was before the run. 1 when done or nothing to do.
-int RevertConfig(const UninstallRequest& request, const LogSection& section) {
+// What undoing the section's CONFIG.SYS changes makes of the file.
+struct ConfigUndo {
+  int needed = 0;  // the section changed CONFIG.SYS
+  std::vector<std::string> lines;
+  std::vector<ConfigRevertNote> notes;
+  int changed = 0;  // lines differ from the file as it stands
+};
+
+int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, ConfigUndo& undo) {
   std::vector<ConfigChange> changes = SectionConfigChanges(section);
   if (changes.empty()) return 1;
+  undo.needed = 1;
   if (ReadConfigLines() != 0) {
     Complain(request, std::string("cannot read ") + ConfigSysPath + ": " + std::strerror(errno) +
                           "; nothing was changed");
     return 0;
   }
-  std::vector<std::string> before = ConfigLines, lines = ConfigLines;
+  undo.lines = ConfigLines;
   ConfigLines.clear();
-  std::vector<ConfigRevertNote> notes = RevertConfigChanges(lines, changes);
-  if (lines != before && !request.dryRun && !WriteRevertedConfig(lines)) {
-    Complain(request, std::string("cannot write ") + ConfigSysPath + "; it is left as it was and nothing was changed");
-    return 0;
-  }
-  for (const ConfigRevertNote& note : notes) Report(request, ConfigNoteText(note, request.dryRun));
+  std::vector<std::string> before = undo.lines;
+  undo.notes = RevertConfigChanges(undo.lines, changes);
+  undo.changed = undo.lines != before;
   return 1;
+}
+
+int ApplyConfigUndo(const UninstallRequest& request, const ConfigUndo& undo) {
+  if (undo.changed && !request.dryRun) {
+    if (!WriteRevertedConfig(undo.lines, TakeSectionHeader() + UndoRecords(undo.notes))) {
+      Complain(request, std::string("cannot write ") + ConfigSysPath + "; it is left as it was and nothing was changed");
+      return 0;
+    }
+    SectionHeaderLogged();
+  }
+  for (const ConfigRevertNote& note : undo.notes) Report(request, ConfigNoteText(note, request.dryRun));
+  return 1;
+}
+
+// The steps that change the system, inside the uninstall's log section.
+int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t found,
+                 const ConfigUndo& undo) {
+  const LogSection& section = sections[found];
+  if (!request.dryRun && !BeginUninstallSection(section)) {
+    Complain(request, std::string("cannot open the install log ") + LogPath + ": " + std::strerror(errno) +
+                          "; nothing was changed");
+    return 1;
+  }
+  if (!ApplyConfigUndo(request, undo)) {
+    EndUninstallSection(0);
+    return 1;
+  }
+  if (!request.dryRun && !WriteSectionHeader()) {
+    EndUninstallSection(0);
+    Complain(request, std::string("cannot write the install log ") + LogPath + ": " + std::strerror(errno) +
+                          "; nothing was changed");
+    return 1;
+  }
+  UninstallTally tally;
+  DestroySectionObjects(request, section, tally);
+  DeleteSectionFiles(request, sections, found, tally);
+  RemoveSectionDirectories(request, sections, found);
+  if (request.dryRun) return 0;
+  int logged = EndUninstallSection(tally.failures == 0);
+  if (tally.failures > 0) {
+    Complain(request, std::to_string(tally.failures) + " of the installation's files or objects could not be "
+                          "removed; it stays recorded as installed, so that uninstalling again retries them");
+    return 1;
+  }
+  if (!logged) {
+    Complain(request, std::string("everything was removed, but the install log ") + LogPath +
+                          " could not be written: it still lists " + section.product + " as installed");
+    return 1;
+  }
+  Report(request, section.product + " " + section.version + " is uninstalled");
+  return 0;
 }
 
 }  // namespace
@@ -114,24 +170,9 @@ int UninstallProduct(const UninstallRequest& request) {
     OfferUnfinishedRemoval(request, section);
     return 1;
   }
+  ConfigUndo undo;
+  if (!PlanConfigUndo(request, section, undo)) return 1;
   Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
                    section.version + " from " + SectionDestination(section));
-  if (!RevertConfig(request, section)) return 1;
-  UninstallTally tally;
-  DestroySectionObjects(request, section, tally);
-  DeleteSectionFiles(request, sections, (size_t)found, tally);
-  RemoveSectionDirectories(request, sections, (size_t)found);
-  if (request.dryRun) return 0;
-  if (tally.failures > 0) {
-    Complain(request, std::to_string(tally.failures) + " of the installation's files or objects could not be "
-                          "removed; it stays recorded as installed, so that uninstalling again retries them");
-    return 1;
-  }
-  if (!AppendUninstallMark(section)) {
-    Complain(request, std::string("everything was removed, but the install log ") + LogPath +
-                          " could not be written: it still lists " + section.product + " as installed");
-    return 1;
-  }
-  Report(request, section.product + " " + section.version + " is uninstalled");
-  return 0;
+  return RunUninstall(request, sections, (size_t)found, undo);
 }

@@ -1,6 +1,5 @@
-// Recording in the install log that a section is uninstalled. Every write
-// is checked: a mark that did not reach the disk must not be reported as
-// made.
+// The uninstall's own section of the install log. Every write is checked:
+// a mark that did not reach the disk must not be reported as made.
 #include <string>
 
 #include "core/installstate.h"
@@ -9,7 +8,10 @@
 
 namespace {
 
-// A log whose last line was cut (a full disk) would glue the mark to it.
+std::string PendingHeader;
+int HeaderLogged;  // the section's header is in the log
+
+// A log whose last line was cut (a full disk) would glue the header to it.
 int EndsWithLineFeed(const char* path) {
   FILE* log = RtOpen(path, "rb");
   if (!log) return 1;  // no log yet: nothing to glue to
@@ -19,15 +21,40 @@ int EndsWithLineFeed(const char* path) {
   return last == EOF || last == '\n';
 }
 
+int WriteWhole(const std::string& text) {
+  return fwrite(text.data(), 1, text.size(), LogFile) == text.size() && fflush(LogFile) == 0;
+}
+
 }  // namespace
 
-int AppendUninstallMark(const LogSection& section) {
-  std::string text = UninstallMark(section.product, section.version);
-  if (!EndsWithLineFeed(LogPath)) text = "\r\n" + text;
-  FILE* log = RtOpen(LogPath, "ab");
-  if (!log) return 0;
-  int written = fwrite(text.data(), 1, text.size(), log) == text.size();
-  written = fflush(log) == 0 && written;
-  written = fclose(log) == 0 && written;
+int BeginUninstallSection(const LogSection& section) {
+  HeaderLogged = 0;
+  PendingHeader = UninstallHeader(section.product, section.version);
+  if (!EndsWithLineFeed(LogPath)) PendingHeader = "\r\n" + PendingHeader;
+  LogFile = RtOpen(LogPath, "ab");
+  return LogFile != nullptr;
+}
+
+std::string TakeSectionHeader(void) {
+  std::string header;
+  header.swap(PendingHeader);
+  return header;
+}
+
+void SectionHeaderLogged(void) { HeaderLogged = 1; }
+
+int WriteSectionHeader(void) {
+  if (HeaderLogged) return 1;
+  HeaderLogged = LogFile && WriteWhole(TakeSectionHeader());
+  return HeaderLogged;
+}
+
+int EndUninstallSection(int done) {
+  if (!LogFile) return 0;
+  int written = HeaderLogged ? WriteWhole(done ? UninstallEnd : "<End>\r\n") : !done;
+  PendingHeader.clear();
+  HeaderLogged = 0;
+  written = fclose(LogFile) == 0 && written;
+  LogFile = nullptr;
   return written;
 }

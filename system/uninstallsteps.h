@@ -30,6 +30,16 @@ void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSe
 void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
                               size_t chosen);
 
-// Appends the mark that the section is uninstalled, starting on a line of
-// its own. 1 when it was written whole.
-int AppendUninstallMark(const LogSection& section);
+// Opens LogFile for appending, with the header of the uninstall's own
+// section (UninstallHeader) held back until the first change: either
+// TakeSectionHeader hands it to the CONFIG.SYS update, which logs it with
+// its records, or WriteSectionHeader writes it. 1 when the log is open.
+int BeginUninstallSection(const LogSection& section);
+std::string TakeSectionHeader(void);
+void SectionHeaderLogged(void);  // the update that took it has logged it
+int WriteSectionHeader(void);
+
+// Ends the uninstall's section, with the mark that the installation is
+// uninstalled when done is set, and closes LogFile. A section whose header
+// was never written is dropped whole. 1 when written whole.
+int EndUninstallSection(int done);

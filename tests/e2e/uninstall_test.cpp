@@ -127,6 +127,15 @@ const UninstallCase Cases[] = {
      [](UninstallTest& t, const Outcome&) {
        ExpectSampleGone(t);
        EXPECT_NE(t.Read("C:\\CONFIG.NST").find("SET USER=guest\r\n"), std::string::npos);
+       // The uninstall's own section: what it changed in CONFIG.SYS, and
+       // the mark at its end.
+       std::string log = t.Read(LogFilePath);
+       std::string own = log.substr(log.find("<End>\r\n") + 7);
+       EXPECT_EQ(own,
+                 "[Sample]\r\n<Version>,1.0\r\n<Uninstall>\r\n"
+                 "<CSRemLine>,LIBPATH=.;C:\\OS2\\DLL;C:\\APPS\\SAMPLE;\r\n<CSAddLine>,LIBPATH=.;C:\\OS2\\DLL;\r\n"
+                 "<CSRemLine>,SET USER=guest\r\n"
+                 "<Uninstalled>\r\n<End>\r\n");
        Outcome listed = t.Tarven({"installed"});
        EXPECT_NE(listed.out.find("Sample   1.0      uninstalled  C:\\APPS\\SAMPLE"), std::string::npos)
            << listed.out;

@@ -28,6 +28,10 @@ std::string Header(const char* product, const char* version) {
 
 const std::string Files = "<FileInst>,C:\\APP\\a.txt\r\n";
 
+std::string Mark(const char* product, const char* version) {
+  return UninstallHeader(product, version) + "<CSRemLine>,SET A=1\r\n" + UninstallEnd;
+}
+
 TEST_F(LogSectionsTest, StatesOfSections) {
   struct Case {
     const char* what;
@@ -40,20 +44,28 @@ TEST_F(LogSectionsTest, StatesOfSections) {
        "Sample 1.0 complete\nSample 1.1 stopped\nTool 2 removed\n"},
       {"a mark undoes the last standing section of its product and version, not a removed one",
        Header("Sample", "1.0") + Files + "<End>\r\n" + Header("Sample", "1.0") + Files + "<Removed>\r\n<End>\r\n" +
-           UninstallMark("Sample", "1.0"),
+           Mark("Sample", "1.0"),
        "Sample 1.0 uninstalled\nSample 1.0 removed\n"},
       {"two marks undo two installations, last first",
        Header("Sample", "1.0") + "<End>\r\n" + Header("Sample", "1.0") + "<End>\r\n" + Header("Sample", "2.0") +
-           "<End>\r\n" + UninstallMark("Sample", "1.0") + UninstallMark("Sample", "1.0"),
+           "<End>\r\n" + Mark("Sample", "1.0") + Mark("Sample", "1.0"),
        "Sample 1.0 uninstalled\nSample 1.0 uninstalled\nSample 2.0 complete\n"},
       {"names are whole: [Sample Pro] is not Sample, 1.0b is not 1.0",
        Header("Sample Pro", "1.0") + "<End>\r\n" + Header("Sample", "1.0b") + "<End>\r\n" +
-           UninstallMark("Sample", "1.0"),
+           Mark("Sample", "1.0"),
        "Sample Pro 1.0 complete\nSample 1.0b complete\n"},
       {"a [ line without its version line directly after it begins no section",
        "[Sample]\r\n<Start>\r\n<Version>,1.0\r\n" + Header("Tool", "2") + "<End>\r\n", "Tool 2 complete\n"},
       {"a mark without a line ending of its own at the log's end",
-       Header("Sample", "1.0") + "<End>\r\n[Sample]\r\n<Version>,1.0\r\n<Uninstalled>", "Sample 1.0 uninstalled\n"},
+       Header("Sample", "1.0") + "<End>\r\n[Sample]\r\n<Version>,1.0\r\n<Uninstall>\r\n<Uninstalled>",
+       "Sample 1.0 uninstalled\n"},
+      {"an uninstall that did not end marks nothing and is no installation",
+       Header("Sample", "1.0") + "<End>\r\n" + UninstallHeader("Sample", "1.0") + "<CSRemLine>,SET A=1\r\n<End>\r\n" +
+           UninstallHeader("Sample", "1.0"),
+       "Sample 1.0 complete\n"},
+      {"<Uninstalled> in an installation's own section marks nothing",
+       Header("Sample", "1.0") + "<End>\r\n" + Header("Sample", "1.0") + "<Uninstalled>\r\n<End>\r\n",
+       "Sample 1.0 complete\nSample 1.0 complete\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.log), c.listed) << c.what;
 }

@@ -62,7 +62,8 @@ TEST_F(UninstallLogTest, WhatCannotBeDeletedKeepsTheInstallationRecorded) {
   EXPECT_FALSE(Exists("C:\\APP\\a.txt"));
   EXPECT_NE(Said.find("cannot delete C:\\APP\\busy"), std::string::npos) << Said;
   EXPECT_NE(Said.find("! 1 of the installation's files or objects could not be removed"), std::string::npos) << Said;
-  EXPECT_EQ(Read(LogFilePathForTest), log);
+  // Its own section ends without the mark: the installation still stands.
+  EXPECT_EQ(Read(LogFilePathForTest), log + "[Sample]\r\n<Version>,1.0\r\n<Uninstall>\r\n<End>\r\n");
   // Once it can go, uninstalling again finishes the work.
   std::filesystem::remove_all(Host("C:\\APP\\busy"));
   Write("C:\\APP\\busy", "file");
@@ -82,7 +83,7 @@ TEST_F(UninstallLogTest, MarkBeginsOnALineOfItsOwnAfterACutLine) {
   request.unfinished = 1;
   EXPECT_EQ(UninstallProduct(request), 0);
   std::string log = Read(LogFilePathForTest);
-  std::string tail = "<FileInst>,C:\\TOOL\\cut\r\n[Tool]\r\n<Version>,2\r\n<Uninstalled>\r\n<End>\r\n";
+  std::string tail = "<FileInst>,C:\\TOOL\\cut\r\n[Tool]\r\n<Version>,2\r\n<Uninstall>\r\n<Uninstalled>\r\n<End>\r\n";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
   EXPECT_FALSE(Exists("C:\\TOOL\\cut"));
