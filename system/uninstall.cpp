@@ -118,7 +118,7 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
     return 1;
   }
   UninstallTally tally;
-  DestroySectionObjects(request, section, tally);
+  DestroySectionObjects(request, sections, found, tally);
   DeleteSectionFiles(request, sections, found, tally);
   RemoveSectionDirectories(request, sections, found);
   if (request.dryRun) return 0;

@@ -28,17 +28,6 @@ int Stands(const LogSection& section) {
   return section.state == SectionComplete || section.state == SectionStopped;
 }
 
-// The installation that keeps path: one of another product, or a later
-// one, that still stands and lists it. nullptr when none does.
-const LogSection* Keeper(const std::vector<LogSection>& sections, size_t chosen, const std::string& path) {
-  for (size_t i = 0; i < sections.size(); ++i) {
-    if (i == chosen || !Stands(sections[i])) continue;
-    if (i < chosen && sections[i].product == sections[chosen].product) continue;  // replaced by the chosen one
-    if (Lists(sections[i], "<FileInst>", path)) return &sections[i];
-  }
-  return nullptr;
-}
-
 void AddOnce(std::vector<std::string>& paths, const std::string& path) {
   for (const std::string& known : paths)
     if (SamePath(known, path)) return;
@@ -119,6 +108,16 @@ void RemoveDirectory(const UninstallRequest& request, const std::string& dir, in
 
 }  // namespace
 
+const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t chosen,
+                                 const std::function<int(const LogSection&)>& lists) {
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (i == chosen || !Stands(sections[i])) continue;
+    if (i < chosen && sections[i].product == sections[chosen].product) continue;  // replaced by the chosen one
+    if (lists(sections[i])) return &sections[i];
+  }
+  return nullptr;
+}
+
 int SamePath(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return 0;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -134,7 +133,8 @@ void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSe
   std::vector<std::string> files;
   for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) AddOnce(files, file);
   for (const std::string& file : files) {
-    const LogSection* keeper = Keeper(sections, chosen, file);
+    const LogSection* keeper = KeepingSection(
+        sections, chosen, [&](const LogSection& section) { return Lists(section, "<FileInst>", file); });
     if (keeper)
       Report(request, "kept " + file + ": " + keeper->product + " " + keeper->version + " lists it too");
     else

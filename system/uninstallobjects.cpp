@@ -75,6 +75,21 @@ std::string Described(const RecordedObject& object) {
          (object.objectId.empty() ? "" : " " + object.objectId) + " in " + where;
 }
 
+// The same object: by its id when it has one, else by class, title and
+// place.
+int SameObject(const RecordedObject& a, const RecordedObject& b) {
+  if (!a.objectId.empty() || !b.objectId.empty()) return SamePath(a.objectId, b.objectId);
+  return a.className == b.className && a.title == b.title && SamePath(a.location, b.location);
+}
+
+const LogSection* Keeper(const std::vector<LogSection>& sections, size_t chosen, const RecordedObject& object) {
+  return KeepingSection(sections, chosen, [&](const LogSection& section) {
+    for (const RecordedObject& other : SectionObjects(section))
+      if (SameObject(other, object)) return 1;
+    return 0;
+  });
+}
+
 void DestroyObject(const UninstallRequest& request, const std::vector<RecordedObject>& objects,
                    const RecordedObject& object, UninstallTally& tally) {
   HOBJECT handle = object.objectId.empty() ? FindInFolder(object) : WinQueryObject(object.objectId.c_str());
@@ -94,7 +109,15 @@ void DestroyObject(const UninstallRequest& request, const std::vector<RecordedOb
 
 }  // namespace
 
-void DestroySectionObjects(const UninstallRequest& request, const LogSection& section, UninstallTally& tally) {
-  std::vector<RecordedObject> objects = SectionObjects(section);
-  for (size_t i = objects.size(); i-- > 0;) DestroyObject(request, objects, objects[i], tally);
+void DestroySectionObjects(const UninstallRequest& request, const std::vector<LogSection>& sections,
+                           size_t chosen, UninstallTally& tally) {
+  std::vector<RecordedObject> objects = SectionObjects(sections[chosen]);
+  for (size_t i = objects.size(); i-- > 0;) {
+    const LogSection* keeper = Keeper(sections, chosen, objects[i]);
+    if (keeper)
+      Report(request, "kept " + Described(objects[i]) + ": " + keeper->product + " " + keeper->version +
+                          " made it too");
+    else
+      DestroyObject(request, objects, objects[i], tally);
+  }
 }

@@ -1,6 +1,7 @@
 // The uninstaller's steps after CONFIG.SYS, each reporting what it does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,17 @@ void Report(const UninstallRequest& request, const std::string& line);
 // Case is not significant in OS/2 names.
 int SamePath(const std::string& a, const std::string& b);
 
-// The desktop objects of the section, last made first.
-void DestroySectionObjects(const UninstallRequest& request, const LogSection& section, UninstallTally& tally);
+// The installation that keeps what the chosen section made, because it
+// still stands and lists it too: one of another product, or a later one (an
+// earlier one of the same product was replaced by the chosen one). nullptr
+// when none does.
+const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t chosen,
+                                 const std::function<int(const LogSection&)>& lists);
+
+// The desktop objects of the section, last made first, except those that
+// another installation keeps.
+void DestroySectionObjects(const UninstallRequest& request, const std::vector<LogSection>& sections,
+                           size_t chosen, UninstallTally& tally);
 
 // The section's files, except those that another installation that still
 // stands lists too: one of another product, or a later one.

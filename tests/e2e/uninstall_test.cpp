@@ -27,10 +27,13 @@ std::vector<std::string> SampleWithObjects() {
 
 std::string SamplePayload() { return Payload(SampleWithObjects(), {{0, StoredAceArchive(SampleMembers()), 3}}); }
 
-// A second product in the sample's directory that has doc\readme.txt too.
+// A second product in the sample's directory that has doc\readme.txt too,
+// and its program in the sample's folder, which it makes as well.
 std::string OtherPayload() {
-  std::vector<std::string> fields = {"Other", "2.0", "Other Installer", "C:\\APPS\\SAMPLE", "", "", "", "", "",
-                                     "525", "127", "1", "Other 2.0"};
+  std::vector<std::string> fields = {"Other", "2.0", "Other Installer", "C:\\APPS\\SAMPLE",
+                                     "Sample Folder,,<WP_DESKTOP>,<SAMPLE_FOLDER>,",
+                                     "Other,other.exe,,<SAMPLE_FOLDER>,<OTHER>,", "", "", "", "525", "127", "1",
+                                     "Other 2.0"};
   std::vector<StoredMember> members = {{"doc\\readme.txt", "Read me first.\r\n"}, {"other.exe", "other"}};
   return Payload(fields, {{0, StoredAceArchive(members), 2}});
 }
@@ -66,7 +69,8 @@ class UninstallTest : public InstallerTest {
 
   void InstallOther() {
     // doc\readme.txt is there already: Yes at the overwrite prompt.
-    ASSERT_EQ(Install(OtherPayload(), Steps(ChooseDefaults, {"press 256 260", "press 269 265", "press 256 260"}))
+    ASSERT_EQ(Install(OtherPayload(),
+                      Steps(ChooseDefaults, {"press 256 260", "press 269 265", "answer yes", "press 256 260"}))
                   .exitCode,
               0);
   }
@@ -147,17 +151,23 @@ const UninstallCase Cases[] = {
      },
      {"uninstall", "Sample"},
      0,
-     {"kept C:\\APPS\\SAMPLE\\doc\\readme.txt: Other 2.0 lists it too", "deleted C:\\APPS\\SAMPLE\\sample.exe",
+     {"destroyed WPShadow \"Read me\"", "kept WPFolder \"Sample Folder\" <SAMPLE_FOLDER> in the desktop: Other 2.0 made it too",
+      "kept C:\\APPS\\SAMPLE\\doc\\readme.txt: Other 2.0 lists it too", "deleted C:\\APPS\\SAMPLE\\sample.exe",
       "left the directory C:\\APPS\\SAMPLE\\doc: it holds files", "left the directory C:\\APPS\\SAMPLE:"},
      [](UninstallTest& t, const Outcome&) {
        EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "Read me first.\r\n");
        EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\other.exe"), "other");
        EXPECT_FALSE(t.Exists("C:\\APPS\\SAMPLE\\sample.exe"));
+       std::string objects = t.Objects();
+       EXPECT_NE(objects.find("WPFolder\tSample Folder"), std::string::npos) << objects;
+       EXPECT_NE(objects.find("WPProgram\tOther"), std::string::npos) << objects;
+       EXPECT_EQ(objects.find("Read me"), std::string::npos) << objects;
        // The other product then takes the rest, the directories the first
        // one had to leave included.
        Outcome other = t.Tarven({"uninstall", "Other"});
        EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
        EXPECT_FALSE(t.Exists("C:\\APPS")) << other.out;
+       EXPECT_EQ(t.Objects(), "") << other.out;
        EXPECT_EQ(t.Read("C:\\CONFIG.SYS"), t.configBefore);
      }},
     {"FileOfTheUserInAProductDirectory",
