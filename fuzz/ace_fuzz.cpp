@@ -17,7 +17,7 @@ int ErrorBox(const char*, ...) {
   return 1;
 }
 unsigned OverwritePrompt(const char*, ...) { return OverwriteYes; }
-void LogRecord(const char*, ...) {}
+int LogRecord(const char*, ...) { return 1; }
 BOOL WinPostMsg(HWND, ULONG, MPARAM, MPARAM) { return FALSE; }
 
 // Output goes nowhere; nothing is taken to exist, so no question is asked

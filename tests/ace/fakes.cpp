@@ -59,11 +59,12 @@ unsigned OverwritePrompt(const char* format, ...) {
   return answer;
 }
 
-void LogRecord(const char* format, ...) {
+int LogRecord(const char* format, ...) {
   va_list args;
   va_start(args, format);
   FakeLog += Format(format, args);
   va_end(args);
+  return 1;
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM, MPARAM) {

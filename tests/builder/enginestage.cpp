@@ -30,7 +30,7 @@ int ErrorBox(const char* format, ...) {
 }
 
 unsigned OverwritePrompt(const char*, ...) { return OverwriteNo; }
-void LogRecord(const char*, ...) {}
+int LogRecord(const char*, ...) { return 1; }
 BOOL WinPostMsg(HWND, ULONG, MPARAM, MPARAM) { return 0; }
 // Test mode writes nothing; any attempt is refused.
 FILE* RtOpen(const char*, const char*) { return nullptr; }
