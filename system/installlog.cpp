@@ -44,14 +44,18 @@ int LogEndsWithLine(void) {
 
 }  // namespace
 
-int LogRecord(const char* format, ...) {
+int LogRecordV(const char* format, va_list args) {
   if (!LogFile || LogFailed) return 0;
+  errno = 0;
+  return Flushed(vfprintf(LogFile, format, args));
+}
+
+int LogRecord(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  errno = 0;
-  int printed = vfprintf(LogFile, format, args);
+  int written = LogRecordV(format, args);
   va_end(args);
-  return Flushed(printed);
+  return written;
 }
 
 int LogBytes(const char* bytes, size_t length) {

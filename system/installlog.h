@@ -2,6 +2,7 @@
 // grammar below, written through LogFile.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 // Set by the first write, flush or close of the log that fails, with the
@@ -14,6 +15,9 @@ extern int LogFailureError;
 // process killed during extraction leaves a log of every file it made.
 // 1 when the record is in the file; 0 when it failed now or earlier.
 int LogRecord(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same with the arguments of a variadic caller.
+int LogRecordV(const char* format, va_list args);
 
 // Writes bytes to LogFile (when it is open) exactly as they are, NULs
 // included, and flushes them. 1 or 0 as LogRecord.
