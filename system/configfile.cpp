@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -40,7 +41,7 @@ void TemporaryPath(char* path) {
 
 int Fail(const char* what, const char* path, int error) {
   snprintf(ConfigFailure, sizeof ConfigFailure, "%s%s%s (%s)", path, *path ? " " : "", what,
-           WriteFailureReason(error));
+           FailureReason(error));
   return 0;
 }
 

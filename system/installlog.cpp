@@ -79,17 +79,3 @@ int CloseInstallLog(const char* lastRecords) {
   LogFile = nullptr;
   return written;
 }
-
-const char* WriteFailureReason(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "disk full";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "access denied";
-    case EIO: return "device error";
-    case ENOENT:
-    case ENOTDIR: return "path not found";
-    default: return "system error";
-  }
-}

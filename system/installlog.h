@@ -36,10 +36,6 @@ extern int LogSectionStarted;
 // records and the close succeeded.
 int CloseInstallLog(const char* lastRecords);
 
-// The reason for a failed write in a few words: "disk full", "access
-// denied" and the like, for the messages that name it.
-const char* WriteFailureReason(int error);
-
 // Deletes the files that the product's last log section lists: the section
 // whose "[" header line holds ProductName and whose next line holds
 // "<Version>" and ProductVersion. Sets LogClosed first; LogFile must already

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "system/installlog.h"
 #include "wizard/errorbox.h"
@@ -11,5 +12,5 @@ void ReportLogFailure(void) {
   if (!LogFailed || shown.exchange(1)) return;
   ErrorBox("The install log \"%s\" could not be written: %s! Removal of the installed files can no longer be "
            "trusted. Installation aborted!",
-           LogPath, WriteFailureReason(LogFailureError));
+           LogPath, FailureReason(LogFailureError));
 }
