@@ -118,6 +118,9 @@ static void InstallPackage(int package, int ordinal, int total) {
   }
   ResetEngine();
   ExtractArchive("Installer", ModeExtract);
+  // An archive that ends before the members its record counts was cut
+  // short: the files behind the cut would be missing without a word.
+  if (InstallState != StateAborted && FilesDone < ArchiveFileCount) ErrorBox(InvalidArchiveText, "Installer.ACE");
 }
 
 static void InstallSelectedPackages(void) {
