@@ -17,8 +17,10 @@ struct EngineHost {
   // "Ready to process ...?" when a member goes on in a volume that is not
   // there yet; answered like the overwrite question.
   unsigned (*AskNextVolume)(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  // One record of the install log, line end included.
-  void (*WriteLog)(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // One record of the install log, line end included. 1 when it is in the
+  // log; 0 when it could not be written (the host has said so and stopped
+  // the installation).
+  int (*WriteLog)(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // A member was reached: FilesDone has grown by one.
   void (*ReportProgress)(void);
   // 1 when the user asked for a break since the last look (the look takes it).

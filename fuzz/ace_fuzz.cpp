@@ -15,7 +15,7 @@ static int ShowError(const char*, ...) {
   return 1;
 }
 static unsigned Accept(const char*, ...) { return OverwriteYes; }
-static void WriteNoLog(const char*, ...) {}
+static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 static int NoBreak(void) { return 0; }
 static const EngineHost FuzzHost = {ShowError, Accept, Accept, WriteNoLog, ShowNoProgress, NoBreak};

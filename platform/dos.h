@@ -14,8 +14,10 @@
 #define ERROR_CURRENT_DIRECTORY 16
 #define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_NOT_READY 21
+#define ERROR_WRITE_FAULT 29
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_BUFFER_OVERFLOW 111
+#define ERROR_DISK_FULL 112
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
 #define ERROR_FILENAME_EXCED_RANGE 206
@@ -26,6 +28,9 @@
 #define QSV_FOREGROUND_PROCESS 25
 
 #define FSIL_ALLOC 1
+
+// DosCopy options
+#define DCPY_EXISTING 0x0001  // replace a target that exists
 #define FERR_DISABLEHARDERR 0
 #define FERR_ENABLEHARDERR 1
 
@@ -51,3 +56,6 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size);
 APIRET DosError(ULONG flags);
 APIRET DosMove(PCSZ oldName, PCSZ newName);
 APIRET DosDelete(PCSZ name);
+// Copies a file; with DCPY_EXISTING an existing target is replaced, and a
+// reader of the target sees the old or the new contents, never a part.
+APIRET DosCopy(PCSZ source, PCSZ target, ULONG options);

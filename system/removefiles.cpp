@@ -60,7 +60,10 @@ void RemoveSectionFiles(FILE* log, char* line, long skipLines) {
   for (long i = 0; i < skipLines && ReadLogLine(log, line); ++i) {
   }
   while (ReadLogLine(log, line)) {
-    if (strstr(line, "<FileInst>")) RemoveRecordedFile(line);
+    // A last line without its line feed is a record that a failed write cut
+    // short: its name may be the beginning of another file's.
+    int cut = feof(log) && !strchr(line, '\n');
+    if (strstr(line, "<FileInst>") && !cut) RemoveRecordedFile(line);
     if (strstr(line, "<End>")) return;
   }
 }

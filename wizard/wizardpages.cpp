@@ -12,6 +12,7 @@
 #include "system/installlog.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/logfailure.h"
 #include "wizard/pages.h"
 #include "wizard/worker.h"
 
@@ -88,11 +89,15 @@ static void EnterCopying(HWND wizard) {
   PostNext(wizard);
 }
 
-static void CloseInstallLog(const char* lastRecords) {
-  if (!LogFile) return;
-  LogRecord("%s", lastRecords);
-  fclose(LogFile);
-  LogFile = nullptr;
+#define ErrorStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
+
+// A CONFIG.SYS update that failed is told, with its reason; the run
+// otherwise ends as it would, so the stop is not requested.
+static void UpdateConfigSys(void) {
+  if (ApplyConfigEntries()) return;
+  char text[512];
+  snprintf(text, sizeof text, "CONFIG.SYS was left unchanged: %s!", ConfigFailure);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
 }
 
 static void AskClosingSteps(void) {
@@ -100,15 +105,16 @@ static void AskClosingSteps(void) {
   if ((*s.ProgramObjects || *s.FolderObjects || *s.ShadowObjects) &&
       AskYes("Do you wish to make WPS items on your desktop?"))
     CreateDesktopObjects();
+  ReportLogFailure();
   if ((*s.ConfigSetVariables || *s.ConfigPathVariables) &&
       AskYes("Do you wish to add the required entries to your CONFIG.SYS?"))
-    ApplyConfigEntries();
+    UpdateConfigSys();
 }
 
 static void OfferRemoval(HWND wizard) {
   // The removal pass deletes the files of the product's last log section;
   // when this run wrote no section, that would be an earlier installation.
-  if (!LogFile) return;
+  if (!LogFile || !LogSectionStarted) return;
   if (!AskYes("Do you wish to delete the files that were already copied?")) return;
   CloseInstallLog("<Removed>\r\n<End>\r\n");
   RemoveInstalledFiles();
@@ -131,7 +137,7 @@ static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdNext, TRUE);
   WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
-  if (!LogClosed) CloseInstallLog("<End>\r\n");
+  if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
 }
 
 void EndWizard(HWND wizard) {

@@ -28,7 +28,7 @@ static int ShowError(const char* format, ...) {
 }
 
 static unsigned Decline(const char*, ...) { return OverwriteNo; }
-static void WriteNoLog(const char*, ...) {}
+static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 static int NoBreak(void) { return 0; }
 static const EngineHost StageHost = {ShowError, Decline, Decline, WriteNoLog, ShowNoProgress, NoBreak};

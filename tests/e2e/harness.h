@@ -32,6 +32,7 @@ std::vector<std::string> Steps(std::vector<std::string> first, const std::vector
 
 struct RunResult {
   int exitCode = -1;
+  bool killed = false;  // ended as by a kill
   std::string transcript;
 };
 
@@ -52,6 +53,7 @@ class InstallerTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::filesystem::path system;
+  std::string faultPlan;  // TARVEN_FAULT for the runs, "" for none
 };
 
 inline const char* const LogFilePath = "C:\\OS2\\INSTALL\\TARVIX.LOG";

@@ -34,7 +34,9 @@ TEST_F(Paths, ResolveIgnoringCaseAndKeepTheCaseOfNewNames) {
       {"C:\\apps\\sample\\New File.Txt", "Apps/Sample/New File.Txt"},
       {"C:\\NewDir\\Deeper", "NewDir/Deeper"},
       {"C:\\apps\\.\\..\\APPS\\sample", "Apps/Sample"},
+      {"C:\\..\\apps", "Apps"},  // '..' at the root once, twice and three times
       {"C:\\..\\..\\apps", "Apps"},
+      {"C:\\..\\..\\..\\apps", "Apps"},
       {"C:\\apps\\sample\\..\\..\\..\\..\\x", "x"},
   };
   for (const Case& c : cases) EXPECT_EQ(HostPathOf(c.os2Path), C(c.hostBelowC)) << c.os2Path;
@@ -77,12 +79,19 @@ class Links : public Paths {
     fs::create_directory_symlink(Drive('C') / "Apps", Drive('C') / "in");
     fs::create_directory_symlink("../..", Drive('C') / "Apps" / "up");
     fs::create_symlink(outside + "/made-through-link", Drive('C') / "dangling");
+    // A sibling of the drive's directory whose name begins with the drive
+    // directory's name: inside by a plain prefix test, outside in truth.
+    sibling = Drive('C').string() + "-sibling";
+    fs::create_directory(sibling);
+    fs::create_directory_symlink(sibling, Drive('C') / "sib");
   }
   void TearDown() override {
     fs::remove_all(outside);
+    fs::remove_all(sibling);
     Paths::TearDown();
   }
   std::string outside;
+  std::string sibling;
 };
 
 TEST_F(Links, LinksInsideTheDriveAreFollowed) {
@@ -93,7 +102,8 @@ TEST_F(Links, LinksInsideTheDriveAreFollowed) {
 }
 
 TEST_F(Links, LinksThatLeaveTheDriveAreRefused) {
-  const char* escapes[] = {"C:\\out", "C:\\out\\new.txt", "C:\\apps\\up", "C:\\apps\\UP\\x", "C:\\dangling"};
+  const char* escapes[] = {"C:\\out",     "C:\\out\\new.txt", "C:\\apps\\up", "C:\\apps\\UP\\x",
+                           "C:\\dangling", "C:\\sib",          "C:\\sib\\x"};
   for (const char* path : escapes) {
     EXPECT_EQ(HostPathOf(path), "(refused)") << path;
     EXPECT_EQ(RtOpen(path, "wb"), nullptr) << path;
@@ -101,6 +111,7 @@ TEST_F(Links, LinksThatLeaveTheDriveAreRefused) {
     EXPECT_EQ(RtExists(path), 0) << path;
   }
   EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_empty(sibling));
 }
 
 TEST_F(Links, ADriveItselfMayBeALinkToAnyHostDirectory) {

@@ -86,11 +86,15 @@ class ConfigSysTest : public EmuSystemTest {
 TEST_F(ConfigSysTest, EntriesChangeTheFileAndTheLog) {
   for (const ConfigCase& c : Cases) {
     Write("C:\\CONFIG.SYS", c.before);
+    std::filesystem::remove(Host("C:\\CONFIG.NST"));
     ClearLog();
     Apply(c.setVariables, c.pathVariables);
     EXPECT_EQ(Read("C:\\CONFIG.SYS"), c.after) << c.what;
     EXPECT_EQ(Logged(), c.log) << c.what;
-    EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;  // the previous file, byte for byte
+    if (c.log.empty())  // no line changed: neither file is rewritten
+      EXPECT_FALSE(Exists("C:\\CONFIG.NST")) << c.what;
+    else  // the previous file, byte for byte
+      EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;
     EXPECT_FALSE(Exists("C:\\CONFIG.TMP")) << c.what;
   }
 }
