@@ -98,6 +98,14 @@ int ApplyConfigUndo(const UninstallRequest& request, const ConfigUndo& undo) {
   return 1;
 }
 
+// Whether the section still stands in the log as it now reads: a close
+// that failed after the mark was written has left the mark in place.
+int StillStands(size_t found) {
+  std::vector<LogSection> sections;
+  if (!ReadLogSections(LogPath, sections) || found >= sections.size()) return 1;
+  return sections[found].state != SectionUninstalled;
+}
+
 // The steps that change the system, inside the uninstall's log section.
 int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t found,
                  const ConfigUndo& undo) {
@@ -120,15 +128,15 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
   UninstallTally tally;
   DestroySectionObjects(request, sections, found, tally);
   DeleteSectionFiles(request, sections, found, tally);
-  RemoveSectionDirectories(request, sections, found);
+  RemoveSectionDirectories(request, sections, found, tally);
   if (request.dryRun) return 0;
   int logged = EndUninstallSection(tally.failures == 0);
   if (tally.failures > 0) {
-    Complain(request, std::to_string(tally.failures) + " of the installation's files or objects could not be "
-                          "removed; it stays recorded as installed, so that uninstalling again retries them");
+    Complain(request, std::to_string(tally.failures) + " of the installation's files, directories or objects "
+                          "could not be removed; it stays recorded as installed, so that uninstalling again retries them");
     return 1;
   }
-  if (!logged) {
+  if (!logged && StillStands(found)) {
     Complain(request, std::string("everything was removed, but the install log ") + LogPath +
                           " could not be written: it still lists " + section.product + " as installed");
     return 1;

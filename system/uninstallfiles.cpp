@@ -92,7 +92,9 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
   }
 }
 
-void RemoveDirectory(const UninstallRequest& request, const std::string& dir, int own) {
+// Files of someone else's in it are no failure; anything else is, so that
+// the installation stays recorded and uninstalling again retries it.
+void RemoveDirectory(const UninstallRequest& request, const std::string& dir, int own, UninstallTally& tally) {
   if (!IsPlainFullPath(dir)) {
     if (own) Report(request, "left " + dir + ": not a directory an installation makes");
   } else if (!RtIsDir(dir.c_str())) {
@@ -101,6 +103,9 @@ void RemoveDirectory(const UninstallRequest& request, const std::string& dir, in
     Report(request, "would remove the directory " + dir + " if nothing else is left in it");
   } else if (RtRmdir(dir.c_str()) == 0) {
     Report(request, "removed the directory " + dir);
+  } else if (errno != ENOTEMPTY && errno != EEXIST) {
+    Report(request, "cannot remove the directory " + dir + ": " + std::strerror(errno));
+    tally.failures += own;
   } else if (own) {
     Report(request, "left the directory " + dir + ": it holds files that are not this installation's");
   }
@@ -143,7 +148,7 @@ void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSe
 }
 
 void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
-                              size_t chosen) {
+                              size_t chosen, UninstallTally& tally) {
   std::vector<std::string> own;
   for (const std::string& dir : RecordValues(sections[chosen], "<NewDir>")) AddOnce(own, dir);
   std::vector<std::string> removed = own;
@@ -156,5 +161,5 @@ void RemoveSectionDirectories(const UninstallRequest& request, const std::vector
       dirs.push_back({dir, 0});
   std::stable_sort(dirs.begin(), dirs.end(),
                    [](const auto& a, const auto& b) { return Depth(a.first) > Depth(b.first); });
-  for (const auto& [dir, isOwn] : dirs) RemoveDirectory(request, dir, isOwn);
+  for (const auto& [dir, isOwn] : dirs) RemoveDirectory(request, dir, isOwn, tally);
 }

@@ -9,7 +9,7 @@
 #include "system/uninstall.h"
 
 struct UninstallTally {
-  int failures = 0;  // files and objects that are still there
+  int failures = 0;  // files, directories and objects that should be gone and are not
 };
 
 void Report(const UninstallRequest& request, const std::string& line);
@@ -38,7 +38,7 @@ void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSe
 // also directories above them that earlier uninstalls had to leave because
 // this installation's files were in them.
 void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
-                              size_t chosen);
+                              size_t chosen, UninstallTally& tally);
 
 // Opens LogFile for appending, with the header of the uninstall's own
 // section (UninstallHeader) held back until the first change: either

@@ -2,6 +2,8 @@
 // real installer on the emulated system, then taken away again.
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -40,7 +42,8 @@ std::string OtherPayload() {
 
 struct Outcome {
   int exitCode = -1;
-  std::string out, err;
+  bool killed = false;  // ended by a fault plan's kill
+  std::string out, err, transcript;
 };
 
 class UninstallTest : public InstallerTest {
@@ -53,14 +56,19 @@ class UninstallTest : public InstallerTest {
 
   // Runs the tarven command on this test's system.
   Outcome Tarven(const std::vector<std::string>& args) {
-    std::string command = std::string("'") + TARVEN_PATH + "' system --system '" + system.string() + "'";
+    fs::path transcript = root / "tool-transcript.txt";
+    fs::remove(transcript);
+    std::string command = "env TARVEN_FAULT='" + faultPlan + "' TARVEN_TRANSCRIPT='" + transcript.string() + "' '" +
+                          TARVEN_PATH + "' system --system '" + system.string() + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "' </dev/null";
     int status = std::system(command.c_str());
     Outcome outcome;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.killed = outcome.exitCode == 128 + SIGKILL;
     outcome.out = ReadFile(root / "out.txt");
     outcome.err = ReadFile(root / "err.txt");
+    outcome.transcript = ReadFile(transcript);
     EmuUseSystem(system.c_str());
     return outcome;
   }
@@ -294,6 +302,67 @@ TEST_P(UninstallCases, UndoesWhatTheLogSectionRecords) {
     EXPECT_EQ(Snapshot(), before);
   }
   if (c.check) c.check(*this, outcome);
+}
+
+// Every open, write, flush, close, move, copy and deletion of an uninstall
+// fails in turn, or the process is killed there. After each: CONFIG.SYS is
+// whole, the contents it had are kept, a failure is said, a success is
+// complete, and uninstalling once more finishes the work.
+TEST_F(UninstallTest, EveryFailurePointKeepsTheSystemWholeAndARetryFinishes) {
+  configBefore = Read("C:\\CONFIG.SYS");
+  InstallSample();
+  if (HasFatalFailure()) return;
+  std::string configInstalled = Read("C:\\CONFIG.SYS");
+  fs::path installed = root / "installed";
+  fs::copy(system, installed, fs::copy_options::recursive);
+  auto restore = [&] {
+    fs::remove_all(system);
+    fs::copy(installed, system, fs::copy_options::recursive);
+    EmuUseSystem(system.c_str());
+  };
+  auto uninstalled = [&](const std::string& plan) {
+    ExpectSampleGone(*this);
+    std::string listed = Tarven({"installed"}).out;
+    EXPECT_NE(listed.find("uninstalled"), std::string::npos) << plan << "\n" << listed;
+  };
+
+  const char* const kinds[] = {"open", "write", "flush", "close", "move", "copy", "delete", "mkdir"};
+  const char* const errors[] = {"kill", "ENOSPC", "EIO"};
+  int faultsMade = 0;
+  for (const char* error : errors)
+    for (const char* kind : kinds)
+      for (int n = 1; n < 200; ++n) {
+        restore();
+        faultPlan = std::string(kind) + ":" + std::to_string(n) + ":" + error;
+        Outcome run = Tarven({"uninstall", "Sample"});
+        std::string plan = faultPlan;
+        SCOPED_TRACE(plan);
+        faultPlan.clear();
+        if (run.transcript.find("fault " + std::string(kind) + " " + std::to_string(n) + " ") == std::string::npos)
+          break;
+        ++faultsMade;
+        bool kill = std::string(error) == "kill";
+        EXPECT_EQ(run.killed, kill) << plan << "\n" << run.out << run.err;
+        ASSERT_TRUE(Exists("C:\\CONFIG.SYS")) << plan;
+        std::string config = Read("C:\\CONFIG.SYS");
+        EXPECT_TRUE(config == configInstalled || config == configBefore) << plan << ": CONFIG.SYS partial";
+        if (config != configInstalled) {
+          EXPECT_EQ(Read("C:\\CONFIG.NST"), configInstalled) << plan;
+        }
+        if (!kill && run.exitCode == 0) uninstalled(plan);
+        if (!kill && run.exitCode != 0) {
+          EXPECT_EQ(run.exitCode, 1) << plan;
+          EXPECT_NE(run.err, "") << plan << ": a failure passed over in silence\n" << run.out;
+        }
+        if (!kill && run.exitCode == 0) continue;
+        // A run ended after its mark was in the log is done, and the retry
+        // says so.
+        Outcome retry = Tarven({"uninstall", "Sample"});
+        bool done = retry.exitCode == 1 && retry.err.find("Sample is not installed") != std::string::npos;
+        EXPECT_TRUE(retry.exitCode == 0 || done) << run.out << run.err << "-- retry:\n" << retry.out << retry.err;
+        uninstalled(plan);
+      }
+  EXPECT_GT(faultsMade, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Uninstall, UninstallCases, ::testing::ValuesIn(Cases),

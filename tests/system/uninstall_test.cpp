@@ -61,7 +61,7 @@ TEST_F(UninstallLogTest, WhatCannotBeDeletedKeepsTheInstallationRecorded) {
 
   EXPECT_FALSE(Exists("C:\\APP\\a.txt"));
   EXPECT_NE(Said.find("cannot delete C:\\APP\\busy"), std::string::npos) << Said;
-  EXPECT_NE(Said.find("! 1 of the installation's files or objects could not be removed"), std::string::npos) << Said;
+  EXPECT_NE(Said.find("! 1 of the installation's files, directories or objects could not be removed"), std::string::npos) << Said;
   // Its own section ends without the mark: the installation still stands.
   EXPECT_EQ(Read(LogFilePathForTest), log + "[Sample]\r\n<Version>,1.0\r\n<Uninstall>\r\n<End>\r\n");
   // Once it can go, uninstalling again finishes the work.
