@@ -326,42 +326,36 @@ TEST_F(UninstallTest, EveryFailurePointKeepsTheSystemWholeAndARetryFinishes) {
     EXPECT_NE(listed.find("uninstalled"), std::string::npos) << plan << "\n" << listed;
   };
 
-  const char* const kinds[] = {"open", "write", "flush", "close", "move", "copy", "delete", "mkdir"};
-  const char* const errors[] = {"kill", "ENOSPC", "EIO"};
-  int faultsMade = 0;
-  for (const char* error : errors)
-    for (const char* kind : kinds)
-      for (int n = 1; n < 200; ++n) {
-        restore();
-        faultPlan = std::string(kind) + ":" + std::to_string(n) + ":" + error;
-        Outcome run = Tarven({"uninstall", "Sample"});
-        std::string plan = faultPlan;
-        SCOPED_TRACE(plan);
-        faultPlan.clear();
-        if (run.transcript.find("fault " + std::string(kind) + " " + std::to_string(n) + " ") == std::string::npos)
-          break;
-        ++faultsMade;
-        bool kill = std::string(error) == "kill";
-        EXPECT_EQ(run.killed, kill) << plan << "\n" << run.out << run.err;
-        ASSERT_TRUE(Exists("C:\\CONFIG.SYS")) << plan;
-        std::string config = Read("C:\\CONFIG.SYS");
-        EXPECT_TRUE(config == configInstalled || config == configBefore) << plan << ": CONFIG.SYS partial";
-        if (config != configInstalled) {
-          EXPECT_EQ(Read("C:\\CONFIG.NST"), configInstalled) << plan;
-        }
-        if (!kill && run.exitCode == 0) uninstalled(plan);
-        if (!kill && run.exitCode != 0) {
-          EXPECT_EQ(run.exitCode, 1) << plan;
-          EXPECT_NE(run.err, "") << plan << ": a failure passed over in silence\n" << run.out;
-        }
-        if (!kill && run.exitCode == 0) continue;
-        // A run ended after its mark was in the log is done, and the retry
-        // says so.
-        Outcome retry = Tarven({"uninstall", "Sample"});
-        bool done = retry.exitCode == 1 && retry.err.find("Sample is not installed") != std::string::npos;
-        EXPECT_TRUE(retry.exitCode == 0 || done) << run.out << run.err << "-- retry:\n" << retry.out << retry.err;
-        uninstalled(plan);
-      }
+  int faultsMade = SweepFailurePoints([&](const FailurePoint& point) {
+    restore();
+    SCOPED_TRACE(point.plan);
+    faultPlan = point.plan;
+    Outcome run = Tarven({"uninstall", "Sample"});
+    faultPlan.clear();
+    if (run.transcript.find("fault ") == std::string::npos) return run.transcript;
+    EXPECT_EQ(run.killed, point.kill) << run.out << run.err;
+    std::string config = Read("C:\\CONFIG.SYS");
+    EXPECT_TRUE(Exists("C:\\CONFIG.SYS"));
+    EXPECT_TRUE(config == configInstalled || config == configBefore) << "CONFIG.SYS partial";
+    if (config != configInstalled) {
+      EXPECT_EQ(Read("C:\\CONFIG.NST"), configInstalled);
+    }
+    if (!point.kill && run.exitCode == 0) {
+      uninstalled(point.plan);
+      return run.transcript;
+    }
+    if (!point.kill) {
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_NE(run.err, "") << "a failure passed over in silence\n" << run.out;
+    }
+    // A run ended after its mark was in the log is done, and the retry
+    // says so.
+    Outcome retry = Tarven({"uninstall", "Sample"});
+    bool done = retry.exitCode == 1 && retry.err.find("Sample is not installed") != std::string::npos;
+    EXPECT_TRUE(retry.exitCode == 0 || done) << run.out << run.err << "-- retry:\n" << retry.out << retry.err;
+    uninstalled(point.plan);
+    return run.transcript;
+  });
   EXPECT_GT(faultsMade, 0);
 }
 
