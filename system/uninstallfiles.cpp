@@ -93,7 +93,9 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
 }
 
 // Files of someone else's in it are no failure; anything else is, so that
-// the installation stays recorded and uninstalling again retries it.
+// the installation stays recorded and uninstalling again retries it. The
+// system refuses to remove a directory that is not empty with "access
+// denied".
 void RemoveDirectory(const UninstallRequest& request, const std::string& dir, int own, UninstallTally& tally) {
   if (!IsPlainFullPath(dir)) {
     if (own) Report(request, "left " + dir + ": not a directory an installation makes");
@@ -103,7 +105,7 @@ void RemoveDirectory(const UninstallRequest& request, const std::string& dir, in
     Report(request, "would remove the directory " + dir + " if nothing else is left in it");
   } else if (RtRmdir(dir.c_str()) == 0) {
     Report(request, "removed the directory " + dir);
-  } else if (errno != ENOTEMPTY && errno != EEXIST) {
+  } else if (errno != EACCES && errno != ENOTEMPTY && errno != EEXIST) {
     Report(request, "cannot remove the directory " + dir + ": " + std::strerror(errno));
     tally.failures += own;
   } else if (own) {
