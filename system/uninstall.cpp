@@ -9,11 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/configrevert.h"
 #include "system/configsys.h"
+#include "system/installlog.h"
 #include "system/logsections.h"
 #include "system/uninstallsteps.h"
 
@@ -74,8 +76,7 @@ int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, C
   if (changes.empty()) return 1;
   undo.needed = 1;
   if (ReadConfigLines() != 0) {
-    Complain(request, std::string("cannot read ") + ConfigSysPath + ": " + std::strerror(errno) +
-                          "; nothing was changed");
+    Complain(request, std::string(ConfigFailure) + "; nothing was changed");
     return 0;
   }
   undo.lines = ConfigLines;
@@ -89,7 +90,8 @@ int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, C
 int ApplyConfigUndo(const UninstallRequest& request, const ConfigUndo& undo) {
   if (undo.changed && !request.dryRun) {
     if (!WriteRevertedConfig(undo.lines, TakeSectionHeader() + UndoRecords(undo.notes))) {
-      Complain(request, std::string("cannot write ") + ConfigSysPath + "; it is left as it was and nothing was changed");
+      Complain(request, std::string("cannot write ") + ConfigSysPath + ": " + ConfigFailure +
+                            "; it is left as it was and nothing was changed");
       return 0;
     }
     SectionHeaderLogged();
@@ -121,8 +123,8 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
   }
   if (!request.dryRun && !WriteSectionHeader()) {
     EndUninstallSection(0);
-    Complain(request, std::string("cannot write the install log ") + LogPath + ": " + std::strerror(errno) +
-                          "; nothing was changed");
+    Complain(request, std::string("cannot write the install log ") + LogPath + " (" +
+                          FailureReason(LogFailureError) + "); nothing was changed");
     return 1;
   }
   UninstallTally tally;

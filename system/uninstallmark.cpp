@@ -4,6 +4,7 @@
 
 #include "core/installstate.h"
 #include "platform/runtime.h"
+#include "system/installlog.h"
 #include "system/uninstallsteps.h"
 
 namespace {
@@ -21,9 +22,7 @@ int EndsWithLineFeed(const char* path) {
   return last == EOF || last == '\n';
 }
 
-int WriteWhole(const std::string& text) {
-  return fwrite(text.data(), 1, text.size(), LogFile) == text.size() && fflush(LogFile) == 0;
-}
+int WriteWhole(const std::string& text) { return LogBytes(text.data(), text.size()); }
 
 }  // namespace
 

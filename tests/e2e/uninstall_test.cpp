@@ -274,7 +274,7 @@ const UninstallCase Cases[] = {
      },
      {"uninstall", "Sample"},
      1,
-     {"cannot write C:\\CONFIG.SYS; it is left as it was and nothing was changed"},
+     {"cannot write C:\\CONFIG.SYS: ", "could not be created", "; it is left as it was and nothing was changed"},
      nullptr},
 };
 
