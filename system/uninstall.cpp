@@ -40,6 +40,15 @@ long FindSection(const std::vector<LogSection>& sections, const UninstallRequest
   return -1;
 }
 
+// "; installed: A 1.0, B 2.0" (product names are matched exactly).
+std::string StandingList(const std::vector<LogSection>& sections) {
+  std::string list;
+  for (const LogSection& section : sections)
+    if (section.state == SectionComplete || section.state == SectionStopped)
+      list += (list.empty() ? "; installed: " : ", ") + section.product + " " + section.version;
+  return list;
+}
+
 void OfferUnfinishedRemoval(const UninstallRequest& request, const LogSection& section) {
   int files = 0, dirs = 0;
   for (const std::string& record : section.records) {
@@ -172,7 +181,7 @@ int UninstallProduct(const UninstallRequest& request) {
   long found = FindSection(sections, request);
   if (found < 0) {
     Complain(request, Named(request) + " is not installed: the install log " + LogPath +
-                          " has no installation of it that still stands");
+                          " has no installation of it that still stands" + StandingList(sections));
     return 1;
   }
   const LogSection& section = sections[found];

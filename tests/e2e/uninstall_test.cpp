@@ -248,7 +248,7 @@ const UninstallCase Cases[] = {
      [](UninstallTest& t) { t.InstallSample(); },
      {"uninstall", "Sampl"},
      1,
-     {"Sampl is not installed"},
+     {"Sampl is not installed", "; installed: Sample 1.0\n"},
      nullptr},
     {"OtherVersionOnly",
      [](UninstallTest& t) { t.InstallSample(); },
