@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/installstate.h"
+#include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/uninstallsteps.h"
 
@@ -28,10 +29,14 @@ int Stands(const LogSection& section) {
   return section.state == SectionComplete || section.state == SectionStopped;
 }
 
-void AddOnce(std::vector<std::string>& paths, const std::string& path) {
+int IsAmong(const std::string& path, const std::vector<std::string>& paths) {
   for (const std::string& known : paths)
-    if (SamePath(known, path)) return;
-  paths.push_back(path);
+    if (SamePath(known, path)) return 1;
+  return 0;
+}
+
+void AddOnce(std::vector<std::string>& paths, const std::string& path) {
+  if (!IsAmong(path, paths)) paths.push_back(path);
 }
 
 int IsBelow(const std::string& path, const std::string& dir) {
@@ -84,12 +89,32 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
     Report(request, "already gone: " + path);
   } else if (request.dryRun) {
     Report(request, "would delete " + path);
+    tally.wouldGo.push_back(path);
   } else if (RtRemove(path.c_str()) == 0) {
     Report(request, "deleted " + path);
   } else {
     Report(request, "cannot delete " + path + ": " + std::strerror(errno));
     tally.failures++;
   }
+}
+
+// Whether everything in dir is among paths (1 also when dir cannot be
+// listed: the removal itself will tell).
+int HoldsOnly(const std::string& dir, const std::vector<std::string>& paths) {
+  HDIR search = HDIR_CREATE;
+  FILEFINDBUF3 found;
+  ULONG count = 1;
+  std::string spec = dir + "\\*";
+  int only = 1;
+  APIRET rc = DosFindFirst(spec.c_str(), &search, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY |
+                           FILE_ARCHIVED, &found, sizeof found, &count, FIL_STANDARD);
+  for (; rc == NO_ERROR && only; rc = DosFindNext(search, &found, sizeof found, &count)) {
+    std::string name(found.achName, found.cchName);
+    if (name != "." && name != ".." && !IsAmong(dir + "\\" + name, paths)) only = 0;
+    count = 1;
+  }
+  if (search != HDIR_CREATE) DosFindClose(search);
+  return only;
 }
 
 // Files of someone else's in it are no failure; anything else is, so that
@@ -102,7 +127,12 @@ void RemoveDirectory(const UninstallRequest& request, const std::string& dir, in
   } else if (!RtIsDir(dir.c_str())) {
     if (own) Report(request, "already gone: " + dir);
   } else if (request.dryRun) {
-    Report(request, "would remove the directory " + dir + " if nothing else is left in it");
+    if (HoldsOnly(dir, tally.wouldGo)) {
+      Report(request, "would remove the directory " + dir);
+      tally.wouldGo.push_back(dir);
+    } else if (own) {
+      Report(request, "would leave the directory " + dir + ": it holds files that are not this installation's");
+    }
   } else if (RtRmdir(dir.c_str()) == 0) {
     Report(request, "removed the directory " + dir);
   } else if (errno != EACCES && errno != ENOTEMPTY && errno != EEXIST) {
@@ -159,8 +189,7 @@ void RemoveSectionDirectories(const UninstallRequest& request, const std::vector
   std::vector<std::pair<std::string, int>> dirs;
   for (const std::string& dir : own) dirs.push_back({dir, 1});
   for (const std::string& dir : left)
-    if (std::none_of(own.begin(), own.end(), [&](const std::string& o) { return SamePath(o, dir); }))
-      dirs.push_back({dir, 0});
+    if (!IsAmong(dir, own)) dirs.push_back({dir, 0});
   std::stable_sort(dirs.begin(), dirs.end(),
                    [](const auto& a, const auto& b) { return Depth(a.first) > Depth(b.first); });
   for (const auto& [dir, isOwn] : dirs) RemoveDirectory(request, dir, isOwn, tally);

@@ -10,6 +10,9 @@
 
 struct UninstallTally {
   int failures = 0;  // files, directories and objects that should be gone and are not
+  // In a dry run: the files and directories that would be gone, so that
+  // a directory holding nothing else counts as one that would go too.
+  std::vector<std::string> wouldGo;
 };
 
 void Report(const UninstallRequest& request, const std::string& line);

@@ -225,8 +225,20 @@ const UninstallCase Cases[] = {
      {"uninstall", "Sample", "--dry-run"},
      0,
      {"would take out of C:\\CONFIG.SYS: SET USER=guest", "would destroy WPShadow \"Read me\"",
-      "would delete C:\\APPS\\SAMPLE\\sample.exe", "would remove the directory C:\\APPS\\SAMPLE\\doc"},
+      "would delete C:\\APPS\\SAMPLE\\sample.exe", "would remove the directory C:\\APPS\\SAMPLE\\doc\n",
+      "would remove the directory C:\\APPS\n"},
      nullptr},  // the table's runner compares the whole system
+    {"DryRunWithAFileOfTheUser",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       t.Write("C:\\APPS\\SAMPLE\\notes.txt", "mine");
+     },
+     {"uninstall", "Sample", "--dry-run"},
+     0,
+     {"would remove the directory C:\\APPS\\SAMPLE\\doc\n",
+      "would leave the directory C:\\APPS\\SAMPLE: it holds files that are not this installation's",
+      "would leave the directory C:\\APPS:"},
+     nullptr},
     {"KilledRunsSectionIsOfferedForRemoval",
      [](UninstallTest& t) {
        t.InstallSample();
