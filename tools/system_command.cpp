@@ -1,5 +1,6 @@
 // tarven system: make an emulated OS/2 system, map its drives to host
-// directories, and show its drives and desktop objects.
+// directories, show its drives and desktop objects, and put back the files
+// that stopped installations kept.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
+#include "system/keptfiles.h"
 #include "tools/commands.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +120,19 @@ void RunObjects(const SystemOptions& options) {
   if (EmuListObjects(stdout) < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
 }
 
+// The files that installations replaced and kept: put back for runs that
+// were killed or stopped, deleted for runs that ended.
+void RunRestore(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  ULONG values[QSV_BOOT_DRIVE] = {};
+  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
+  LogPath[0] = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
+  int restored = SettleKeptFiles();
+  if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
+  std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");
+}
+
 }  // namespace
 
 void AddSystemCommand(CLI::App& app) {
@@ -142,4 +158,8 @@ void AddSystemCommand(CLI::App& app) {
 
   CLI::App* objects = system->add_subcommand("objects", "List the desktop objects");
   objects->callback([options] { RunObjects(*options); });
+
+  CLI::App* restore = system->add_subcommand(
+      "restore", "Put back the files that stopped or killed installations replaced, as the install log keeps them");
+  restore->callback([options] { RunRestore(*options); });
 }
