@@ -133,6 +133,12 @@ TEST_F(FaultSweep, FailuresAreToldWithTheirCause) {
     ASSERT_FALSE(boxes.empty()) << c.plan << "\n" << run.transcript;
     EXPECT_EQ(boxes[0], std::string("msgbox-open 0x5040 \"Sample Installer\" ") + c.box) << c.plan;
     EXPECT_EQ(Occurrences(run.transcript, boxes[0]), 1) << c.plan;
+    if (std::string(c.plan).rfind("copy:", 0) == 0) {
+      // CONFIG.SYS left as it was, no record of it, and the run ends as it would.
+      EXPECT_EQ(Read(LogFilePath).find("<CS"), std::string::npos) << c.plan;
+      EXPECT_NE(Read(LogFilePath).find("<End>"), std::string::npos) << c.plan;
+      EXPECT_EQ(Lines(run.transcript, "text 256 263 Installation has completed").size(), 1u) << c.plan;
+    }
   }
   faultPlan.clear();
 }

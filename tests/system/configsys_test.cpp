@@ -252,6 +252,7 @@ TEST_F(ConfigSysFaults, EveryFailurePointKeepsTheInvariants) {
         EXPECT_TRUE(config != after || log == records) << where;
         if (applied == 0) {
           EXPECT_EQ(config, before) << where;
+          EXPECT_EQ(log, "") << where;  // no record of a change that was not made
           EXPECT_NE(std::string(ConfigFailure).find(" ("), std::string::npos) << where << ": " << ConfigFailure;
         }
         EXPECT_TRUE(applied != 1 || config == after) << where;

@@ -16,8 +16,6 @@ class InstallLogTest : public EmuSystemTest {
     EmuSystemTest::SetUp();
     fclose(LogFile);
     LogFile = nullptr;
-    LogFailed = 0;
-    LogFailureError = 0;
     LogSectionStarted = 0;
   }
   void TearDown() override {
