@@ -25,6 +25,12 @@ struct EngineHost {
   void (*ReportProgress)(void);
   // 1 when the user asked for a break since the last look (the look takes it).
   int (*TakeUserBreak)(void);
+  // A file that the user chose to replace: the host may keep it until the
+  // run ends instead of the engine deleting it. 0 when it was moved out of
+  // the way; -1 when it is no file to keep (the engine deletes it as
+  // usual); 1 when keeping it failed and the host has said so; 2 when it
+  // could not be moved (the engine says so). nullptr: always deleted.
+  int (*KeepReplacedFile)(const char* name);
 };
 
 void SetEngineHost(const EngineHost* host);

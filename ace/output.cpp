@@ -79,8 +79,15 @@ void MakeParentDirectories(const char* name) {
   }
 }
 
+// A file the host keeps is gone from its name as a deleted one would be.
 int DeleteExisting(const char* name) {
-  if (RtRemove(name) == 0 || RtRmdir(name) == 0) return 0;
+  int kept = Host->KeepReplacedFile ? Host->KeepReplacedFile(name) : -1;
+  if (kept == 0) return 0;
+  if (kept == 1) {
+    EngineError = EngineWriteError;
+    return 1;
+  }
+  if (kept < 0 && (RtRemove(name) == 0 || RtRmdir(name) == 0)) return 0;
   Host->ShowError("%s", AccessDeniedText);
   return 1;
 }

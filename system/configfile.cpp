@@ -71,15 +71,19 @@ int WriteLinesTo(const char* path) {
 // The old file is copied over the backup, the records of the change go to
 // the log, and only then does the new file replace the old one: a run
 // stopped at any point leaves the change either not made, or made and
-// logged. Each replacement is whole or not at all.
+// logged. Each replacement is whole or not at all; when the last one fails
+// its records are taken back.
 int ReplaceConfigFile(const char* newPath) {
   if (LogFailed) return Fail("could not be written", LogPath, LogFailureError);
   if (APIRET rc = DosCopy(ConfigSysPath, ConfigBackupPath, DCPY_EXISTING))
     return Fail("could not be written", ConfigBackupPath, ErrnoOf(rc));
+  long logged = LogLength();
   if (!LogBytes(ConfigRecords.data(), ConfigRecords.size()))
     return Fail("could not be written", LogPath, LogFailureError);
-  if (APIRET rc = DosCopy(newPath, ConfigSysPath, DCPY_EXISTING))
+  if (APIRET rc = DosCopy(newPath, ConfigSysPath, DCPY_EXISTING)) {
+    LogTakeBack(logged);  // the change was not made after all
     return Fail("could not be replaced", ConfigSysPath, ErrnoOf(rc));
+  }
   return 1;
 }
 

@@ -40,6 +40,5 @@ void ExtendConfigPath(const char* name, const char* value);
 // beside CONFIG.SYS and puts it on the disk, copies the old CONFIG.SYS over
 // CONFIG.NST, logs ConfigRecords and then replaces CONFIG.SYS by the new
 // file. 0 on success; 1 with CONFIG.SYS unchanged and the reason in
-// ConfigFailure on failure (the records are logged only when every step
-// before the last succeeded).
+// ConfigFailure and no records in the log on failure.
 int WriteConfigLines(void);

@@ -64,6 +64,17 @@ int LogBytes(const char* bytes, size_t length) {
   return Flushed(fwrite(bytes, 1, length, LogFile) == length ? 0 : -1);
 }
 
+long LogLength(void) {
+  if (!LogFile || LogFailed || fflush(LogFile) != 0) return -1;
+  if (fseek(LogFile, 0, SEEK_END) != 0) return -1;
+  return ftell(LogFile);
+}
+
+int LogTakeBack(long length) {
+  if (!LogFile || length < 0) return 0;
+  return RtSetSize(LogFile, length) == 0 && fseek(LogFile, 0, SEEK_END) == 0;
+}
+
 int StartLogSection(void) {
   if (!LogEndsWithLine() && !LogRecord("\r\n")) return 0;
   LogSectionStarted = LogRecord("[%s]\r\n<Version>,%s\r\n<Start>\r\n", InstallSettings.ProductName,

@@ -23,6 +23,14 @@ int LogRecordV(const char* format, va_list args);
 // included, and flushes them. 1 or 0 as LogRecord.
 int LogBytes(const char* bytes, size_t length);
 
+// The log's length, for taking back records (LogTakeBack); -1 when unknown.
+long LogLength(void);
+
+// Cuts the log back to a length LogLength gave, taking back the records
+// written since: they told of something that did not happen after all.
+// 1 on success.
+int LogTakeBack(long length);
+
 // Writes the section header for ProductName and ProductVersion, first ending
 // a last line that an earlier run left without its line ending, so that the
 // header always starts a line of its own. 1 when it is written.

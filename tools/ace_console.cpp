@@ -98,4 +98,5 @@ static unsigned AskNextVolume(const char* format, ...) {
 static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 
-const EngineHost ConsoleHost = {ShowError, AskOverwrite, AskNextVolume, WriteNoLog, ShowNoProgress, TakeInterrupt};
+const EngineHost ConsoleHost = {ShowError,      AskOverwrite,  AskNextVolume, WriteNoLog,
+                                ShowNoProgress, TakeInterrupt, nullptr};

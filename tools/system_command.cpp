@@ -1,6 +1,7 @@
 // tarven system: make an emulated OS/2 system, map its drives to host
-// directories, show its drives, desktop objects and installed products, and
-// uninstall a product.
+// directories, show its drives, desktop objects and installed products,
+// uninstall a product, and put back the files that stopped installations
+// kept.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,9 +13,10 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "platform/dos.h"
 #include "core/installstate.h"
+#include "platform/dos.h"
 #include "platform/emu.h"
+#include "system/keptfiles.h"
 #include "system/logsections.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
@@ -181,6 +183,19 @@ void RunUninstall(const SystemOptions& options) {
   if (UninstallProduct(request) != 0) throw CLI::RuntimeError(1);
 }
 
+// The files that installations replaced and kept: put back for runs that
+// were killed or stopped, deleted for runs that ended.
+void RunRestore(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  ULONG values[QSV_BOOT_DRIVE] = {};
+  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
+  LogPath[0] = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
+  int restored = SettleKeptFiles();
+  if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
+  std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");
+}
+
 }  // namespace
 
 void AddSystemCommand(CLI::App& app) {
@@ -217,4 +232,8 @@ void AddSystemCommand(CLI::App& app) {
   uninstall->add_flag("--unfinished", options->unfinished,
                       "Also undo an installation whose run did not finish (killed)");
   uninstall->callback([options] { RunUninstall(*options); });
+
+  CLI::App* restore = system->add_subcommand(
+      "restore", "Put back the files that stopped or killed installations replaced, as the install log keeps them");
+  restore->callback([options] { RunRestore(*options); });
 }

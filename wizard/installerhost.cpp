@@ -9,6 +9,7 @@
 #include "core/installstate.h"
 #include "platform/pm.h"
 #include "system/installlog.h"
+#include "system/keptfiles.h"
 #include "wizard/errorbox.h"
 #include "wizard/logfailure.h"
 
@@ -24,5 +25,11 @@ static int WriteLogRecord(const char* format, ...) {
   return written;
 }
 
-const EngineHost InstallerHost = {ErrorBox, OverwritePrompt, OverwritePrompt, WriteLogRecord, PostProgress,
-                                  TakeInterrupt};
+static int KeepFile(const char* name) {
+  int kept = KeepReplacedFile(name);
+  if (kept == 1) ReportLogFailure();
+  return kept;
+}
+
+const EngineHost InstallerHost = {ErrorBox,     OverwritePrompt, OverwritePrompt, WriteLogRecord,
+                                  PostProgress, TakeInterrupt,   KeepFile};

@@ -10,6 +10,7 @@
 #include "system/configsys.h"
 #include "system/desktopobjects.h"
 #include "system/installlog.h"
+#include "system/keptfiles.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
 #include "wizard/logfailure.h"
@@ -115,7 +116,10 @@ static void OfferRemoval(HWND wizard) {
   // The removal pass deletes the files of the product's last log section;
   // when this run wrote no section, that would be an earlier installation.
   if (!LogFile || !LogSectionStarted) return;
-  if (!AskYes("Do you wish to delete the files that were already copied?")) return;
+  if (!AskYes("Do you wish to delete the files that were already copied?")) {
+    DeleteKeptFiles();
+    return;
+  }
   CloseInstallLog("<Removed>\r\n<End>\r\n");
   RemoveInstalledFiles();
   FilesDone = 0;
@@ -127,7 +131,10 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
-  if (InstallState == StateDone) AskClosingSteps();
+  if (InstallState == StateDone) {
+    DeleteKeptFiles();  // every file of the run is in place
+    AskClosingSteps();
+  }
   else OfferRemoval(wizard);
   PostNext(wizard);
 }

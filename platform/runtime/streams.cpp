@@ -47,6 +47,12 @@ FILE* RtOpen(const char* path, const char* mode) {
   return std::fopen(file.host.c_str(), mode);
 }
 
+int RtSetSize(FILE* file, long size) {
+  if (!file || size < 0 || std::fflush(file) != 0) return -1;
+  int fd = emu::StreamDescriptor(file);
+  return fd >= 0 && ftruncate(fd, size) == 0 ? 0 : -1;
+}
+
 int RtCommit(FILE* file) {
   if (!file || std::fflush(file) != 0) return -1;
   if (int error = emu::FaultAt(EmuCallFlush)) {

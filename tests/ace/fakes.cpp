@@ -18,6 +18,7 @@ std::string FakeLog;
 int FakeLogFails;
 std::string FakeRoot = "/nonexistent";
 int FakeWriteError;
+std::function<int(const char*)> FakeKeep;
 int FakeCloseError;
 int FakePosts;
 std::function<void(int)> FakeOnPost;
@@ -29,6 +30,7 @@ void ResetFakes(void) {
   FakeLog.clear();
   FakeLogFails = 0;
   FakeWriteError = 0;
+  FakeKeep = nullptr;
   FakeCloseError = 0;
   FakePosts = 0;
   FakeOnPost = nullptr;
@@ -82,7 +84,9 @@ static void ReportProgress(void) {
   if (FakeOnPost) FakeOnPost(FakePosts);
 }
 
-static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt};
+static int Keep(const char* name) { return FakeKeep ? FakeKeep(name) : -1; }
+
+static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt, Keep};
 [[maybe_unused]] static const int HostHandedOver = (SetEngineHost(&FakeHost), 1);
 
 // Names that the engine should never use (from the root, or with a drive)

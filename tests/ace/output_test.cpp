@@ -106,6 +106,35 @@ TEST_F(Output, NamesThatStayInsideAreUsedWhole) {
   EXPECT_EQ(ReadHostFile("mixed/deeper/both.txt"), "bytes of mixed/de");
 }
 
+// What the host makes of a file to be replaced decides what the engine does.
+TEST_F(Output, HostKeepsReplacedFiles) {
+  struct Case {
+    const char* what;
+    int kept;
+    std::vector<std::string> messages;
+    const char* left;  // the name's contents afterwards
+  } cases[] = {
+      {"kept", 0, {}, "new"},
+      {"no file to keep: deleted", -1, {}, "new"},
+      {"keeping failed and said so", 1, {}, "old"},
+      {"could not be moved", 2, {"\n    Could not delete file or directory. Access denied.\n"}, "old"},
+  };
+  for (const Case& c : cases) {
+    ResetFakes();
+    InstallState = StateRunning;
+    WriteHostFile("same.txt", "old");
+    FakeAnswers = {OverwriteYes};
+    FakeKeep = [&](const char* name) {
+      if (c.kept == 0) std::filesystem::rename(name, "same.txt.kept");
+      return c.kept;
+    };
+    Run(MainHeader(0x1000) + StoredMember("same.txt", "new"));
+    EXPECT_EQ(FakeMessages, c.messages) << c.what;
+    EXPECT_EQ(ReadHostFile("same.txt"), c.left) << c.what;
+  }
+  EXPECT_EQ(ReadHostFile("same.txt.kept"), "old");
+}
+
 // A level below a file cannot be made, nor can any level below it: one
 // failure, one message.
 TEST_F(Output, OneMessageForTheFirstLevelThatCannotBeMade) {

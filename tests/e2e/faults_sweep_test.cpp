@@ -111,6 +111,38 @@ TEST_F(FaultSweep, EveryFailurePointOfAnInstallationKeepsTheInvariants) {
   EXPECT_GT(faultsMade, 0);
 }
 
+// Each failure is told once, with what failed and why.
+TEST_F(FaultSweep, FailuresAreToldWithTheirCause) {
+  struct Case {
+    const char* plan;
+    const char* box;  // the first error box's text, as the transcript quotes it
+  } cases[] = {
+      {"write:2:ENOSPC",
+       "\"The install log \\\"C:\\\\OS2\\\\INSTALL\\\\TARVIX.LOG\\\" could not be written: disk full! Removal of "
+       "the installed files can no longer be trusted. Installation aborted!\""},
+      {"write:6:EIO", "\"\\nWrite error\\nC:\\\\APPS\\\\SAMPLE\\\\doc\\\\readme.txt: device error\\n\""},
+      {"copy:1:ENOSPC", "\"CONFIG.SYS was left unchanged: C:\\\\CONFIG.NST could not be written (disk full)!\""},
+      {"copy:2:EACCES", "\"CONFIG.SYS was left unchanged: C:\\\\CONFIG.SYS could not be replaced (access denied)!\""},
+  };
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(SampleMembers()), 3}});
+  for (const Case& c : cases) {
+    FreshSystem();
+    faultPlan = c.plan;
+    RunResult run = Install(payload, Steps(ChooseDefaults, InstallAndAnswerEverything));
+    std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
+    ASSERT_FALSE(boxes.empty()) << c.plan << "\n" << run.transcript;
+    EXPECT_EQ(boxes[0], std::string("msgbox-open 0x5040 \"Sample Installer\" ") + c.box) << c.plan;
+    EXPECT_EQ(Occurrences(run.transcript, boxes[0]), 1) << c.plan;
+    if (std::string(c.plan).rfind("copy:", 0) == 0) {
+      // CONFIG.SYS left as it was, no record of it, and the run ends as it would.
+      EXPECT_EQ(Read(LogFilePath).find("<CS"), std::string::npos) << c.plan;
+      EXPECT_NE(Read(LogFilePath).find("<End>"), std::string::npos) << c.plan;
+      EXPECT_EQ(Lines(run.transcript, "text 256 263 Installation has completed").size(), 1u) << c.plan;
+    }
+  }
+  faultPlan.clear();
+}
+
 // A destination that cannot be made or entered: one box that says so,
 // nothing extracted anywhere, the run ends as an error.
 TEST_F(FaultSweep, UnusableDestinationStopsBeforeTheFirstMember) {

@@ -61,6 +61,11 @@ TEST_F(RemoveFilesTest, SectionChoice) {
       {"record cut before its line ending", "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n" + FileRecord("C:\\APP\\b.txt") +
                                                 "<FileInst>,C:\\APP\\a.txt",
        "101", -1},
+      {"a header is a line that begins with '['",
+       Section("[Sample]", "<Version>,1.0", FileRecord("C:\\APP\\a.txt")) +
+           Section(" [Sample]", "<Version>,1.0", FileRecord("C:\\APP\\b.txt")) +
+           Section("Sample]", "<Version>,1.0", FileRecord("C:\\APP\\c d,e.txt")),
+       "011", -1},
   };
   for (const Case& c : cases) {
     FilesDone = 0;
