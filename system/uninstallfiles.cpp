@@ -6,6 +6,7 @@
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "system/keptfiles.h"
 #include "system/uninstallsteps.h"
 
 namespace {
@@ -98,6 +99,23 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
   }
 }
 
+// A run killed before its end still has the copies of the files it
+// replaced (see KeepReplacedFile): they go back in place of its own. 1 when
+// there was one.
+int PutBackReplaced(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
+  std::string copy = path + KeptSuffix;
+  if (!IsPlainFullPath(path) || IsSystemFile(path) || !RtExists(copy.c_str()) || RtIsDir(copy.c_str())) return 0;
+  if (request.dryRun) {
+    Report(request, "would put back the file it replaced: " + path);
+  } else if (RestoreKeptFile(path)) {
+    Report(request, "put back the file it replaced: " + path);
+  } else {
+    Report(request, "cannot put back the file it replaced: " + path + " (kept as " + copy + ")");
+    tally.failures++;
+  }
+  return 1;
+}
+
 // Whether everything in dir is among paths (1 also when dir cannot be
 // listed: the removal itself will tell).
 int HoldsOnly(const std::string& dir, const std::vector<std::string>& paths) {
@@ -167,9 +185,13 @@ int SamePath(const std::string& a, const std::string& b) {
 
 void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t chosen,
                         UninstallTally& tally) {
+  std::vector<std::string> kept = RecordValues(sections[chosen], "<FileKept>");
   std::vector<std::string> files;
   for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) AddOnce(files, file);
+  for (const std::string& file : kept) AddOnce(files, file);
   for (const std::string& file : files) {
+    if (IsAmong(file, kept) && PutBackReplaced(request, file, tally)) continue;
+    if (!Lists(sections[chosen], "<FileInst>", file)) continue;
     const LogSection* keeper = KeepingSection(
         sections, chosen, [&](const LogSection& section) { return Lists(section, "<FileInst>", file); });
     if (keeper)

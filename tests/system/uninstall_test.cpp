@@ -89,4 +89,27 @@ TEST_F(UninstallLogTest, MarkBeginsOnALineOfItsOwnAfterACutLine) {
   EXPECT_FALSE(Exists("C:\\TOOL\\cut"));
 }
 
+TEST_F(UninstallLogTest, KilledRunGivesBackTheFilesItReplaced) {
+  Write("C:\\APP\\a.txt", "new a");
+  Write("C:\\APP\\a.txt~KEPT", "old a");
+  Write("C:\\APP\\b.txt~KEPT", "old b");  // moved aside, then killed before its record
+  Write("C:\\APP\\c.txt", "new c");
+  Write(LogFilePathForTest, "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n"
+                            "<FileKept>,C:\\APP\\a.txt\r\n<FileInst>,C:\\APP\\a.txt\r\n"
+                            "<FileInst>,C:\\APP\\c.txt\r\n<FileKept>,C:\\APP\\b.txt\r\n");
+  Said.clear();
+  UninstallRequest request;
+  request.product = "Sample";
+  request.unfinished = 1;
+  request.report = [](const char* line) { Said += std::string(line) + "\n"; };
+  EXPECT_EQ(UninstallProduct(request), 0) << Said;
+
+  EXPECT_EQ(Read("C:\\APP\\a.txt"), "old a");
+  EXPECT_EQ(Read("C:\\APP\\b.txt"), "old b");
+  EXPECT_FALSE(Exists("C:\\APP\\c.txt"));
+  EXPECT_FALSE(Exists("C:\\APP\\a.txt~KEPT"));
+  EXPECT_FALSE(Exists("C:\\APP\\b.txt~KEPT"));
+  EXPECT_NE(Said.find("put back the file it replaced: C:\\APP\\a.txt"), std::string::npos) << Said;
+}
+
 }  // namespace
