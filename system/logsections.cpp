@@ -64,7 +64,7 @@ void ApplyMark(std::vector<LogSection>& sections, const LogSection& mark) {
   for (size_t i = sections.size(); i-- > 0;) {
     LogSection& section = sections[i];
     if (section.product != mark.product || section.version != mark.version) continue;
-    if (section.state == SectionComplete || section.state == SectionStopped) {
+    if (SectionStands(section)) {
       section.state = SectionUninstalled;
       return;
     }

@@ -21,6 +21,11 @@ struct LogSection {
   int state = SectionComplete;
 };
 
+// Complete or stopped: its files may be there.
+inline int SectionStands(const LogSection& section) {
+  return section.state == SectionComplete || section.state == SectionStopped;
+}
+
 // Reads the log at path (an OS/2 path). The uninstall marks (sections of
 // their own, see UninstallMark) are applied to the sections they undo and
 // are not listed. 1 on success; 0 when the log cannot be read, with errno

@@ -4,7 +4,6 @@
 // log, written only when everything the section lists is gone.
 #include "system/uninstall.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -35,7 +34,7 @@ long FindSection(const std::vector<LogSection>& sections, const UninstallRequest
     const LogSection& section = sections[i];
     if (section.product != request.product) continue;
     if (!request.version.empty() && section.version != request.version) continue;
-    if (section.state == SectionComplete || section.state == SectionStopped) return (long)i;
+    if (SectionStands(section)) return (long)i;
   }
   return -1;
 }
@@ -44,7 +43,7 @@ long FindSection(const std::vector<LogSection>& sections, const UninstallRequest
 std::string StandingList(const std::vector<LogSection>& sections) {
   std::string list;
   for (const LogSection& section : sections)
-    if (section.state == SectionComplete || section.state == SectionStopped)
+    if (SectionStands(section))
       list += (list.empty() ? "; installed: " : ", ") + section.product + " " + section.version;
   return list;
 }
@@ -67,14 +66,13 @@ std::string ConfigNoteText(const ConfigRevertNote& note, int dryRun) {
   switch (note.outcome) {
     case RevertTakenOut: return (dryRun ? "would take out of" : "took out of") + where + note.line;
     case RevertPutBack: return (dryRun ? "would put back into" : "put back into") + where + note.line;
-    case RevertAlreadyDone: return "nothing to undo in" + where + note.line + " (no longer there)";
+    case RevertAlreadyDone: return "nothing to undo in" + where + note.line + " (already as before the installation)";
     default: return "left alone in" + where + note.line + " (changed since the installation)";
   }
 }
 
 // What undoing the section's CONFIG.SYS changes makes of the file.
 struct ConfigUndo {
-  int needed = 0;  // the section changed CONFIG.SYS
   std::vector<std::string> lines;
   std::vector<ConfigRevertNote> notes;
   int changed = 0;  // lines differ from the file as it stands
@@ -83,7 +81,6 @@ struct ConfigUndo {
 int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, ConfigUndo& undo) {
   std::vector<ConfigChange> changes = SectionConfigChanges(section);
   if (changes.empty()) return 1;
-  undo.needed = 1;
   if (ReadConfigLines() != 0) {
     Complain(request, std::string(ConfigFailure) + "; nothing was changed");
     return 0;

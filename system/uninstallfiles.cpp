@@ -26,10 +26,6 @@ int Lists(const LogSection& section, const char* tag, const std::string& path) {
   return 0;
 }
 
-int Stands(const LogSection& section) {
-  return section.state == SectionComplete || section.state == SectionStopped;
-}
-
 int IsAmong(const std::string& path, const std::vector<std::string>& paths) {
   for (const std::string& known : paths)
     if (SamePath(known, path)) return 1;
@@ -166,7 +162,7 @@ void RemoveDirectory(const UninstallRequest& request, const std::string& dir, in
 const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t chosen,
                                  const std::function<int(const LogSection&)>& lists) {
   for (size_t i = 0; i < sections.size(); ++i) {
-    if (i == chosen || !Stands(sections[i])) continue;
+    if (i == chosen || !SectionStands(sections[i])) continue;
     if (i < chosen && sections[i].product == sections[chosen].product) continue;  // replaced by the chosen one
     if (lists(sections[i])) return &sections[i];
   }
