@@ -92,7 +92,7 @@ typedef struct _FILEFINDBUF3 {
 // Starts a search (*hdir HDIR_CREATE) and gives its first entries, up to
 // *count of them (one FILEFINDBUF3 each); *count becomes how many were
 // given. ERROR_NO_MORE_FILES when nothing matches.
-APIRET DosFindFirst(PCSZ spec, HDIR* hdir, ULONG attributes, PVOID buffer, ULONG size, ULONG* count,
+APIRET DosFindFirst(PCSZ searched, HDIR* hdir, ULONG attributes, PVOID buffer, ULONG size, ULONG* count,
                     ULONG level);
 APIRET DosFindNext(HDIR hdir, PVOID buffer, ULONG size, ULONG* count);
 APIRET DosFindClose(HDIR hdir);

@@ -118,9 +118,9 @@ int HoldsOnly(const std::string& dir, const std::vector<std::string>& paths) {
   HDIR search = HDIR_CREATE;
   FILEFINDBUF3 found;
   ULONG count = 1;
-  std::string spec = dir + "\\*";
+  std::string pattern = dir + "\\*";
   int only = 1;
-  APIRET rc = DosFindFirst(spec.c_str(), &search, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY |
+  APIRET rc = DosFindFirst(pattern.c_str(), &search, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY |
                            FILE_ARCHIVED, &found, sizeof found, &count, FIL_STANDARD);
   for (; rc == NO_ERROR && only; rc = DosFindNext(search, &found, sizeof found, &count)) {
     std::string name(found.achName, found.cchName);

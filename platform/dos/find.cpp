@@ -75,13 +75,13 @@ ULONG Hand(Search& search, PVOID buffer, ULONG size, ULONG wanted) {
 
 }  // namespace
 
-APIRET DosFindFirst(PCSZ spec, HDIR* hdir, ULONG attributes, PVOID buffer, ULONG size, ULONG* count,
+APIRET DosFindFirst(PCSZ searched, HDIR* hdir, ULONG attributes, PVOID buffer, ULONG size, ULONG* count,
                     ULONG level) {
-  if (!spec || !hdir || !buffer || !count || *count == 0 || level != FIL_STANDARD) return ERROR_INVALID_PARAMETER;
+  if (!searched || !hdir || !buffer || !count || *count == 0 || level != FIL_STANDARD) return ERROR_INVALID_PARAMETER;
   if (size < sizeof(FILEFINDBUF3)) return ERROR_BUFFER_OVERFLOW;
   std::lock_guard<std::mutex> hold(emu::StateLock());
   // The pattern is the last name; what stands before it is the directory.
-  std::string text = spec;
+  std::string text = searched;
   size_t cut = text.find_last_of("\\/");
   if (cut == std::string::npos) cut = text.size() >= 2 && text[1] == ':' ? 1 : std::string::npos;
   std::string dirPart = cut == std::string::npos ? "." : text.substr(0, cut + 1);

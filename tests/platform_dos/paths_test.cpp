@@ -64,12 +64,12 @@ TEST_F(Paths, ForbiddenCharactersAreRefusedEverywhere) {
 
 // The names a search finds in turn, "/" after a directory; the return code
 // of the first call that gave none.
-std::string Found(const char* spec, ULONG attributes, APIRET* end) {
+std::string Found(const char* pattern, ULONG attributes, APIRET* end) {
   HDIR search = HDIR_CREATE;
   FILEFINDBUF3 found[2];
   ULONG count = 2;
   std::vector<std::string> names;
-  APIRET rc = DosFindFirst(spec, &search, attributes, found, sizeof found, &count, FIL_STANDARD);
+  APIRET rc = DosFindFirst(pattern, &search, attributes, found, sizeof found, &count, FIL_STANDARD);
   while (rc == NO_ERROR) {
     for (ULONG i = 0; i < count; ++i)
       names.push_back(std::string(found[i].achName, found[i].cchName) +
@@ -91,7 +91,7 @@ TEST_F(Paths, SearchesListMatchingEntriesIgnoringCase) {
   WriteHostFile(Drive('C') / "Apps" / "Sample" / "Doc" / "a.txt", "a");
   WriteHostFile(Drive('C') / "Apps" / "Sample" / "b.TXT", "b");
   struct Case {
-    const char* spec;
+    const char* pattern;
     ULONG attributes;
     const char* found;
     APIRET end;
@@ -107,8 +107,8 @@ TEST_F(Paths, SearchesListMatchingEntriesIgnoringCase) {
   };
   for (const Case& c : cases) {
     APIRET end = 0;
-    EXPECT_EQ(Found(c.spec, c.attributes, &end), c.found) << c.spec;
-    EXPECT_EQ(end, c.end) << c.spec;
+    EXPECT_EQ(Found(c.pattern, c.attributes, &end), c.found) << c.pattern;
+    EXPECT_EQ(end, c.end) << c.pattern;
   }
   HDIR search = HDIR_CREATE;
   FILEFINDBUF3 found;
