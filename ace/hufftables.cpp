@@ -67,38 +67,53 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
   return BuildTable(tableBits, lastSymbol, widths, table, nullptr, &filled);
 }
 
-// Width symbols with a position of its own while no refill or overrun can
-// fall due (a symbol and its run take at most 11 bits); returns the next
-// entry to fill.
-static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last, unsigned runSymbol,
-                                     const uint16_t* table) {
+// The width-code table with each symbol's width beside it, for the fast
+// reading of width symbols.
+static uint16_t WidthEntries[1u << WidthTableBits];
+
+// Width symbols with the bits in local variables while no refill or overrun
+// can fall due (a symbol and its run take at most 11 bits, and the position
+// is checked against the word the next refill of the local bits reads);
+// returns the next entry to fill.
+static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last, unsigned runSymbol) {
   uint32_t at = BitPosition(), end = SafeBitEnd();
   if (at + 11 > end) return i;
-  const uint32_t* words = BitBuffer;
-  while (i <= last && at + 11 <= end) {
-    uint64_t bits = Peek64(words + at / 32) << (at & 31);
-    unsigned s = table[bits >> (64 - WidthTableBits)];
-    unsigned w = WidthCodeWidths[s];
-    at += w;
+  const uint32_t* const words = BitBuffer;
+  const uint32_t* const inLimit = words + (end - 11) / 32;
+  const uint32_t* in = words + at / 32;
+  uint64_t bits = Peek64(in) << (at & 31);
+  unsigned have = 32 - (at & 31);
+  in++;
+  while (i <= last && in <= inLimit) {
+    bits |= Peek64(in) >> have;
+    in += (have >> 5) ^ 1;
+    have |= 32;
+    unsigned entry = WidthEntries[bits >> (64 - WidthTableBits)];
+    unsigned w = entry & EntryWidthMask, s = entry >> EntryWidthBits;
+    bits <<= w;
+    have -= w;
     if (s < runSymbol) {
       widths[i++] = (uint8_t)s;
       continue;
     }
-    unsigned run = (unsigned)((bits << w) >> 60) + 4;
-    at += 4;
+    unsigned run = (unsigned)(bits >> 60) + 4;
+    bits <<= 4;
+    have -= 4;
     for (unsigned r = 0; r < run && i <= last; r++) widths[i++] = 0;
   }
-  SetBitPosition(at);
+  SetBitPosition((uint32_t)(in - words) * 32 - have);
   return i;
 }
 
 // Reads the width symbols until entries 0..last are filled; the top symbol
 // is a run of 4 to 19 zero deltas, cut at the list's end.
 static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol, const uint16_t* table) {
+  if (FastLoopEnabled)
+    for (unsigned e = 0; e < (1u << WidthTableBits); e++) WidthEntries[e] = EntryOf(table[e], WidthCodeWidths);
   unsigned i = 0;
   while (i <= last) {
     if (FastLoopEnabled) {
-      i = ReadWidthSymbolsFast(widths, i, last, runSymbol, table);
+      i = ReadWidthSymbolsFast(widths, i, last, runSymbol);
       if (i > last) break;
     }
     unsigned s = table[BitWindow >> (32 - WidthTableBits)];
@@ -112,17 +127,20 @@ static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol,
   }
 }
 
-// Each entry is a delta from the one before, so a run of zeros repeats it.
-// Both are below the modulus, so one subtraction takes the sum modulo it;
-// masks instead of branches, since the widths follow no pattern.
+// Each entry is a delta from the one before, so a run of zeros repeats it:
+// entry i becomes the sum of the deltas up to it, modulo the modulus. The
+// sums (at most 283 times 14) are taken first, one add each, and then the
+// remainders, by multiplying with the modulus's reciprocal (exact for sums
+// below 65536 / 15).
 static void AddUpDeltas(uint8_t* widths, unsigned last, unsigned modulus, unsigned base) {
   if (modulus != 0) {
-    unsigned previous = widths[0];
-    for (unsigned i = 1; i <= last; i++) {
-      unsigned sum = widths[i] + previous;
-      sum -= modulus & (0u - (sum >= modulus));
-      widths[i] = (uint8_t)sum;
-      previous = sum;
+    uint16_t sums[MainSymbolLast + 1];
+    unsigned sum = 0;
+    for (unsigned i = 0; i <= last; i++) sums[i] = (uint16_t)(sum += widths[i]);
+    uint32_t reciprocal = (65536 + modulus - 1) / modulus;
+    for (unsigned i = 0; i <= last; i++) {
+      uint32_t x = sums[i];
+      widths[i] = (uint8_t)(x - ((x * reciprocal) >> 16) * modulus);
     }
   }
   for (unsigned i = 0; i <= last; i++) widths[i] = (uint8_t)(widths[i] + (base & (0u - (widths[i] != 0))));
