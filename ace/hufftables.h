@@ -34,7 +34,9 @@ extern uint16_t LengthEntries[DecodeTableSize];
 // inclusive. The order it leaves symbols of equal width in decides their codes,
 // so it is part of the format and must not be replaced by another sort.
 void SortByWidth(int left, int right);
-// The same sort on one array of words, each width << 16 | symbol.
+// The same sort on one array of words, each width << 16 | symbol, for a
+// decoding table: symbols of width 0 behind the first position may be left
+// in any order.
 void SortPackedByWidth(uint32_t* packed, int left, int right);
 int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table);
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast);

@@ -24,6 +24,12 @@ static void OrderPair(uint32_t* a, int x, int y) {
   if ((a[x] >> 16) < (a[y] >> 16)) SwapPositions(a, x, y);
 }
 
+// How much of the work may be spared: none (to work out the permutations
+// themselves), equal runs by their permutation, or also the order among
+// unused symbols (key 0) after the first position, which nothing reads
+// when the sort serves a decoding table.
+enum { SpareNothing = 0, SpareEqualRuns = 1, SpareUnusedOrder = 2 };
+
 static void SortPacked(uint32_t* a, int left, int right, int shortcut);
 
 // Every step of the sort looks only at keys and at positions relative to
@@ -39,7 +45,7 @@ static const uint16_t* EqualOrder(int n) {
   if (!EqualOrderKnown[n]) {
     uint32_t work[SortArraySize];
     for (int k = 0; k < n; k++) work[k] = (uint32_t)k;
-    SortPacked(work, 0, n - 1, 0);
+    SortPacked(work, 0, n - 1, SpareNothing);
     for (int k = 0; k < n; k++) order[k] = (uint16_t)work[k];
     EqualOrderKnown[n] = 1;
   }
@@ -62,7 +68,10 @@ static void ApplyEqualOrder(uint32_t* a, int left, int right) {
 }
 
 static void SortPacked(uint32_t* a, int left, int right, int shortcut) {
-  if (shortcut && KeysEqual(a, left, right)) return ApplyEqualOrder(a, left, right);
+  if (shortcut != SpareNothing && KeysEqual(a, left, right)) {
+    if (shortcut == SpareUnusedOrder && left > 0 && a[left] >> 16 == 0) return;
+    return ApplyEqualOrder(a, left, right);
+  }
   int i = left, j = right;
   uint32_t pivot = a[right] >> 16;
   uint32_t above = pivot << 16 | 0xFFFF, below = pivot << 16;
@@ -85,11 +94,11 @@ static void SortPacked(uint32_t* a, int left, int right, int shortcut) {
   }
 }
 
-void SortPackedByWidth(uint32_t* packed, int left, int right) { SortPacked(packed, left, right, 1); }
+void SortPackedByWidth(uint32_t* packed, int left, int right) { SortPacked(packed, left, right, SpareUnusedOrder); }
 
 void SortByWidth(int left, int right) {
   for (int k = left; k <= right; k++) Packed[k] = (uint32_t)SortKeys[k] << 16 | SortSymbols[k];
-  SortPacked(Packed, left, right, 1);
+  SortPacked(Packed, left, right, SpareEqualRuns);
   for (int k = left; k <= right; k++) {
     SortKeys[k] = (uint8_t)(Packed[k] >> 16);
     SortSymbols[k] = (uint16_t)Packed[k];
