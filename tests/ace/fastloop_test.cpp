@@ -256,3 +256,29 @@ TEST_F(FastLoop, MatchesAcrossTheDictionarysWrap) {
   EXPECT_TRUE(SameBytes(o.Members.at(1), second));
   EngineAllocate = std::malloc;
 }
+
+// The fast loop stores whole pieces past a match and takes a chunk only when
+// the dictionary has room for them; at the edge of that room (the chunk's
+// last match, 257 bytes long, ending just short of the dictionary's end)
+// nothing may be written past the end. A stored first member of a solid
+// archive puts the second one's chunk at each position around the edge.
+TEST_F(FastLoop, NoPiecePastTheDictionarysEnd) {
+  EngineAllocate = SmallDictionary;
+  DictionaryLimit = 4096;
+  for (unsigned stored = 2000; stored <= 2070; stored++) {
+    std::string first(stored, 'x');
+    std::vector<Op> ops = {Literal('a')};
+    for (int k = 0; k < 6; k++) ops.push_back(NewDistance(0, 255));  // 257 bytes each
+    ops.push_back(NewDistance(0, 242));  // 244: the chunk's last match starts at 1787
+    for (int k = 0; k < 3; k++) ops.push_back(NewDistance(0, 255));
+    MemberFields lz;
+    lz.Name = "second.bin";
+    lz.Packed = Lz77Stream({ops});
+    lz.UnpackedSize = 1787 + 3 * 257;
+    lz.Method = 1;
+    lz.MethodParameter = 0x0002;
+    Allocations = 0;
+    BothLoops(MainHeader(0x9000) + StoredMember("first.bin", first) + Member(lz), "stored " + std::to_string(stored));
+  }
+  EngineAllocate = std::malloc;
+}
