@@ -59,14 +59,14 @@ static uint32_t UpdateByTables(uint32_t crc, const unsigned char* bytes, size_t 
 // lanes are carried forward over 64 bytes at a time by multiplying each
 // half with x^k mod P for the distance it moves (the constants, in the
 // reflected domain, hold those residues). The lanes are then folded into
-// one, brought down to 64 and then 32 bits, and reduced modulo P by
-// Barrett's method.
+// one, brought down to 64 and then 32 bits, and reduced modulo P with a
+// precomputed reciprocal of P.
 __attribute__((target("pclmul,sse4.1"))) static uint32_t FoldSixtyFours(uint32_t crc, const unsigned char* p,
                                                                           size_t count) {
   const __m128i fold512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
   const __m128i fold128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
   const __m128i fold64 = _mm_set_epi64x(0, 0x0163cd6124);
-  const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  const __m128i reciprocal = _mm_set_epi64x(0x01f7011641, 0x01db710641);
   const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
 
   __m128i x1 = _mm_loadu_si128((const __m128i*)(p + 0x00));
@@ -105,13 +105,13 @@ __attribute__((target("pclmul,sse4.1"))) static uint32_t FoldSixtyFours(uint32_t
     p += 16;
     count -= 16;
   }
-  // 128 bits to 64, then to 32 and the Barrett reduction.
+  // 128 bits to 64, then to 32, and the reduction.
   __m128i y = _mm_clmulepi64_si128(x1, fold128, 0x10);
   x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), y);
   y = _mm_srli_si128(x1, 4);
   x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), fold64, 0x00), y);
-  y = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
-  y = _mm_clmulepi64_si128(_mm_and_si128(y, low32), barrett, 0x00);
+  y = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), reciprocal, 0x10);
+  y = _mm_clmulepi64_si128(_mm_and_si128(y, low32), reciprocal, 0x00);
   x1 = _mm_xor_si128(x1, y);
   return (uint32_t)_mm_extract_epi32(x1, 1);
 }
