@@ -131,9 +131,27 @@ Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows,
   return Done;
 }
 
+// The overwrite step's standing answer, and the prompt it answers while a
+// step waits for a window of its own. 1 when it pressed a button.
+ScriptOverwrite Overwriting = OverwriteAsk;
+
+bool AnswerPrompt(const ScriptStep& step, const std::vector<PmWindowInfo>& windows) {
+  if (Overwriting == OverwriteAsk || (step.dialog == PromptDialog && step.verb != VerbAnswer)) return false;
+  const PmWindowInfo* prompt = TopDialog(windows, PromptDialog);
+  const PmWindowInfo* button =
+      prompt ? ControlOf(windows, *prompt, Overwriting == OverwriteAll ? PromptAll : PromptNo) : nullptr;
+  return button && button->enabled && PmInputPress(button->hwnd);
+}
+
 Outcome Try(const ScriptStep& step, std::string* why) {
   std::vector<PmWindowInfo> windows;
   PmQueryWindows(&windows);
+  if (step.verb == VerbOverwrite) {
+    Carry(step);
+    Overwriting = step.overwrite;
+    return Done;
+  }
+  if (AnswerPrompt(step, windows)) return NotYet;
   if (step.verb == VerbAnswer) return Answer(step, windows, why);
   const PmWindowInfo* dialog = TopDialog(windows, step.dialog);
   if (!dialog) return *why = "dialog " + std::to_string(step.dialog) + " did not appear", NotYet;

@@ -52,6 +52,7 @@ class InstallerTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::filesystem::path system;
+  std::string settings;  // more settings (NAME=VALUE ...) for the runs of Install
 };
 
 inline const char* const LogFilePath = "C:\\OS2\\INSTALL\\TARVIX.LOG";
