@@ -194,13 +194,21 @@ TEST(TtyKeys, AnEmptyListIgnoresMovementAndSpace) {
   EXPECT_EQ(TtyFocusedControl(w, dialog, &s), static_cast<int>(dialog + 1));
 }
 
+// The wizard with the destination dialog over it, its field holding C:\AB
+// with room for 7 characters; returns the field's index, *dialog the dialog's.
+size_t AddShortField(Windows* w, size_t* dialog) {
+  size_t wizard = AddWizard(w);
+  *dialog = AddDestination(w, (*w)[wizard]);
+  size_t entry = ControlIndex(*w, *dialog, 301);
+  (*w)[entry].text = "C:\\AB";
+  (*w)[entry].limit = 7;
+  return entry;
+}
+
 TEST(TtyKeys, TypingEditsTheFieldWithinItsLimitAheadOfTheSnapshots) {
   Windows w;
-  size_t wizard = AddWizard(&w);
-  size_t dialog = AddDestination(&w, w[wizard]);
-  size_t entry = ControlIndex(w, dialog, 301);
-  w[entry].text = "C:\\AB";
-  w[entry].limit = 7;
+  size_t dialog;
+  size_t entry = AddShortField(&w, &dialog);
   TtyFocusState s;
   std::string h = H(w, entry);
   // The snapshot does not change between the keys: the typing builds on itself.
@@ -248,11 +256,8 @@ TEST(TtyKeys, TheFieldEditsAtItsCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Windows w;
-    size_t wizard = AddWizard(&w);
-    size_t dialog = AddDestination(&w, w[wizard]);
-    size_t entry = ControlIndex(w, dialog, 301);
-    w[entry].text = "C:\\AB";
-    w[entry].limit = 7;
+    size_t dialog;
+    size_t entry = AddShortField(&w, &dialog);
     TtyFocusState s;
     std::vector<TtyAction> last;
     for (const TtyKey& key : c.keys) last = TtyHandleKey(w, TtyLayOut(w, 25, 80), &s, key);
