@@ -306,6 +306,31 @@ TEST_F(GuiScreen, EnterPressesTheDefaultButton) {
   }
 }
 
+// Without a window manager nothing gives a new window the keyboard unless
+// the display does: keys go to the window shown last that takes input,
+// wherever the pointer stands.
+TEST_F(GuiScreen, TheWindowShownLastTakesTheKeyboard) {
+  std::vector<PmWindowInfo> wizard = WizardWindows();
+  std::vector<PmWindowInfo> withSplash = Joined({wizard, SplashWindows()});
+  std::vector<PmWindowInfo> withQuestion = Joined({withSplash, {QuestionBox()}});
+  struct Case {
+    const char* what;
+    std::vector<PmWindowInfo> scene;
+    const char* keys;
+    std::string expected;
+  } cases[] = {
+      {"the wizard, with the splash over it", withSplash, "Tab Return", "press 104 0 0; "},  // Cancel, then Next
+      {"a question over both", withQuestion, "Tab Return", "answer 500 7 0; "},             // Yes, then No
+      {"the wizard again once the question is gone, on Next still", withSplash, "Return", "press 104 0 0; "},
+  };
+  for (const Case& c : cases) {
+    FakeShowWindows(c.scene);
+    FakeTakeInputs(0);
+    XServerRun(std::string("xdotool mousemove 1 1 key ") + c.keys);
+    EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
+  }
+}
+
 TEST_F(GuiScreen, TypingReplacesTheEntryTextWithinItsLimit) {
   std::vector<PmWindowInfo> scene = DestinationWindows("C:\\X");
   FakeShowWindows(scene);
