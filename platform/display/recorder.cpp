@@ -137,8 +137,9 @@ void RecordOpen(const char* display) {
   if (!name || !*name) return;
   RecordName = name;
   RecordDisplay = display ? display : "";
+  // The file is first written with the first step: a script display may
+  // still have to read its steps from the same file.
   Recording = true;
-  WriteScript();
 }
 
 void RecordInput(const RecordedInput& in) {

@@ -16,7 +16,7 @@
 // stay as they were pressed.
 //
 // FILE is written anew after every step, so it is complete whenever the
-// process ends.
+// process ends (a run without any step leaves it alone).
 #pragma once
 
 #include <string>
