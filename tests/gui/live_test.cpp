@@ -179,12 +179,14 @@ int Shell(const std::string& command) {
 
 std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Starts the installer in the background on system, with display.
+// Starts the installer in the background on system, with display; record
+// names where the run's steps are recorded (empty: nowhere).
 pid_t StartInstaller(const fs::path& installer, const fs::path& system, const std::string& display,
-                     const fs::path& transcript) {
+                     const fs::path& transcript, const fs::path& record = {}) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("TARVEN_SYSTEM", system.c_str(), 1);
+    if (!record.empty()) setenv("TARVEN_RECORD", record.c_str(), 1);
     setenv("TARVEN_DISPLAY", display.c_str(), 1);
     setenv("TARVEN_TRANSCRIPT", transcript.c_str(), 1);
     // The toolkit and the font libraries keep some memory to the end.
@@ -290,9 +292,9 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
 // desktop's right edge, is whole). Returns the exit code, -1 when the
 // installer got stuck.
 int ClickThrough(const fs::path& installer, const fs::path& system, const fs::path& transcriptFile,
-                 const fs::path& shots, bool overwrites) {
+                 const fs::path& shots, bool overwrites, const fs::path& record = {}) {
   fs::create_directories(shots);
-  pid_t gui = StartInstaller(installer, system, "gui", transcriptFile);
+  pid_t gui = StartInstaller(installer, system, "gui", transcriptFile, record);
   Transcript transcript(transcriptFile);
   const std::string title = "Sample Installer";
   XPlace wizard, packages, drives, destination, prompt, question;
@@ -377,16 +379,24 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
   ASSERT_EQ(WaitExit(script, 60), 0);
 
   fs::path clicked = FreshSystem(dir / "clicked");
-  EXPECT_EQ(ClickThrough(installer, clicked, dir / "gui.txt", dir / "pictures", false), 0);
+  EXPECT_EQ(ClickThrough(installer, clicked, dir / "gui.txt", dir / "pictures", false, dir / "recorded.txt"), 0);
   std::string log = ReadFile(InstallLog(clicked));
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(log, ReadFile(InstallLog(scripted)));
 
+  // The clicks, recorded, repeat the installation unattended.
+  fs::path replayed = FreshSystem(dir / "replayed");
+  pid_t replay = StartInstaller(installer, replayed, "script:" + (dir / "recorded.txt").string(), dir / "replay.txt");
+  EXPECT_EQ(WaitExit(replay, 60), 0) << ReadFile(dir / "recorded.txt");
+  EXPECT_EQ(ReadFile(InstallLog(replayed)), log) << ReadFile(dir / "recorded.txt");
+
   // Again on the same system: the overwrite prompt, shown by the worker's
   // thread, takes its answer by a click too.
-  EXPECT_EQ(ClickThrough(installer, clicked, dir / "again.txt", dir / "pictures-again", true), 0);
+  EXPECT_EQ(ClickThrough(installer, clicked, dir / "again.txt", dir / "pictures-again", true, dir / "upgrade.txt"), 0);
   Transcript again(dir / "again.txt");
   EXPECT_TRUE(again.WaitFor("dialog-close 269 1") && again.WaitFor("dialog-close 269 1"));
+  std::string upgrade = ReadFile(dir / "upgrade.txt");
+  EXPECT_NE(upgrade.find("\noverwrite all\n"), std::string::npos) << "All at each prompt: one step\n" << upgrade;
   EXPECT_GT(ReadFile(InstallLog(clicked)).size(), log.size());
 }
 
