@@ -137,6 +137,10 @@ std::string TtyEntryText(const PmWindowInfo& entry, const TtyFocusState& state);
 // Where typing goes in that text: the caret while it is being edited, else
 // its end.
 size_t TtyEntryCaret(const PmWindowInfo& entry, const TtyFocusState& state);
+// The first character a field cols cells wide shows: a longer text scrolls
+// so that the caret stays in view, with the last cell kept for a caret at
+// the end.
+size_t TtyEntryFirstShown(size_t caret, int cols);
 
 // The actions for one key on the snapshot as laid out; changes the
 // remembered focus and typing as the key asks.

@@ -110,13 +110,11 @@ void DrawList(const PmWindowInfo& c, const TtyRect& r, bool focused) {
   }
 }
 
-// Returns the cell where the typing cursor stands (row -1: none). A text
-// longer than the field scrolls so that the caret stays in view.
+// Returns the cell where the typing cursor stands (row -1: none).
 TtyRect DrawEntry(const PmWindowInfo& c, const TtyRect& r, const TtyFocusState& s, bool focused) {
   std::string text = TtyEntryText(c, s);
   size_t caret = TtyEntryCaret(c, s);
-  size_t room = static_cast<size_t>(std::max(1, r.cols - 1));  // one cell kept for the caret at the end
-  size_t first = caret > room ? caret - room : 0;
+  size_t first = TtyEntryFirstShown(caret, r.cols);
   std::string shown = text.substr(first);
   shown.resize(static_cast<size_t>(std::max(0, r.cols)), '_');
   Put(r.row, r.col, r.cols, shown, c.enabled ? A_NORMAL : A_DIM);

@@ -140,12 +140,23 @@ bool EditAtCaret(const PmWindowInfo& entry, TtyFocusState* s, const TtyKey& key)
   }
 }
 
+void StartEditing(const PmWindowInfo& entry, TtyFocusState* s) {
+  if (s->editing == entry.hwnd) return;
+  s->editing = entry.hwnd;
+  s->editText = entry.text;
+  s->editCaret = entry.text.size();
+}
+
+// A click in a field puts the caret at the character clicked (or after the
+// last one).
+void PlaceCaret(const PmWindowInfo& entry, const TtyRect& rect, TtyFocusState* s, int col) {
+  size_t first = TtyEntryFirstShown(TtyEntryCaret(entry, *s), rect.cols);
+  StartEditing(entry, s);
+  s->editCaret = std::min(s->editText.size(), first + static_cast<size_t>(std::max(0, col - rect.col)));
+}
+
 void EditEntry(const PmWindowInfo& entry, TtyFocusState* s, const TtyKey& key, Actions* out) {
-  if (s->editing != entry.hwnd) {
-    s->editing = entry.hwnd;
-    s->editText = entry.text;
-    s->editCaret = entry.text.size();
-  }
+  StartEditing(entry, s);
   if (!EditAtCaret(entry, s, key)) return;
   TtyAction a = Act(TtyDoSetText, entry.hwnd);
   a.text = s->editText;
@@ -210,6 +221,7 @@ void ClickControl(const Windows& w, const TtyLayout& layout, size_t top, size_t 
   s->control[w[top].hwnd] = control.hwnd;
   out->push_back(Act(TtyDoFocus, control.hwnd));
   if (control.kind == PmKindButton) out->push_back(Act(TtyDoPress, control.hwnd));
+  if (control.kind == PmKindEntry) PlaceCaret(control, layout.rects[c], s, key.col);
   if (control.kind != PmKindList) return;
   TtyRect inside = TtyListInside(layout.rects[c]);
   if (!TtyRectHolds(inside, key.row, key.col)) return;
@@ -307,6 +319,11 @@ int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
 
 std::string TtyEntryText(const PmWindowInfo& entry, const TtyFocusState& s) {
   return s.editing == entry.hwnd ? s.editText : entry.text;
+}
+
+size_t TtyEntryFirstShown(size_t caret, int cols) {
+  size_t room = static_cast<size_t>(std::max(1, cols - 1));
+  return caret > room ? caret - room : 0;
 }
 
 size_t TtyEntryCaret(const PmWindowInfo& entry, const TtyFocusState& s) {

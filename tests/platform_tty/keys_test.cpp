@@ -268,6 +268,28 @@ TEST(TtyKeys, TheFieldEditsAtItsCaret) {
   }
 }
 
+TEST(TtyKeys, AClickInTheFieldPutsTheCaretThere) {
+  Windows w;
+  size_t dialog;
+  size_t entry = AddShortField(&w, &dialog);
+  TtyRect field = TtyLayOut(w, 25, 80).rects[entry];
+  TtyFocusState s;
+  Click(w, &s, field.row, field.col + 2);
+  EXPECT_EQ(TtyEntryCaret(w[entry], s), 2u);
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyChar, 'X')), std::vector<std::string>{"text " + H(w, entry) + " C:X\\AB"});
+  Click(w, &s, field.row, field.col + field.cols - 1);
+  EXPECT_EQ(TtyEntryCaret(w[entry], s), 6u) << "past the text: at its end";
+}
+
+TEST(TtyKeys, ALongTextScrollsToKeepTheCaretInView) {
+  struct Case {
+    size_t caret;
+    int cols;
+    size_t first;
+  } cases[] = {{0, 10, 0}, {9, 10, 0}, {10, 10, 1}, {255, 40, 216}, {5, 1, 4}, {3, 0, 2}};
+  for (const Case& c : cases) EXPECT_EQ(TtyEntryFirstShown(c.caret, c.cols), c.first) << c.caret << " in " << c.cols;
+}
+
 TEST(TtyKeys, EnterOnTheOverwritePromptPressesItsDefaultButtonYes) {
   Windows w;
   size_t wizard = AddWizard(&w);
