@@ -103,7 +103,11 @@ void GiveKeyboard(HWND target) {
   KeyboardWindow = target;
   auto it = Windows.find(target);
   if (!target || it == Windows.end() || !it->second.window->shown()) return;
-  XSetInputFocus(fl_display, fl_xid(it->second.window.get()), RevertToParent, CurrentTime);
+  // The server refuses the focus for a window that is not viewable yet.
+  Window xid = fl_xid(it->second.window.get());
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(fl_display, xid, &attributes) && attributes.map_state == IsViewable)
+    XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
 }
 
 void RecordXids() {
