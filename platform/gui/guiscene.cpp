@@ -100,14 +100,18 @@ bool TakesKeys(const PmWindowInfo& control) {
 // changes, so a person's own choice of window stands.
 void GiveKeyboard(HWND target) {
   if (target == KeyboardWindow) return;
-  KeyboardWindow = target;
   auto it = Windows.find(target);
-  if (!target || it == Windows.end() || !it->second.window->shown()) return;
-  // The server refuses the focus for a window that is not viewable yet.
+  if (it == Windows.end() || !it->second.window->shown()) {
+    KeyboardWindow = 0;
+    return;
+  }
+  // The server refuses the focus for a window that is not viewable yet; the
+  // next refresh tries again.
   Window xid = fl_xid(it->second.window.get());
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(fl_display, xid, &attributes) && attributes.map_state == IsViewable)
-    XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+  if (!XGetWindowAttributes(fl_display, xid, &attributes) || attributes.map_state != IsViewable) return;
+  XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+  KeyboardWindow = target;
 }
 
 void RecordXids() {
