@@ -1,8 +1,8 @@
 // The steps of a script for the script display (TARVEN_DISPLAY=script:FILE).
 //
 // One step a line; blank lines are skipped; a '#' at the start of a line or
-// after a blank starts a comment (not inside a quoted TEXT). DLG is a dialog's template id, ID a
-// control id, N a list line (0 is the first):
+// after a blank starts a comment (not inside a quoted TEXT). DLG is a
+// dialog's template id, ID a control id, N a list line (0 is the first):
 //   press DLG ID         press push button ID of dialog DLG
 //   select DLG ID N...   select exactly these lines of list ID (no N: none)
 //   cursor DLG ID N      move the cursor line of list ID to N
@@ -15,6 +15,10 @@
 //   answer yes|no|ok|cancel [TEXT]
 //                        answer the message box that is up (with TEXT: the
 //                        one whose text contains TEXT)
+//   answer-all yes|no    answer every message box that comes up, until the
+//                        program rests with none: a question with the given
+//                        answer, any other box with OK (for runs whose
+//                        boxes cannot be foreseen, such as under faults)
 //   overwrite all|none|ask
 //                        from here on answer every overwrite prompt (dialog
 //                        269) that comes up while a step waits for a window
@@ -29,7 +33,8 @@
 
 #include "platform/os2types.h"
 
-enum ScriptVerb { VerbPress, VerbSelect, VerbCursor, VerbType, VerbClose, VerbAnswer, VerbOverwrite };
+enum ScriptVerb { VerbPress, VerbSelect, VerbCursor, VerbType, VerbClose, VerbAnswer, VerbAnswerAll,
+                 VerbOverwrite };
 
 // The installer's overwrite prompt, which the overwrite step answers.
 enum ScriptPrompt : ULONG {
