@@ -283,6 +283,29 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
   }
 }
 
+// Nothing but the display gives the installer's windows the keyboard on a
+// server without a window manager: keys work at once, with the pointer
+// outside every window.
+TEST(GuiLive, KeysReachTheInstallerWithoutAWindowManager) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("keyboard");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  XPlace wizard;
+  ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+  XServerRun("xdotool mousemove 1 1 key Tab key Return");  // from Cancel over the disabled Back to Next
+  EXPECT_TRUE(transcript.WaitFor("input press 256 260"));
+  EXPECT_TRUE(transcript.WaitFor("dialog-open 305"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XServerRun("xdotool key Return");  // the packages dialog has it now
+  EXPECT_TRUE(transcript.WaitFor("input press 305 "));
+  kill(run, SIGTERM);
+  WaitExit(run, 10);
+}
+
 // Runs the installer in the graphical display and clicks through it: both
 // packages (a click on the first, then Select All), the first drive, the
 // default destination, All at the overwrite prompts when overwrites is set,
