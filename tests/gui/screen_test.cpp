@@ -225,6 +225,24 @@ TEST_F(GuiScreen, DrawsTheTitleBarWithItsIconAndGreysItWhileBlocked) {
   EXPECT_NE(XServerPixel(wizard.x + 300, wizard.y + 4), titleBar);
 }
 
+TEST_F(GuiScreen, ALongTitleKeepsItsBeginningAndEndsInsideItsBar) {
+  std::vector<PmWindowInfo> scene = DestinationWindows("C:\\X");
+  scene[0].text = "Sample Installer for a product whose name runs on and on, far past the end of its bar";
+  FakeShowWindows(scene);
+  XPlace dialog = XServerPlace(GuiWindowXid(Destination));
+  const unsigned long titleBar = 0x000080ul;
+  // The text is set from the left and cut with dots short of the bar's end,
+  // not centred and cut at both ends.
+  auto textPixels = [&](int fromX, int toX) {
+    int count = 0;
+    for (int x = dialog.x + fromX; x < dialog.x + toX; ++x)
+      for (int y = dialog.y + 3; y < dialog.y + 13; ++y) count += XServerPixel(x, y) != titleBar;
+    return count;
+  };
+  EXPECT_GT(textPixels(4, 12), 0) << "the first letter";
+  EXPECT_EQ(textPixels(dialog.w - 6, dialog.w - 2), 0) << "the bar's last pixels";
+}
+
 TEST_F(GuiScreen, FillsTheProgressShaftUpToTheArm) {
   std::vector<PmWindowInfo> scene = WizardWindows();
   FakeShowWindows(scene);
