@@ -150,3 +150,19 @@ int Occurrences(const std::string& haystack, const std::string& text) {
   for (size_t at = haystack.find(text); at != std::string::npos; at = haystack.find(text, at + text.size())) ++count;
   return count;
 }
+
+int SweepFailurePoints(const std::function<std::string(const FailurePoint&)>& run) {
+  const char* const kinds[] = {"open", "write", "flush", "close", "move", "copy", "delete", "mkdir"};
+  const char* const errors[] = {"kill", "ENOSPC", "EIO"};
+  int faultsMade = 0;
+  for (const char* error : errors)
+    for (const char* kind : kinds)
+      for (int n = 1;; ++n) {
+        std::string at = std::string(kind) + " " + std::to_string(n) + " ";
+        std::string transcript = run({std::string(kind) + ":" + std::to_string(n) + ":" + error,
+                                      std::string(error) == "kill"});
+        if (transcript.find("fault " + at) == std::string::npos) break;
+        ++faultsMade;
+      }
+  return faultsMade;
+}
