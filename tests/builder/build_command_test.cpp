@@ -50,6 +50,23 @@ TEST_F(BuildTest, SampleInstallsEveryFileByteForByte) {
   EXPECT_GE(files, 7);
 }
 
+#ifdef TARVEN_SMALL_STUB
+// Installers carry the stub: it must be stripped, with its debug
+// information in a file beside it, and the sample stay below 1,000,000 bytes.
+TEST_F(BuildTest, SampleInstallerCarriesTheStrippedStub) {
+  fs::path installer = root / "install.exe";
+  ASSERT_EQ(Shell(Quoted(Tarven) + " build " + Quoted(Sample / "INSTALLER.toml") + " -o " + Quoted(installer) +
+                " >/dev/null"),
+            0);
+  EXPECT_LE(fs::file_size(installer), 1000000u);
+  std::string stub = ReadFile(Stub);
+  EXPECT_EQ(stub.find(".symtab"), std::string::npos);
+  EXPECT_EQ(stub.find(".debug_info"), std::string::npos);
+  EXPECT_NE(stub.find(".gnu_debuglink"), std::string::npos);
+  EXPECT_NE(ReadFile(fs::path(TARVEN_BIN_DIR) / "tarven-stub.debug").find(".debug_info"), std::string::npos);
+}
+#endif
+
 struct FaultCase {
   const char* what;
   std::string toml;
