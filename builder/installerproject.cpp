@@ -49,12 +49,29 @@ class Reader {
     return *value;
   }
 
+  // mend, when given, tells the user how to put the fault right.
   std::string RequiredText(const toml::table& table, const std::string& where, const std::string& key,
-                           bool inList) const {
-    if (!table.get(key)) Fail(Join(where, key), "is missing");
+                           bool inList, const std::string& mend = "") const {
+    const std::string hint = mend.empty() ? "" : "; " + mend;
+    if (!table.get(key)) Fail(Join(where, key), "is missing" + hint);
     std::string value = Text(table, where, key, inList);
-    if (value.empty()) Fail(Join(where, key), "must not be empty");
+    if (value.empty()) Fail(Join(where, key), "must not be empty" + hint);
     return value;
+  }
+
+  // The installer creates the destination level by level from its drive,
+  // and the drive dialog replaces the first character by the drive chosen:
+  // a value must begin with a drive letter, ':' and '\'.
+  void CheckDestination(const std::string& destination) const {
+    const std::string example = "write an OS/2 path such as destination = 'C:\\GADGET'";
+    char letter = destination.empty() ? 0 : static_cast<char>(destination[0] | 0x20);
+    bool drive = destination.size() >= 3 && letter >= 'a' && letter <= 'z' && destination[1] == ':' &&
+                 destination[2] == '\\';
+    if (!drive) Fail("destination", "'" + destination + "' does not begin with a drive such as C:\\; " + example);
+    if (destination.find('/') != std::string::npos)
+      Fail("destination", "'" + destination + "' holds '/'; OS/2 paths separate directories with '\\', " + example);
+    if (destination.size() >= DestinationBufferSize)
+      Fail("destination", "is " + std::to_string(destination.size()) + " bytes long; at most 399 fit");
   }
 
   int64_t Integer(const toml::table& table, const std::string& where, const std::string& key,
@@ -113,8 +130,9 @@ class Reader {
     std::string upper = value;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper != InstallPathToken && upper.find(InstallPathToken) != std::string::npos)
-      Fail(at + ".value", "holds %INSTALLPATH% among other text; only a value that is exactly "
-                          "%INSTALLPATH% is replaced by the destination");
+      Fail(at + ".value", "holds %INSTALLPATH% among other text; only a whole value of %INSTALLPATH% is "
+                          "replaced by the destination, so give value = \"%INSTALLPATH%\" and install the "
+                          "files the entry is for in the destination itself");
     return value;
   }
 
@@ -171,12 +189,14 @@ class Reader {
 
   InstallerFields Fields(const toml::table& root) const {
     InstallerFields f;
-    f.product = Text(root, "", "product", false);
+    f.product = RequiredText(root, "", "product", false,
+                             "it names the install log's section, for example product = \"Gadget\"");
     f.version = Text(root, "", "version", false);
-    f.title = Text(root, "", "title", false);
-    f.destination = Text(root, "", "destination", false);
-    if (f.destination.size() >= DestinationBufferSize)
-      Fail("destination", "is " + std::to_string(f.destination.size()) + " bytes long; at most 399 fit");
+    f.title = RequiredText(root, "", "title", false,
+                           "it is the caption of the wizard, for example title = \"Gadget Installer\"");
+    f.destination = RequiredText(root, "", "destination", false,
+                                 "it is the directory offered, for example destination = 'C:\\GADGET'");
+    CheckDestination(f.destination);
     f.folders = List(root, "", "folder", {"title", "icon", "location", "id", "setup"});
     f.programs = List(root, "", "program", {"title", "file", "icon", "location", "id", "setup"});
     f.shadows = List(root, "", "shadow", {"title", "target", "location"});

@@ -6,21 +6,26 @@
 #include "builder/collect.h"
 #include "builder/installer.h"
 #include "builder/installerproject.h"
+#include "builder/packagecheck.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Each package's members are checked as soon as they are collected; the
+// names of all of them stay behind for the desktop objects' check.
 std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const InstallerProject& project,
-                                           const AceOptions& options) {
+                                           const AceOptions& options, std::vector<std::string>* names) {
   std::vector<InstallerPackage> packages;
   for (const auto& source : project.packages) {
     std::vector<AceMember> members;
     try {
       members = CollectTree(source.source);
+      CheckPackageMembers(members, project.fields.destination);
     } catch (const std::runtime_error& e) {
       throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
     }
+    for (const AceMember& member : members) names->push_back(member.name);
     InstallerPackage package;
     package.name = source.name;
     package.memberCount = static_cast<int32_t>(members.size());
@@ -28,6 +33,23 @@ std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const Insta
     packages.push_back(std::move(package));
   }
   return packages;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// Writing the installer over its own description or stub would lose it.
+void CheckOutput(const fs::path& tomlFile, const MakeInstallerOptions& options) {
+  if (SameFile(options.output, tomlFile))
+    throw ProjectError(tomlFile.string() + ": -o: names the description itself, which the installer would "
+                       "overwrite; give another file, such as -o " +
+                       fs::path(tomlFile).replace_extension(".exe").filename().string());
+  if (SameFile(options.output, options.stub))
+    throw ProjectError(tomlFile.string() + ": -o: names the installer program (the stub), which the "
+                       "installer would overwrite; give another file");
 }
 
 }  // namespace
@@ -56,8 +78,11 @@ void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>&
 }
 
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
+  CheckOutput(tomlFile, options);
   InstallerProject project = ReadInstallerProject(tomlFile);
-  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options.archive);
+  std::vector<std::string> names;
+  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options.archive, &names);
+  std::vector<std::string> warnings = ObjectsWithoutTheirFiles(project.fields, names);
   std::vector<unsigned char> image;
   try {
     image = BuildInstallerImage(options.stub.string(), project.fields, packages);
@@ -71,5 +96,6 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
   report.bytes = image.size();
+  for (const std::string& warning : warnings) report.warnings.push_back(tomlFile.string() + ": " + warning);
   return report;
 }

@@ -16,11 +16,13 @@ struct MakeInstallerReport {
   int packages = 0;
   int members = 0;
   uintmax_t bytes = 0;
+  // Faults the installer survives, each "file: key: what".
+  std::vector<std::string> warnings;
 };
 
 // Builds the whole file in memory and writes it only when every check has
 // passed, so a failed build leaves no output file; the file gets the run
-// bit. Throws std::runtime_error (ProjectError for faults of the
+// bit. An output that names the description or the stub is refused. Throws std::runtime_error (ProjectError for faults of the
 // description) with a message for the user.
 MakeInstallerReport MakeInstaller(const std::filesystem::path& tomlFile, const MakeInstallerOptions& options);
 

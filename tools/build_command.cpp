@@ -34,6 +34,7 @@ int RunBuild(const BuildArguments& args) {
   options.archive.solid = !args.noSolid;
   try {
     MakeInstallerReport report = MakeInstaller(args.toml, options);
+    for (const std::string& warning : report.warnings) std::cerr << "tarven build: warning: " << warning << "\n";
     std::cout << options.output.string() << ": " << report.packages << " package(s), " << report.members
               << " member(s), " << report.bytes << " bytes\n";
     return 0;
