@@ -127,8 +127,7 @@ class Reader {
   // the token; a value that merely holds it would reach CONFIG.SYS as is.
   std::string ConfigValue(const toml::table& entry, const std::string& at) const {
     std::string value = Text(entry, at, "value", true);
-    std::string upper = value;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string upper = Upper(value);
     if (upper != InstallPathToken && upper.find(InstallPathToken) != std::string::npos)
       Fail(at + ".value", "holds %INSTALLPATH% among other text; only a whole value of %INSTALLPATH% is "
                           "replaced by the destination, so give value = \"%INSTALLPATH%\" and install the "
@@ -150,6 +149,31 @@ class Reader {
     return list;
   }
 
+  // CONFIG.SYS keeps LIBPATH as a statement of its own; every other path
+  // list (PATH, DPATH, HELP, BOOKSHELF, ...) is a SET variable, which the
+  // installer finds and writes as SET NAME=... when the entry is named
+  // "SET NAME". The description may give either spelling.
+  std::string PathListName(const toml::table& entry, const std::string& at) const {
+    const std::string spelling = "; write the name as CONFIG.SYS knows it, such as PATH, DPATH, HELP, BOOKSHELF "
+                                 "or LIBPATH";
+    std::string name =
+        Trimmed(RequiredText(entry, at, "name", true, "such as name = \"PATH\" or name = \"LIBPATH\""));
+    std::string variable = name;
+    bool set = Upper(name).rfind("SET ", 0) == 0;
+    if (set) variable = Trimmed(name.substr(4));
+    if (variable.empty() || variable.find_first_of(" =") != std::string::npos)
+      Fail(at + ".name", "\"" + name + "\" is not the name of a path list" + spelling);
+    std::string upper = Upper(variable);
+    if (upper == "LIBPATH") {
+      if (set) Fail(at + ".name", "LIBPATH is a statement of its own, not a SET variable; write name = \"LIBPATH\"");
+      return variable;
+    }
+    for (const char* known : {"PATH", "DPATH", "HELP", "BOOKSHELF", "GLOSSARY", "LIBPATH"})
+      if (upper == std::string("SET") + known)
+        Fail(at + ".name", "\"" + name + "\" runs SET and the variable together; write name = \"" + known + "\"");
+    return "SET " + variable;
+  }
+
   std::string ConfigPaths(const toml::table& config) const {
     std::string list;
     auto entries = Entries(config, "config", "path");
@@ -157,7 +181,7 @@ class Reader {
       std::string at = "config.path[" + std::to_string(k) + "]";
       OnlyKeys(*entries[k], at, {"name", "value"});
       if (k) list += ',';
-      list += RequiredText(*entries[k], at, "name", true) + "," + ConfigValue(*entries[k], at);
+      list += PathListName(*entries[k], at) + "," + ConfigValue(*entries[k], at);
     }
     CheckListLength("config.path", list);
     return list;
@@ -225,6 +249,16 @@ class Reader {
   }
 
  private:
+  static std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
+
+  static std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+
   static std::string Join(const std::string& where, const std::string& key) {
     return where.empty() ? key : where + "." + key;
   }

@@ -48,6 +48,15 @@ TEST_F(BuildTest, SampleInstallsEveryFileByteForByte) {
       ++files;
     }
   EXPECT_GE(files, 7);
+
+  // The sample's PATH and LIBPATH entries extend the lines that are there.
+  std::string config = ReadFile(system / "drives" / "c" / "CONFIG.SYS");
+  EXPECT_NE(config.find("\r\nLIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("\r\nSET PATH=C:\\OS2;C:\\OS2\\SYSTEM;C:\\OS2\\INSTALL;C:\\;C:\\SAMPLE;\r\n"),
+            std::string::npos)
+      << config;
+  EXPECT_EQ(config.find("PATH=C:\\SAMPLE;"), std::string::npos) << config;
+  EXPECT_TRUE(fs::exists(destination / "sample.dll"));
 }
 
 #ifdef TARVEN_SMALL_STUB
@@ -112,6 +121,12 @@ std::vector<FaultCase> FaultCases() {
       {"SET entry without a name", "[[config.set]]\nvalue = \"x\"\n", "config.set[0].name: is missing"},
       {"token inside a path value", "[[config.path]]\nname = \"LIBPATH\"\nvalue = \"%INSTALLPATH%\\\\DLL\"\n",
        "config.path[0].value: holds %INSTALLPATH% among other text; only a whole value"},
+      {"LIBPATH as a SET variable", "[[config.path]]\nname = \"SET LIBPATH\"\nvalue = \"C:\\\\X\"\n",
+       "config.path[0].name: LIBPATH is a statement of its own"},
+      {"SET run together with PATH", "[[config.path]]\nname = \"SETPATH\"\nvalue = \"C:\\\\X\"\n",
+       "config.path[0].name: \"SETPATH\" runs SET and the variable together; write name = \"PATH\""},
+      {"path list name with a space", "[[config.path]]\nname = \"MY PATH\"\nvalue = \"C:\\\\X\"\n",
+       "config.path[0].name: \"MY PATH\" is not the name of a path list"},
       {"no product", "", "product: is missing; it names the install log's section", "product"},
       {"empty product", "product = \"\"\n", "product: must not be empty"},
       {"no title", "", "title: is missing; it is the caption", "title"},
@@ -167,6 +182,22 @@ TEST_F(BuildTest, FaultsOfTheDescriptionAreNamedAndLeaveNoOutput) {
     EXPECT_EQ(ReadFile(toml), description);
     EXPECT_FALSE(fs::exists(root / "out.exe"));
     EXPECT_FALSE(fs::exists(options.output.string() + ".partial"));
+  }
+}
+
+// Only LIBPATH is a path-list statement of its own; the others are SET
+// variables, however the description spells them.
+TEST_F(BuildTest, PathListNamesBecomeTheStatementsConfigSysReads) {
+  WriteFile(root / "files" / "a.txt", "a");
+  const std::pair<const char*, const char*> cases[] = {
+      {"PATH", "SET PATH"},     {" help ", "SET help"},     {"SET DPATH", "SET DPATH"},
+      {"set  bookshelf", "SET bookshelf"}, {"LIBPATH", "LIBPATH"}, {"LibPath", "LibPath"},
+  };
+  for (const auto& [name, field] : cases) {
+    SCOPED_TRACE(name);
+    WriteFile(root / "INSTALLER.toml", Description({"", std::string("[[config.path]]\nname = \"") + name +
+                                                            "\"\nvalue = \"%INSTALLPATH%\"\n", ""}));
+    EXPECT_EQ(ReadInstallerProject(root / "INSTALLER.toml").fields.configPath, std::string(field) + ",%INSTALLPATH%");
   }
 }
 
