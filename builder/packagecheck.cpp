@@ -21,22 +21,12 @@ std::string UnderDestination(const std::string& destination, const std::string& 
   return destination + (separated ? "" : "\\") + name;
 }
 
-std::vector<std::string> SplitList(const std::string& list) {
-  std::vector<std::string> values;
-  if (list.empty()) return values;
-  size_t start = 0;
-  for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
-    values.push_back(list.substr(start, comma - start));
-  values.push_back(list.substr(start));
-  return values;
-}
-
 // Field `at` of every group of `size` in an object list; the warning's key
 // is table[group].field.
 void CheckObjectFiles(const std::string& list, size_t size, size_t at, const std::string& table,
                       const std::string& field, const std::set<std::string>& installed,
                       std::vector<std::string>& warnings) {
-  std::vector<std::string> values = SplitList(list);
+  std::vector<std::string> values = ListValues(list);
   for (size_t group = 0; group * size + at < values.size(); ++group) {
     const std::string& file = values[group * size + at];
     if (installed.count(FoldedName(file))) continue;

@@ -8,38 +8,17 @@
 
 #include "ace/engine.h"
 #include "core/installstate.h"
-#include "platform/dos.h"
-#include "platform/emu.h"
 #include "tools/ace_console.h"
 #include "tools/commands.h"
+#include "tools/engine_run.h"
 
 namespace {
-
-// The drive that stands for the extraction directory.
-constexpr char ExtractDrive = 'X';
 
 struct Tally {
   int Members = 0;
   int Failed = 0;
 };
 Tally Counted;
-
-// Shows the file at path through the archive window, whole.
-bool ShowWholeFile(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (!file) return false;
-  fseek(file, 0, SEEK_END);
-  long size = ftell(file);
-  if (size < 0 || size > INT32_MAX) {
-    fclose(file);
-    return false;
-  }
-  if (SelfFile) fclose(SelfFile);
-  SelfFile = file;
-  ArchiveStart = 0;
-  ArchiveSize = static_cast<int32_t>(size);
-  return true;
-}
 
 // The next volume lies beside the first; its extension may be in small letters.
 int OpenNextVolume(const char* name) {
@@ -48,7 +27,7 @@ int OpenNextVolume(const char* name) {
     size_t period = path.rfind('.');
     for (size_t k = period; k < path.size(); k++) path[k] = static_cast<char>(tolower(path[k]));
   }
-  return std::filesystem::exists(path) && ShowWholeFile(path) ? 1 : 0;
+  return std::filesystem::exists(path) && ShowArchiveWindow(path, 0, -1) ? 1 : 0;
 }
 
 std::string ShownName(const MemberReportRecord* r) {
@@ -84,28 +63,22 @@ void ExtractedMember(const MemberReportRecord* r) {
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }
 
-// Runs the engine over the archive; the result is the exit status.
-int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberReportRecord*)) {
-  if (!ShowWholeFile(archive)) {
-    fprintf(stderr, "tarven ace: cannot read %s\n", archive.c_str());
-    return 1;
-  }
-  Counted = Tally{};
-  ConsoleErrors = 0;
-  SetEngineHost(&ConsoleHost);
-  InstallState = StateRunning;
-  AbortReason = ReasonNone;
-  NextVolumeHook = OpenNextVolume;
-  MemberHook = hook;
-  ResetEngine();
-  ExtractArchive(archive.c_str(), mode);
-  if (EngineError == EngineNoNextVolume) fprintf(stderr, "tarven ace: the next volume was not found\n");
-  fclose(SelfFile);
-  SelfFile = nullptr;
-  return ConsoleErrors || EngineError || Counted.Failed ? 1 : 0;
+int CannotRead(const std::string& archive) {
+  fprintf(stderr, "tarven ace: cannot read %s\n", archive.c_str());
+  return 1;
 }
 
+// Runs the engine over the archive; the result is the exit status.
+int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberReportRecord*)) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
+  Counted = Tally{};
+  NextVolumeHook = OpenNextVolume;
+  return RunEngineOverWindow(archive, mode, hook) || Counted.Failed ? 1 : 0;
+}
+
+// An archive that cannot be read gets its one error line, no listing.
 int List(const std::string& archive) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   printf("%12s  %12s  %-9s %-8s  %s\n", "Unpacked", "Packed", "Method", "CRC-32", "Name");
   int status = RunEngine(archive, ModeList, ListMember);
   printf("%d members\n", Counted.Members);
@@ -113,33 +86,16 @@ int List(const std::string& archive) {
 }
 
 int Test(const std::string& archive) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   int status = RunEngine(archive, ModeTest, TestedMember);
   if (status == 0) printf("%d members tested, all passed\n", Counted.Members);
   else printf("%d members tested, %d failed\n", Counted.Members, Counted.Failed);
   return status;
 }
 
-// Below dir (made when it does not exist yet), which becomes drive X: of the
-// emulated system and its current directory.
-bool EnterDirectory(const std::string& dir) {
-  std::error_code error;
-  std::filesystem::path host = std::filesystem::absolute(dir, error);
-  if (!error && !std::filesystem::exists(host, error)) std::filesystem::create_directories(host, error);
-  if (error || !std::filesystem::is_directory(host) || !EmuMapDrive(ExtractDrive, host.c_str())) {
-    fprintf(stderr, "tarven ace: %s is not a directory to extract into\n", dir.c_str());
-    return false;
-  }
-  if (DosSetDefaultDisk(ExtractDrive - 'A' + 1) != NO_ERROR || DosSetCurrentDir("\\") != NO_ERROR) {
-    fprintf(stderr, "tarven ace: cannot make %s the current directory\n", dir.c_str());
-    return false;
-  }
-  snprintf(InstallPath, sizeof InstallPath, "%s", host.c_str());
-  return true;
-}
-
 int Extract(const std::string& archive, const std::string& dir) {
   std::string path = std::filesystem::absolute(archive).string();
-  if (!EnterDirectory(dir)) return 1;
+  if (!EnterDirectory(dir, "tarven ace")) return 1;
   return RunEngine(path, ModeExtract, ExtractedMember);
 }
 

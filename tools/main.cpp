@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   AddSystemCommand(app);
   AddAceCommand(app);
   AddBuildCommand(app);
+  AddInspectCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
