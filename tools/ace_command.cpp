@@ -94,6 +94,7 @@ int Test(const std::string& archive) {
 }
 
 int Extract(const std::string& archive, const std::string& dir) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   std::string path = std::filesystem::absolute(archive).string();
   if (!EnterDirectory(dir, "tarven ace")) return 1;
   return RunEngine(path, ModeExtract, ExtractedMember);

@@ -17,9 +17,18 @@ struct CreateArguments {
   int level = 5;
   bool store = false;
   bool noSolid = false;
+  bool force = false;
 };
 
 int RunCreate(const CreateArguments& args) {
+  // The archive is written whole, so an existing one would lose every
+  // member not named again: it is replaced only when asked for.
+  std::error_code error;
+  if (!args.force && fs::exists(args.archive, error)) {
+    std::cerr << "tarven ace a: " << args.archive
+              << " exists; members are not added to an archive, give --force to replace it\n";
+    return 1;
+  }
   try {
     std::vector<AceMember> members;
     for (const auto& path : args.paths) {
@@ -54,6 +63,7 @@ void AddAceCreateCommand(CLI::App& ace) {
       ->check(CLI::Range(1, 9));
   create->add_flag("--store", args->store, "Store the members without compressing them");
   create->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
+  create->add_flag("-f,--force", args->force, "Replace the archive when it exists");
   create->callback([args] {
     int code = RunCreate(*args);
     if (code) throw CLI::RuntimeError(code);

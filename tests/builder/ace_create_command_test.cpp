@@ -32,6 +32,7 @@ TEST_F(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
                         Case{"-l 1", 0x9000, 1}, Case{"-l 9 --no-solid", 0x1000, 1}}) {
     SCOPED_TRACE(c.flags);
     fs::path archive = root / "out.ace";
+    fs::remove(archive);
     std::string quiet = " >/dev/null 2>&1";
     ASSERT_EQ(Shell("cd '" + root.string() + "' && '" + Tarven.string() + "' ace a out.ace docs " + c.flags + quiet), 0);
     std::string bytes = ReadFile(archive);
@@ -49,6 +50,25 @@ TEST_F(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
                   (root / "missing").string() + "' >/dev/null 2>&1"),
             0);
   EXPECT_FALSE(fs::exists(root / "bad.ace"));
+}
+
+// The archive is written whole: an existing one is kept unless --force
+// asks for it to be replaced.
+TEST_F(AceCreateCommand, ExistingArchiveIsReplacedOnlyWithForce) {
+  WriteFile(root / "a.txt", "a");
+  WriteFile(root / "b.txt", "b");
+  std::string create = "cd " + Quoted(root) + " && " + Quoted(Tarven) + " ace a out.ace ";
+  ASSERT_EQ(Shell(create + "a.txt b.txt >/dev/null"), 0);
+  std::string before = ReadFile(root / "out.ace");
+  EXPECT_EQ(Shell(create + "a.txt >/dev/null 2>" + Quoted(root / "err.txt")), 1);
+  EXPECT_EQ(ReadFile(root / "out.ace"), before);
+  EXPECT_NE(ReadFile(root / "err.txt").find("out.ace exists; members are not added to an archive, give --force"),
+            std::string::npos);
+  ASSERT_EQ(Shell(create + "a.txt --force >/dev/null"), 0);
+  std::string after = ReadFile(root / "out.ace");
+  DecodedArchive decoded = DecodeArchive(Bytes(after.begin(), after.end()));
+  ASSERT_EQ(decoded.members.size(), 1u);
+  EXPECT_EQ(decoded.members[0].name, "a.txt");
 }
 
 }  // namespace
