@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -70,8 +71,8 @@ static unsigned Answer(const std::string& question, bool aboutVolume) {
   return AskOnTerminal(question);
 }
 
-static unsigned Ask(bool aboutVolume, const char* format, va_list args) {
-  unsigned answer = Answer(Format(format, args), aboutVolume);
+static unsigned Ask(bool aboutVolume, const std::string& question) {
+  unsigned answer = Answer(question, aboutVolume);
   if (answer == OverwriteCancel) {
     AbortReason = ReasonUserAbort;
     InstallState = StateAborted;
@@ -79,20 +80,23 @@ static unsigned Ask(bool aboutVolume, const char* format, va_list args) {
   return answer;
 }
 
+// The engine joins the destination and the member's name with '\\' as
+// OS/2 does; the file asked about is a host file, named with '/' alone.
 static unsigned AskOverwrite(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  unsigned answer = Ask(false, format, args);
+  std::string question = Format(format, args);
   va_end(args);
-  return answer;
+  std::replace(question.begin(), question.end(), '\\', '/');
+  return Ask(false, question);
 }
 
 static unsigned AskNextVolume(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  unsigned answer = Ask(true, format, args);
+  std::string question = Format(format, args);
   va_end(args);
-  return answer;
+  return Ask(true, question);
 }
 
 static void WriteNoLog(const char*, ...) {}

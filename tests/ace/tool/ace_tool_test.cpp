@@ -117,6 +117,11 @@ TEST_F(AceTool, ExistingFilesFollowYesAndNo) {
     ToolRun run = Tarven("ace x " + Data("Ace.method1.ace") + " -d out " + c.Flag);
     EXPECT_EQ(run.Status, 0) << c.Flag << run.Err;
     EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt.txt"), c.Replaced ? 15498u : 3u) << c.Flag;
+    // The question names the host's file with the host's separator alone.
+    if (!*c.Flag) {
+      EXPECT_NE(run.Err.find("Overwrite file \"" + (Dir / "out/Tect.txt.txt").string() + "\"?"), std::string::npos)
+          << run.Err;
+    }
   }
 }
 
