@@ -59,6 +59,7 @@ void TestedMember(const MemberReportRecord* r) {
 
 void ExtractedMember(const MemberReportRecord* r) {
   Counted.Members++;
+  RestoreMemberStamp(r);
   if (r->Outcome == MemberPassed) printf("  %s\n", r->Name);
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }
@@ -97,7 +98,9 @@ int Extract(const std::string& archive, const std::string& dir) {
   if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   std::string path = std::filesystem::absolute(archive).string();
   if (!EnterDirectory(dir, "tarven ace")) return 1;
-  return RunEngine(path, ModeExtract, ExtractedMember);
+  int status = RunEngine(path, ModeExtract, ExtractedMember);
+  RestoreDirectoryTimes();
+  return status;
 }
 
 // CLI11 ends the program with the status of a RuntimeError.

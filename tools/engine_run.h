@@ -20,3 +20,10 @@ int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const Me
 // the engine's output, as a drive of the emulated system. False, with a
 // message on stderr naming who, when it cannot be.
 bool EnterDirectory(const std::string& dir, const char* who);
+
+// Gives a member that was extracted below the directory entered the date,
+// time and read-only attribute its header stores. Directories get their
+// time only with RestoreDirectoryTimes, once everything below them is
+// written.
+void RestoreMemberStamp(const MemberReportRecord* report);
+void RestoreDirectoryTimes(void);

@@ -32,13 +32,18 @@ void CountMember(const MemberReportRecord* r) {
   if (InstallState == StateAborted && EngineError == 0) InstallState = StateRunning;
 }
 
+void UnpackedMember(const MemberReportRecord* r) {
+  CountMember(r);
+  RestoreMemberStamp(r);
+}
+
 // The engine over one package's archive in mode; 0 when it went through.
 int RunPackage(const std::string& file, const PackageArchive& package, int mode) {
   Tally = PackageTally{};
   NextVolumeHook = nullptr;
   if (!package.fault.empty()) return 1;
   if (!ShowArchiveWindow(file, package.start, package.size)) return 1;
-  return RunEngineOverWindow(file, mode, CountMember) || Tally.failed ? 1 : 0;
+  return RunEngineOverWindow(file, mode, mode == ModeExtract ? UnpackedMember : CountMember) || Tally.failed ? 1 : 0;
 }
 
 // Each group of size fields of an object or CONFIG.SYS list as one line,
@@ -138,6 +143,7 @@ int Unpack(const std::string& file, const std::string& dir) {
     }
     if (!EnterDirectory(target.string(), "tarven unpack")) return 1;
     int result = RunPackage(path, p, ModeExtract);
+    RestoreDirectoryTimes();
     printf("%s: %d members%s\n", target.c_str(), Tally.members, result ? ", FAILED" : "");
     status |= result;
   }
