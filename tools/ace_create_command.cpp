@@ -1,5 +1,6 @@
 // tarven ace a ARCHIVE PATH...: writes an ACE 1.0 archive of files and
 // directories as the installer's archives are written.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -39,7 +40,7 @@ int RunCreate(const CreateArguments& args) {
     options.level = args.level;
     options.store = args.store;
     options.solid = !args.noSolid;
-    options.dosTime = DosTimeOf(fs::file_time_type::clock::now());
+    options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
     std::vector<unsigned char> archive = WriteAceArchive(members, options);
     WriteFileAtomically(args.archive, archive,
                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |

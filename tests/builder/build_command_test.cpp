@@ -2,6 +2,7 @@
 // system, and the description's faults, each refused without an output file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "builder/installerproject.h"
@@ -218,6 +219,40 @@ TEST_F(BuildTest, ObjectsWhoseFilesNoPackageInstallsAreWarnedAbout) {
   ASSERT_EQ(report.warnings.size(), 2u);
   EXPECT_NE(report.warnings[0].find("program[1].file: \"gone.exe\" is in no package"), std::string::npos);
   EXPECT_NE(report.warnings[1].find("shadow[0].target: \"readme.txt\" is in no package"), std::string::npos);
+}
+
+// Identical input gives identical bytes; with SOURCE_DATE_EPOCH, also
+// after the files were touched later than it.
+TEST_F(BuildTest, BuildsAreReproducible) {
+  WriteFile(root / "files" / "a.txt", "a");
+  WriteFile(root / "INSTALLER.toml", Description({"", "", ""}));
+  auto touch = [&](int daysAgo) {
+    auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo);
+    for (const char* path : {"files", "files/a.txt"}) fs::last_write_time(root / path, when);
+  };
+  // 2001-09-09, before every time the files get here.
+  const std::string epoch = "SOURCE_DATE_EPOCH=1000000000 ";
+  struct Case {
+    const char* what;
+    std::string environment;
+    bool touched;  // the files get a new time between the two builds
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same files", "", false, true},
+      {"touched, with SOURCE_DATE_EPOCH", epoch, true, true},
+      {"touched, without SOURCE_DATE_EPOCH", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string build = "env -u SOURCE_DATE_EPOCH " + c.environment + Quoted(Tarven) + " build " +
+                        Quoted(root / "INSTALLER.toml") + " -o ";
+    touch(30);
+    ASSERT_EQ(Shell(build + Quoted(root / "first.exe") + " >/dev/null"), 0);
+    if (c.touched) touch(3);
+    ASSERT_EQ(Shell(build + Quoted(root / "second.exe") + " >/dev/null"), 0);
+    EXPECT_EQ(ReadFile(root / "first.exe") == ReadFile(root / "second.exe"), c.same);
+  }
 }
 
 TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
