@@ -12,12 +12,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The bytes of the files below the packages' sources, for the progress
+// line; a file that cannot be looked at counts nothing here and is
+// reported when it is collected.
+uint64_t BytesToCompress(const InstallerProject& project) {
+  uint64_t total = 0;
+  for (const auto& source : project.packages) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(source.source, error), end; !error && it != end; it.increment(error))
+      if (it->is_regular_file(error)) total += it->file_size(error);
+  }
+  return total;
+}
+
 // Each package's members are checked as soon as they are collected; the
 // names of all of them stay behind for the desktop objects' check.
 std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const InstallerProject& project,
-                                           const AceOptions& options, std::vector<std::string>* names) {
+                                           const MakeInstallerOptions& build, std::vector<std::string>* names) {
   std::vector<InstallerPackage> packages;
+  AceOptions options = build.archive;
+  uint64_t total = build.progress ? BytesToCompress(project) : 0, before = 0;
   for (const auto& source : project.packages) {
+    if (build.progress) options.progress = [&](uint64_t done) { build.progress(before + done, total); };
     std::vector<AceMember> members;
     try {
       members = CollectTree(source.source);
@@ -30,6 +46,7 @@ std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const Insta
     package.name = source.name;
     package.memberCount = static_cast<int32_t>(members.size());
     package.archive = WriteAceArchive(members, options);
+    for (const AceMember& member : members) before += member.data.size();
     packages.push_back(std::move(package));
   }
   return packages;
@@ -81,7 +98,7 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   CheckOutput(tomlFile, options);
   InstallerProject project = ReadInstallerProject(tomlFile);
   std::vector<std::string> names;
-  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options.archive, &names);
+  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options, &names);
   std::vector<std::string> warnings = ObjectsWithoutTheirFiles(project.fields, names);
   std::vector<unsigned char> image;
   try {

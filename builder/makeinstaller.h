@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "builder/acewriter.h"
@@ -10,6 +11,8 @@ struct MakeInstallerOptions {
   std::filesystem::path stub;    // the installer program's image
   std::filesystem::path output;
   AceOptions archive;            // how each package's archive is written
+  // Told the bytes compressed so far and the bytes of all packages.
+  std::function<void(uint64_t done, uint64_t total)> progress;
 };
 
 struct MakeInstallerReport {

@@ -11,6 +11,7 @@
 #include "tools/ace_console.h"
 #include "tools/commands.h"
 #include "tools/engine_run.h"
+#include "tools/progress.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void TestedMember(const MemberReportRecord* r) {
   Counted.Members++;
   bool passed = r->Outcome == MemberPassed;
   if (!passed) Counted.Failed++;
+  ProgressClear();
   printf("%-7s %s\n", passed ? "OK" : "FAILED", ShownName(r).c_str());
   if (InstallState == StateAborted && EngineError == 0) InstallState = StateRunning;
 }
@@ -60,6 +62,7 @@ void TestedMember(const MemberReportRecord* r) {
 void ExtractedMember(const MemberReportRecord* r) {
   Counted.Members++;
   RestoreMemberStamp(r);
+  ProgressClear();
   if (r->Outcome == MemberPassed) printf("  %s\n", r->Name);
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }

@@ -11,6 +11,7 @@
 
 #include "ace/userbreak.h"
 #include "core/installstate.h"
+#include "tools/progress.h"
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
 int ConsoleErrors = 0;
@@ -38,6 +39,7 @@ static int ShowError(const char* format, ...) {
   AbortReason = ReasonError;
   InstallState = StateAborted;
   ConsoleErrors++;
+  ProgressClear();
   fprintf(stderr, "tarven ace: %s\n", Trimmed(text).c_str());
   return 1;
 }
@@ -72,6 +74,7 @@ static unsigned Answer(const std::string& question, bool aboutVolume) {
 }
 
 static unsigned Ask(bool aboutVolume, const std::string& question) {
+  ProgressClear();
   unsigned answer = Answer(question, aboutVolume);
   if (answer == OverwriteCancel) {
     AbortReason = ReasonUserAbort;
@@ -102,4 +105,12 @@ static unsigned AskNextVolume(const char* format, ...) {
 static void WriteNoLog(const char*, ...) {}
 static void ShowNoProgress(void) {}
 
-const EngineHost ConsoleHost = {ShowError, AskOverwrite, AskNextVolume, WriteNoLog, ShowNoProgress, TakeInterrupt};
+// The engine looks for a break between chunks of a member: the moment to
+// bring the progress line up to date with the archive bytes read.
+static int TakeBreakShowingProgress(void) {
+  if (SelfFile) ProgressUpdate(static_cast<uint64_t>(std::max(0L, ftell(SelfFile) - ArchiveStart)));
+  return TakeInterrupt();
+}
+
+const EngineHost ConsoleHost = {ShowError,  AskOverwrite,  AskNextVolume,
+                                WriteNoLog, ShowNoProgress, TakeBreakShowingProgress};

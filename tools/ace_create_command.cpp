@@ -7,6 +7,7 @@
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
+#include "tools/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -41,13 +42,19 @@ int RunCreate(const CreateArguments& args) {
     options.store = args.store;
     options.solid = !args.noSolid;
     options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
+    uint64_t total = 0;
+    for (const auto& member : members) total += member.data.size();
+    ProgressStart("compressing", total);
+    options.progress = ProgressUpdate;
     std::vector<unsigned char> archive = WriteAceArchive(members, options);
+    ProgressEnd();
     WriteFileAtomically(args.archive, archive,
                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                             fs::perms::others_read);
     std::cout << args.archive << ": " << members.size() << " member(s), " << archive.size() << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
+    ProgressEnd();
     std::cerr << "tarven ace a: " << e.what() << "\n";
     return 1;
   }

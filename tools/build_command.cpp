@@ -5,6 +5,7 @@
 
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
+#include "tools/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,20 @@ int RunBuild(const BuildArguments& args) {
   options.archive.level = args.level;
   options.archive.store = args.store;
   options.archive.solid = !args.noSolid;
+  options.progress = [](uint64_t done, uint64_t total) {
+    ProgressSetTotal(total);
+    ProgressUpdate(done);
+  };
   try {
+    ProgressStart("compressing", 0);
     MakeInstallerReport report = MakeInstaller(args.toml, options);
+    ProgressEnd();
     for (const std::string& warning : report.warnings) std::cerr << "tarven build: warning: " << warning << "\n";
     std::cout << options.output.string() << ": " << report.packages << " package(s), " << report.members
               << " member(s), " << report.bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
+    ProgressEnd();
     std::cerr << "tarven build: " << e.what() << "\n";
     return 1;
   }

@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/emu.h"
 #include "tools/ace_console.h"
+#include "tools/progress.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const Me
   AbortReason = ReasonNone;
   MemberHook = hook;
   ResetEngine();
+  ProgressStart(mode == ModeExtract ? "extracting" : "testing", static_cast<uint64_t>(ArchiveSize));
+  if (mode == ModeList) ProgressEnd();
   ExtractArchive(name.c_str(), mode);
+  ProgressEnd();
   if (EngineError == EngineNoNextVolume) fprintf(stderr, "tarven ace: the next volume was not found\n");
   fclose(SelfFile);
   SelfFile = nullptr;
