@@ -1,6 +1,9 @@
 #include "builder/installerfile.h"
 
+#include "core/boundpictures.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -91,6 +94,19 @@ InstallerContents ReadInstallerFile(const std::string& path) {
   contents.fileSize = bytes.size();
   contents.fields = FieldsOf(values);
   contents.packageCount = values.size() > 11 ? NumberOf(values[11]) : 0;
+  // The installer's own reading of the pictures, over no built-in ones.
+  const RESOURCES none = {};
+  FILE* file = fopen(path.c_str(), "rb");
+  const RESOURCES* bound = ResourcesWithBoundPictures(&none, file);
+  if (file) fclose(file);
+  for (ULONG i = 0; i < bound->bitmapCount; ++i) {
+    contents.splashWidth = bound->bitmaps[i]->cx;
+    contents.splashHeight = bound->bitmaps[i]->cy;
+  }
+  for (ULONG i = 0; i < bound->pointerCount; ++i) {
+    contents.iconWidth = bound->pointers[i]->cx;
+    contents.iconHeight = bound->pointers[i]->cy;
+  }
   for (size_t k = 12; k < values.size() && k - 12 < MaxInstallerPackages; ++k)
     contents.packages.push_back(Locate(bytes, static_cast<int>(k - 12), values[k]));
   return contents;

@@ -19,6 +19,8 @@ struct PackageArchive {
 
 struct InstallerContents {
   uintmax_t fileSize = 0;
+  // Sizes of the pictures its maker bound to it (0 x 0: the installer's own).
+  uint32_t splashWidth = 0, splashHeight = 0, iconWidth = 0, iconHeight = 0;
   InstallerFields fields;
   int32_t packageCount = 0;  // field 11
   std::vector<PackageArchive> packages;

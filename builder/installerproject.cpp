@@ -232,11 +232,25 @@ class Reader {
     }
     if (const toml::node* splash = root.get("splash")) {
       if (!splash->as_table()) Fail("splash", "must be a table");
-      OnlyKeys(*splash->as_table(), "splash", {"width", "height"});
+      OnlyKeys(*splash->as_table(), "splash", {"width", "height", "image"});
+      if (splash->as_table()->get("image") &&
+          (splash->as_table()->get("width") || splash->as_table()->get("height")))
+        Fail("splash", "gives an image and a size; the size is the image's, so leave width and height out");
       f.splashWidth = static_cast<int32_t>(Integer(*splash->as_table(), "splash", "width", 525, 1, LargestSplash));
       f.splashHeight = static_cast<int32_t>(Integer(*splash->as_table(), "splash", "height", 127, 1, LargestSplash));
     }
     return f;
+  }
+
+  // A picture named relative to the description; empty when not given.
+  fs::path PictureFile(const toml::table& table, const std::string& where, const std::string& key) const {
+    const toml::node* node = table.get(key);
+    if (!node) return {};
+    auto text = node->value<std::string>();
+    if (!node->is_string() || !text || text->empty()) Fail(Join(where, key), "must be a PNG or BMP file's path");
+    fs::path path = file_.parent_path() / *text;
+    if (!fs::is_regular_file(path)) Fail(Join(where, key), "\"" + path.string() + "\" is not a file");
+    return path;
   }
 
   toml::table Parse() const {
@@ -272,10 +286,13 @@ InstallerProject ReadInstallerProject(const fs::path& tomlFile) {
   Reader reader(tomlFile);
   if (!fs::is_regular_file(tomlFile)) throw ProjectError(tomlFile.string() + ": cannot be read");
   toml::table root = reader.Parse();
-  reader.OnlyKeys(root, "", {"product", "version", "title", "destination", "splash", "package", "folder",
+  reader.OnlyKeys(root, "", {"product", "version", "title", "destination", "splash", "icon", "package", "folder",
                              "program", "shadow", "config"});
   InstallerProject project;
   project.fields = reader.Fields(root);
   project.packages = reader.Packages(root);
+  if (const toml::node* splash = root.get("splash"))
+    project.splashImage = reader.PictureFile(*splash->as_table(), "splash", "image");
+  project.iconImage = reader.PictureFile(root, "", "icon");
   return project;
 }

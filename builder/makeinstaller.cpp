@@ -7,6 +7,7 @@
 #include "builder/installer.h"
 #include "builder/installerproject.h"
 #include "builder/packagecheck.h"
+#include "builder/picture.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,28 @@ std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const Insta
     packages.push_back(std::move(package));
   }
   return packages;
+}
+
+// The distributor's pictures as the installer draws them; the splash's
+// size becomes the settings' splash size.
+std::vector<unsigned char> ReadPictures(const fs::path& tomlFile, InstallerProject& project) {
+  IndexedPicture splash, icon;
+  auto read = [&](const fs::path& path, const char* key, bool forIcon, IndexedPicture& picture) {
+    try {
+      picture = ReadIndexedPicture(path.string(), forIcon, WizardIconPixels);
+    } catch (const std::runtime_error& e) {
+      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\" " + e.what() +
+                         "; give a PNG or BMP picture");
+    }
+  };
+  if (!project.splashImage.empty()) {
+    read(project.splashImage, "splash.image", false, splash);
+    project.fields.splashWidth = static_cast<int32_t>(splash.width);
+    project.fields.splashHeight = static_cast<int32_t>(splash.height);
+  }
+  if (!project.iconImage.empty()) read(project.iconImage, "icon", true, icon);
+  return BoundPicturesBytes(project.splashImage.empty() ? nullptr : &splash,
+                            project.iconImage.empty() ? nullptr : &icon);
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -97,6 +120,7 @@ void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>&
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
   CheckOutput(tomlFile, options);
   InstallerProject project = ReadInstallerProject(tomlFile);
+  std::vector<unsigned char> pictures = ReadPictures(tomlFile, project);
   std::vector<std::string> names;
   std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options, &names);
   std::vector<std::string> warnings = ObjectsWithoutTheirFiles(project.fields, names);
@@ -106,6 +130,8 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   } catch (const std::invalid_argument& e) {
     throw ProjectError(tomlFile.string() + ": " + e.what());
   }
+  // Behind everything else, where no search for a record reaches them.
+  image.insert(image.end(), pictures.begin(), pictures.end());
   WriteFileAtomically(options.output, image,
                       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                           fs::perms::others_read | fs::perms::others_exec);

@@ -4,7 +4,7 @@
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
       libtomlplusplus-dev libcli11-dev tmux clang libclang-rt-14-dev
-      libfltk1.3-dev xvfb xdotool x11-apps imagemagick xz-utils gzip tar time)
+      libfltk1.3-dev libgdk-pixbuf-2.0-dev xvfb xdotool x11-apps imagemagick xz-utils gzip tar time)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -94,7 +94,9 @@ int Inspect(const std::string& file, bool test) {
   printf("%s: installer of %ju bytes\n", file.c_str(), contents.fileSize);
   printf("product      %s\nversion      %s\ntitle        %s\ndestination  %s\n", f.product.c_str(),
          f.version.c_str(), f.title.c_str(), f.destination.c_str());
-  printf("splash       %d x %d pixels\n", f.splashWidth, f.splashHeight);
+  printf("splash       %d x %d pixels, %s\n", f.splashWidth, f.splashHeight,
+         contents.splashWidth ? "the distributor's picture" : "the installer's own");
+  if (contents.iconWidth) printf("icon         %u x %u pixels, the distributor's\n", contents.iconWidth, contents.iconHeight);
   printf("packages     %zu\n", contents.packages.size());
   int damaged = 0;
   for (size_t k = 0; k < contents.packages.size(); ++k) {

@@ -151,6 +151,11 @@ std::vector<FaultCase> FaultCases() {
       {"member name beyond 511 characters", package("deep"), "longer than 511 characters"},
       {"TOML syntax", "product = \n", "INSTALLER.toml:3:"},
       {"output over the description", "", "-o: names the description itself", "", true},
+      {"splash picture and size", "[splash]\nimage = \"logo.png\"\nwidth = 10\n",
+       "splash: gives an image and a size; the size is the image's"},
+      {"splash picture that is no file", "[splash]\nimage = \"none.png\"\n", "splash.image: \""},
+      {"icon that is no picture", "icon = \"notes.txt\"\n",
+       "notes.txt\" is not a PNG or BMP image; give a PNG or BMP picture"},
   };
 }
 
@@ -164,6 +169,7 @@ TEST_F(BuildTest, FaultsOfTheDescriptionAreNamedAndLeaveNoOutput) {
   WriteFile(root / "clash" / "A.TXT", "A");
   // C:\ + 200 + \ + 56 = 260 characters, one more than OS/2 creates.
   WriteFile(root / "long" / std::string(56, 'n'), "n");
+  WriteFile(root / "notes.txt", "notes");
   for (const auto& c : FaultCases()) {
     SCOPED_TRACE(c.what);
     fs::path toml = root / "INSTALLER.toml";

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/builder/hostfiles.h"
+#include "tests/builder/savepicture.h"
 
 namespace fs = std::filesystem;
 
@@ -51,11 +52,25 @@ TEST_F(InspectCommand, ShowsTheSettingsPackagesObjectsAndEntries) {
   std::string out = Output();
   for (const char* expected :
        {"product      Gadget\n", "version      2.1\n", "title        Gadget Installer\n", "destination  C:\\GADGET\n",
-        "splash       525 x 127 pixels\n", "packages     2\n", "  0  Gadget base: 3 members, 20009 bytes",
+        "splash       525 x 127 pixels, the installer's own\n", "packages     2\n", "  0  Gadget base: 3 members, 20009 bytes",
         "  1  Gadget extras: 1 members, 7 bytes", "programs\n  Gadget  file gadget.exe  in <WP_DESKTOP>\n",
         "CONFIG.SYS\n  LIBPATH=...;%INSTALLPATH%;"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
   EXPECT_EQ(out.find("DAMAGED"), std::string::npos) << out;
+}
+
+// The distributor's splash and icon travel in the installer file, the
+// splash's size taken from its picture.
+TEST_F(InspectCommand, ShowsTheDistributorsPictures) {
+  SavePicture(root / "logo.bmp", "bmp", 300, 80, std::vector<Rgba>(300 * 80, Rgba{200, 30, 30, 255}), false);
+  SavePicture(root / "icon.png", "png", 16, 16, std::vector<Rgba>(16 * 16, Rgba{0, 90, 0, 255}), true);
+  std::string description = ReadFile(root / "gadget.toml");
+  description.insert(description.find("[[package]]"), "icon = \"icon.png\"\n[splash]\nimage = \"logo.bmp\"\n");
+  WriteFile(root / "gadget.toml", description);
+  ASSERT_EQ(Run("build " + Quoted(root / "gadget.toml") + " -o " + Quoted(installer)), 0) << ReadFile(root / "err.txt");
+  ASSERT_EQ(Run("inspect --test " + Quoted(installer)), 0);
+  EXPECT_NE(Output().find("splash       300 x 80 pixels, the distributor's picture\n"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("icon         32 x 32 pixels, the distributor's\n"), std::string::npos) << Output();
 }
 
 TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
