@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ace/engine.h"
+#include "builder/installerfile.h"
 #include "core/installstate.h"
 #include "tools/ace_console.h"
 #include "tools/commands.h"
@@ -72,12 +73,24 @@ int CannotRead(const std::string& archive) {
   return 1;
 }
 
+// An installer file is no archive, but it carries one per package.
+void PointAtInspect(const std::string& file) {
+  try {
+    ReadInstallerFile(file);
+    fprintf(stderr, "tarven ace: %s is an installer: tarven inspect and tarven unpack look inside it\n",
+            file.c_str());
+  } catch (const std::exception&) {
+  }
+}
+
 // Runs the engine over the archive; the result is the exit status.
 int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberReportRecord*)) {
   if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   Counted = Tally{};
   NextVolumeHook = OpenNextVolume;
-  return RunEngineOverWindow(archive, mode, hook) || Counted.Failed ? 1 : 0;
+  int status = RunEngineOverWindow(archive, mode, hook) || Counted.Failed ? 1 : 0;
+  if (status && Counted.Members == 0) PointAtInspect(archive);
+  return status;
 }
 
 // An archive that cannot be read gets its one error line, no listing.

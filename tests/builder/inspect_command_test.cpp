@@ -101,6 +101,10 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
   }
+  EXPECT_EQ(Run("ace l " + Quoted(installer)), 1);
+  EXPECT_NE(ReadFile(root / "err.txt").find("is an installer: tarven inspect and tarven unpack look inside it"),
+            std::string::npos)
+      << ReadFile(root / "err.txt");
   WriteFile(root / "plain.bin", "no installer here");
   EXPECT_EQ(Run("inspect " + Quoted(root / "plain.bin")), 1);
   EXPECT_NE(ReadFile(root / "err.txt").find("not an installer file"), std::string::npos);
