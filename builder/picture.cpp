@@ -21,7 +21,9 @@ using PixbufPointer = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
 PixbufPointer Load(const std::string& path) {
   GError* error = nullptr;
   GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr);
-  std::string name = format ? gdk_pixbuf_format_get_name(format) : "";
+  gchar* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+  std::string name = formatName ? formatName : "";
+  g_free(formatName);
   if (name != "png" && name != "bmp") throw std::runtime_error("is not a PNG or BMP image");
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (!pixbuf) {
