@@ -102,7 +102,7 @@ static unsigned AskNextVolume(const char* format, ...) {
   return Ask(true, question);
 }
 
-static void WriteNoLog(const char*, ...) {}
+static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 
 // The engine looks for a break between chunks of a member: the moment to
@@ -112,5 +112,5 @@ static int TakeBreakShowingProgress(void) {
   return TakeInterrupt();
 }
 
-const EngineHost ConsoleHost = {ShowError,  AskOverwrite,  AskNextVolume,
-                                WriteNoLog, ShowNoProgress, TakeBreakShowingProgress};
+const EngineHost ConsoleHost = {ShowError,      AskOverwrite,             AskNextVolume, WriteNoLog,
+                                ShowNoProgress, TakeBreakShowingProgress, nullptr};
