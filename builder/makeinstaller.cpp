@@ -13,36 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The bytes of the files below the packages' sources, for the progress
-// line; a file that cannot be looked at counts nothing here and is
-// reported when it is collected.
-uint64_t BytesToCompress(const InstallerProject& project) {
-  uint64_t total = 0;
-  for (const auto& source : project.packages) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(source.source, error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file(error)) total += it->file_size(error);
-  }
-  return total;
-}
-
-// Each package's members are checked as soon as they are collected; the
-// names of all of them stay behind for the desktop objects' check.
 std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const InstallerProject& project,
-                                           const MakeInstallerOptions& build, std::vector<std::string>* names) {
+                                           const MakeInstallerOptions& build, uint64_t total) {
   std::vector<InstallerPackage> packages;
   AceOptions options = build.archive;
-  uint64_t total = build.progress ? BytesToCompress(project) : 0, before = 0;
+  uint64_t before = 0;
   for (const auto& source : project.packages) {
     if (build.progress) options.progress = [&](uint64_t done) { build.progress(before + done, total); };
     std::vector<AceMember> members;
     try {
       members = CollectTree(source.source);
-      CheckPackageMembers(members, project.fields.destination);
     } catch (const std::runtime_error& e) {
       throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
     }
-    for (const AceMember& member : members) names->push_back(member.name);
     InstallerPackage package;
     package.name = source.name;
     package.memberCount = static_cast<int32_t>(members.size());
@@ -121,9 +104,8 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   CheckOutput(tomlFile, options);
   InstallerProject project = ReadInstallerProject(tomlFile);
   std::vector<unsigned char> pictures = ReadPictures(tomlFile, project);
-  std::vector<std::string> names;
-  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options, &names);
-  std::vector<std::string> warnings = ObjectsWithoutTheirFiles(project.fields, names);
+  PackageSurvey survey = SurveyPackages(tomlFile, project);
+  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options, survey.bytes);
   std::vector<unsigned char> image;
   try {
     image = BuildInstallerImage(options.stub.string(), project.fields, packages);
@@ -139,6 +121,6 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
   report.bytes = image.size();
-  for (const std::string& warning : warnings) report.warnings.push_back(tomlFile.string() + ": " + warning);
+  report.warnings = survey.warnings;
   return report;
 }

@@ -1,5 +1,6 @@
 #include "builder/packagecheck.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -35,33 +36,68 @@ void CheckObjectFiles(const std::string& list, size_t size, size_t at, const std
   }
 }
 
-}  // namespace
+struct PackageEntry {
+  std::string name;  // as the archive names it, components joined by '\\'
+  bool directory = false;
+  uintmax_t bytes = 0;
+};
 
-void CheckPackageMembers(const std::vector<AceMember>& members, const std::string& destination) {
+// Every name below root, sorted; what cannot be looked at is left to the
+// collection that follows, which says so.
+std::vector<PackageEntry> ListPackage(const std::filesystem::path& root) {
+  std::vector<PackageEntry> entries;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    PackageEntry entry;
+    for (const auto& part : it->path().lexically_relative(root))
+      entry.name += (entry.name.empty() ? "" : "\\") + part.string();
+    entry.directory = it->is_directory(error);
+    if (!entry.directory && it->is_regular_file(error)) entry.bytes = it->file_size(error);
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return entries;
+}
+
+void CheckPackage(const std::vector<PackageEntry>& entries, const std::string& destination) {
   bool anyFile = false;
   std::map<std::string, std::string> byFoldedName;
-  for (const AceMember& member : members) {
-    anyFile = anyFile || !member.directory;
-    auto [seen, added] = byFoldedName.emplace(FoldedName(member.name), member.name);
+  for (const PackageEntry& entry : entries) {
+    anyFile = anyFile || !entry.directory;
+    auto [seen, added] = byFoldedName.emplace(FoldedName(entry.name), entry.name);
     if (!added)
-      throw std::runtime_error("\"" + seen->second + "\" and \"" + member.name +
+      throw std::runtime_error("\"" + seen->second + "\" and \"" + entry.name +
                                "\" differ only in letter case, which OS/2 does not tell apart; rename or "
                                "remove one of them");
-    std::string path = UnderDestination(destination, member.name);
+    std::string path = UnderDestination(destination, entry.name);
     if (path.size() > LongestOs2Path)
-      throw std::runtime_error("\"" + member.name + "\" would be installed as a path of " +
+      throw std::runtime_error("\"" + entry.name + "\" would be installed as a path of " +
                                std::to_string(path.size()) + " characters; OS/2 paths hold at most " +
                                std::to_string(LongestOs2Path) + ": shorten the destination or the name");
   }
   if (!anyFile) throw std::runtime_error("holds no file; put the package's files in it or remove the package");
 }
 
-std::vector<std::string> ObjectsWithoutTheirFiles(const InstallerFields& fields,
-                                                  const std::vector<std::string>& installedNames) {
+}  // namespace
+
+PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const InstallerProject& project) {
+  PackageSurvey survey;
   std::set<std::string> installed;
-  for (const std::string& name : installedNames) installed.insert(FoldedName(name));
-  std::vector<std::string> warnings;
-  CheckObjectFiles(fields.programs, 6, 1, "program", "file", installed, warnings);
-  CheckObjectFiles(fields.shadows, 3, 1, "shadow", "target", installed, warnings);
-  return warnings;
+  for (const PackageSource& source : project.packages) {
+    std::vector<PackageEntry> entries = ListPackage(source.source);
+    try {
+      CheckPackage(entries, project.fields.destination);
+    } catch (const std::runtime_error& e) {
+      throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
+    }
+    for (const PackageEntry& entry : entries) {
+      installed.insert(FoldedName(entry.name));
+      survey.bytes += entry.bytes;
+    }
+  }
+  CheckObjectFiles(project.fields.programs, 6, 1, "program", "file", installed, survey.warnings);
+  CheckObjectFiles(project.fields.shadows, 3, 1, "shadow", "target", installed, survey.warnings);
+  for (std::string& warning : survey.warnings) warning = tomlFile.string() + ": " + warning;
+  return survey;
 }
+
