@@ -107,6 +107,10 @@ int Inspect(const std::string& file, bool test) {
     if (!p.fault.empty()) printf(": DAMAGED, %s", p.fault.c_str());
     else if (status && Tally.failed) printf(": DAMAGED, %d of them failed", Tally.failed);
     else if (status) printf(": DAMAGED, the archive cannot be read past its member %d", Tally.members);
+    else if (Tally.members != p.memberCount) {
+      printf(": DAMAGED, its record counts %d members", p.memberCount);
+      status = 1;
+    }
     else if (test) printf(": all passed");
     printf("\n");
     if (status) damaged++;

@@ -148,7 +148,7 @@ std::vector<FaultCase> FaultCases() {
       {"path beyond 259 characters", "destination = 'C:\\" + std::string(200, 'D') + "'\n" + package("long"),
        "package[0].source: \"" + std::string(56, 'n') + "\" would be installed as a path of 260 characters"},
       {"more than 20 packages", twentyOne, "package: 22 packages; an installer holds at most 20"},
-      {"member name beyond 511 characters", package("deep"),
+      {"a tree deeper than OS/2 paths reach", package("deep"),
        "package[0].source: \"" + std::string(255, 'a') + "\" would be installed as a path of 265 characters"},
       {"TOML syntax", "product = \n", "INSTALLER.toml:3:"},
       {"output over the description", "", "-o: names the description itself", "", true},
