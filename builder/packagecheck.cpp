@@ -49,8 +49,10 @@ std::vector<PackageEntry> ListPackage(const std::filesystem::path& root) {
   std::error_code error;
   for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     PackageEntry entry;
-    for (const auto& part : it->path().lexically_relative(root))
-      entry.name += (entry.name.empty() ? "" : "\\") + part.string();
+    for (const auto& part : it->path().lexically_relative(root)) {
+      if (!entry.name.empty()) entry.name += '\\';
+      entry.name += part.string();
+    }
     entry.directory = it->is_directory(error);
     if (!entry.directory && it->is_regular_file(error)) entry.bytes = it->file_size(error);
     entries.push_back(std::move(entry));
