@@ -44,8 +44,12 @@ const char* MethodName(int method) {
   return other;
 }
 
+void ListHeader() { printf("%12s  %12s  %-9s %-8s  %s\n", "Unpacked", "Packed", "Method", "CRC-32", "Name"); }
+
+// The header comes with the first member, so that a file that is no
+// archive at all gets its error line and nothing else.
 void ListMember(const MemberReportRecord* r) {
-  Counted.Members++;
+  if (Counted.Members++ == 0) ListHeader();
   printf("%12u  %12u  %-9s %08x  %s\n", r->UnpackedSize, r->PackedSize, MethodName(r->Method), r->Crc,
          ShownName(r).c_str());
 }
@@ -96,8 +100,9 @@ int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberRep
 // An archive that cannot be read gets its one error line, no listing.
 int List(const std::string& archive) {
   if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
-  printf("%12s  %12s  %-9s %-8s  %s\n", "Unpacked", "Packed", "Method", "CRC-32", "Name");
   int status = RunEngine(archive, ModeList, ListMember);
+  if (Counted.Members == 0 && status != 0) return status;
+  if (Counted.Members == 0) ListHeader();
   printf("%d members\n", Counted.Members);
   return status;
 }

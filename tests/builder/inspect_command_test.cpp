@@ -104,6 +104,7 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
     EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
   }
   EXPECT_EQ(Run("ace l " + Quoted(installer)), 1);
+  EXPECT_EQ(Output(), "") << "no listing of what is no archive";
   EXPECT_NE(ReadFile(root / "err.txt").find("is an installer: tarven inspect and tarven unpack look inside it"),
             std::string::npos)
       << ReadFile(root / "err.txt");
