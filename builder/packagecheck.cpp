@@ -23,14 +23,14 @@ std::string UnderDestination(const std::string& destination, const std::string& 
 }
 
 // Field `at` of every group of `size` in an object list; the warning's key
-// is table[group].field.
+// is table[group].field. An optional field (an icon) may be empty.
 void CheckObjectFiles(const std::string& list, size_t size, size_t at, const std::string& table,
-                      const std::string& field, const std::set<std::string>& installed,
+                      const std::string& field, bool optional, const std::set<std::string>& installed,
                       std::vector<std::string>& warnings) {
   std::vector<std::string> values = ListValues(list);
   for (size_t group = 0; group * size + at < values.size(); ++group) {
     const std::string& file = values[group * size + at];
-    if (installed.count(FoldedName(file))) continue;
+    if ((optional && file.empty()) || installed.count(FoldedName(file))) continue;
     warnings.push_back(table + "[" + std::to_string(group) + "]." + field + ": \"" + file +
                        "\" is in no package; the object will point at a file the installer does not install");
   }
@@ -97,8 +97,11 @@ PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const Instal
       survey.bytes += entry.bytes;
     }
   }
-  CheckObjectFiles(project.fields.programs, 6, 1, "program", "file", installed, survey.warnings);
-  CheckObjectFiles(project.fields.shadows, 3, 1, "shadow", "target", installed, survey.warnings);
+  const InstallerFields& f = project.fields;
+  CheckObjectFiles(f.folders, 5, 1, "folder", "icon", true, installed, survey.warnings);
+  CheckObjectFiles(f.programs, 6, 1, "program", "file", false, installed, survey.warnings);
+  CheckObjectFiles(f.programs, 6, 2, "program", "icon", true, installed, survey.warnings);
+  CheckObjectFiles(f.shadows, 3, 1, "shadow", "target", false, installed, survey.warnings);
   for (std::string& warning : survey.warnings) warning = tomlFile.string() + ": " + warning;
   return survey;
 }

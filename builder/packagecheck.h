@@ -23,5 +23,6 @@ struct PackageSurvey {
 // what is wrong and how to mend it when a package holds no file, when two
 // of its names differ only in letter case, or when a member under the
 // destination makes a path longer than OS/2 can create. A program object
-// or shadow whose file no package installs is a warning.
+// or shadow whose file no package installs is a warning, and so is an icon
+// file of a folder or program that no package installs.
 PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const InstallerProject& project);

@@ -215,17 +215,19 @@ TEST_F(BuildTest, ObjectsWhoseFilesNoPackageInstallsAreWarnedAbout) {
   WriteFile(root / "files" / "bin" / "Gadget.exe", "g");
   WriteFile(root / "INSTALLER.toml",
             std::string("product = \"G\"\ntitle = \"G\"\ndestination = 'C:\\G'\n") +
-                "[[program]]\ntitle = \"Gadget\"\nfile = 'BIN\\GADGET.EXE'\n"
-                "[[program]]\ntitle = \"Gone\"\nfile = 'gone.exe'\n"
+                "[[folder]]\ntitle = \"Gadgets\"\n"
+                "[[program]]\ntitle = \"Gadget\"\nfile = 'BIN\\GADGET.EXE'\nicon = 'bin\\gadget.exe'\n"
+                "[[program]]\ntitle = \"Gone\"\nfile = 'gone.exe'\nicon = 'gone.ico'\n"
                 "[[shadow]]\ntitle = \"Read me\"\ntarget = 'readme.txt'\n" + Base);
   MakeInstallerOptions options;
   options.stub = Stub;
   options.output = root / "out.exe";
   MakeInstallerReport report = MakeInstaller(root / "INSTALLER.toml", options);
   EXPECT_TRUE(fs::exists(options.output));
-  ASSERT_EQ(report.warnings.size(), 2u);
+  ASSERT_EQ(report.warnings.size(), 3u);
   EXPECT_NE(report.warnings[0].find("program[1].file: \"gone.exe\" is in no package"), std::string::npos);
-  EXPECT_NE(report.warnings[1].find("shadow[0].target: \"readme.txt\" is in no package"), std::string::npos);
+  EXPECT_NE(report.warnings[1].find("program[1].icon: \"gone.ico\" is in no package"), std::string::npos);
+  EXPECT_NE(report.warnings[2].find("shadow[0].target: \"readme.txt\" is in no package"), std::string::npos);
 }
 
 // Identical input gives identical bytes; with SOURCE_DATE_EPOCH, also
