@@ -14,7 +14,8 @@ FILE* RtOpen(const char* path, const char* mode);
 // complete when it does: 0 on success, -1 with errno set.
 int RtCommit(FILE* file);
 // Sets the length of the file under a writing stream (as DosSetFileSize
-// does), after writing what the stream buffers: 0 on success, -1 with errno.
+// does), after writing what the stream buffers: 0 on success, -1 with
+// errno.
 int RtSetSize(FILE* file, long size);
 int RtRemove(const char* path);       // delete a file: 0 on success
 int RtRmdir(const char* path);        // remove an empty directory: 0 on success

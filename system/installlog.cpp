@@ -16,20 +16,38 @@ int LogSectionStarted;
 
 namespace {
 
-// What the stream still holds of the failed record is dropped, so that the
-// close does not write it after all, in part or whole.
+// The length of LogFile's file up to its last whole record, counted along
+// as records are written, so that a record that fails half written can be
+// taken back without asking the system where the file ends each time.
+FILE* MeasuredLog;
+long WholeLength = -1;
+
+long MeasuredLength(void) {
+  if (MeasuredLog == LogFile) return WholeLength;
+  MeasuredLog = LogFile;
+  WholeLength = -1;
+  if (fflush(LogFile) == 0 && fseek(LogFile, 0, SEEK_END) == 0) WholeLength = ftell(LogFile);
+  return WholeLength;
+}
+
+// What the stream still holds of the failed record is dropped, and what
+// reached the file of it is cut off, so that the log never ends in the
+// middle of a record that a later run would take for a whole one.
 int Failed(int error) {
   if (!LogFailed) {
     LogFailed = 1;
     LogFailureError = error ? error : EIO;
   }
-  if (LogFile) __fpurge(LogFile);
+  if (!LogFile) return 0;
+  __fpurge(LogFile);
+  if (MeasuredLog == LogFile && WholeLength >= 0) RtSetSize(LogFile, WholeLength);
   return 0;
 }
 
-int Flushed(int printed) {
+int Flushed(long before, int printed) {
   if (printed < 0) return Failed(errno);
   if (fflush(LogFile) != 0) return Failed(errno);
+  if (before >= 0) WholeLength = before + printed;
   return 1;
 }
 
@@ -46,8 +64,9 @@ int LogEndsWithLine(void) {
 
 int LogRecordV(const char* format, va_list args) {
   if (!LogFile || LogFailed) return 0;
+  long before = MeasuredLength();
   errno = 0;
-  return Flushed(vfprintf(LogFile, format, args));
+  return Flushed(before, vfprintf(LogFile, format, args));
 }
 
 int LogRecord(const char* format, ...) {
@@ -60,19 +79,28 @@ int LogRecord(const char* format, ...) {
 
 int LogBytes(const char* bytes, size_t length) {
   if (!LogFile || LogFailed) return 0;
+  long before = MeasuredLength();
   errno = 0;
-  return Flushed(fwrite(bytes, 1, length, LogFile) == length ? 0 : -1);
+  return Flushed(before, fwrite(bytes, 1, length, LogFile) == length ? (int)length : -1);
 }
 
 long LogLength(void) {
-  if (!LogFile || LogFailed || fflush(LogFile) != 0) return -1;
-  if (fseek(LogFile, 0, SEEK_END) != 0) return -1;
-  return ftell(LogFile);
+  if (!LogFile || LogFailed) return -1;
+  return MeasuredLength();
 }
 
 int LogTakeBack(long length) {
   if (!LogFile || length < 0) return 0;
-  return RtSetSize(LogFile, length) == 0 && fseek(LogFile, 0, SEEK_END) == 0;
+  if (RtSetSize(LogFile, length) != 0 || fseek(LogFile, 0, SEEK_END) != 0) return 0;
+  MeasuredLog = LogFile;
+  WholeLength = length;
+  return 1;
+}
+
+int OpenInstallLog(void) {
+  LogFile = RtOpen(LogPath, "ab");
+  MeasuredLog = nullptr;
+  return LogFile != nullptr;
 }
 
 int StartLogSection(void) {
@@ -88,5 +116,6 @@ int CloseInstallLog(const char* lastRecords) {
   errno = 0;
   if (fclose(LogFile) != 0 && !LogFailed) written = Failed(errno);
   LogFile = nullptr;
+  MeasuredLog = nullptr;
   return written;
 }

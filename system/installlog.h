@@ -31,6 +31,9 @@ long LogLength(void);
 // 1 on success.
 int LogTakeBack(long length);
 
+// Opens the log at LogPath for appending as LogFile. 1 on success.
+int OpenInstallLog(void);
+
 // Writes the section header for ProductName and ProductVersion, first ending
 // a last line that an earlier run left without its line ending, so that the
 // header always starts a line of its own. 1 when it is written.

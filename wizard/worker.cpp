@@ -35,9 +35,8 @@ static void FindBootDrive(void) {
   ConfigSysPath[0] = BootDrive;
 }
 
-static void OpenInstallLog(void) {
-  LogFile = RtOpen(LogPath, "ab");
-  if (LogFile) return;
+static void OpenLogOrEnd(void) {
+  if (OpenInstallLog()) return;
   ErrorBox("Log file \"%s\" open failed! Installation aborted!", LogPath);
   RtExit(1);
 }
@@ -152,7 +151,7 @@ void InstallWorker(void*) {
   int idle = StateIdle;
   InstallState.compare_exchange_strong(idle, StateRunning);
   FindBootDrive();
-  OpenInstallLog();
+  OpenLogOrEnd();
   if (PrepareDestination()) InstallSelectedPackages();
   ReportOutcome();
   WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);

@@ -48,7 +48,8 @@ FILE* RtOpen(const char* path, const char* mode) {
 }
 
 int RtSetSize(FILE* file, long size) {
-  if (!file || size < 0 || std::fflush(file) != 0) return -1;
+  if (!file || size < 0) return -1;
+  std::fflush(file);  // what it could not write is cut off with the rest
   int fd = emu::StreamDescriptor(file);
   return fd >= 0 && ftruncate(fd, size) == 0 ? 0 : -1;
 }

@@ -63,6 +63,28 @@ TEST_F(SystemCommand, InitThenDrivesShowsTheBootDrive) {
   EXPECT_NE(drives.output.find("(boot drive)"), std::string::npos) << drives.output;
 }
 
+// A killed run left a kept copy: restore puts it back, once.
+TEST_F(SystemCommand, RestorePutsBackWhatAKilledRunKept) {
+  ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
+  fs::path c = fs::path(system) / "drives" / "c";
+  WriteHostFile(c / "APP" / "a.txt", "new");
+  WriteHostFile(c / "APP" / "a.txt~KEPT", "old");
+  WriteHostFile(c / "OS2" / "INSTALL" / "TARVIX.LOG",
+                "[Sample]\r\n<Version>,2.0\r\n<Start>\r\n<FileKept>,C:\\APP\\a.txt\r\n<FileInst>,C:\\APP\\a.txt\r\n");
+  ToolRun restore = RunTool({"system", "--system", system, "restore"});
+  ASSERT_EQ(restore.status, 0) << restore.output;
+  EXPECT_EQ(restore.output, "1 file put back\n");
+  EXPECT_EQ(ReadHostFile(c / "APP" / "a.txt"), "old");
+  EXPECT_FALSE(fs::exists(c / "APP" / "a.txt~KEPT"));
+  EXPECT_EQ(RunTool({"system", "--system", system, "restore"}).output, "0 files put back\n");
+
+  fs::remove(c / "OS2" / "INSTALL" / "TARVIX.LOG");
+  ToolRun noLog = RunTool({"system", "--system", system, "restore"});
+  EXPECT_EQ(noLog.status, 1);
+  EXPECT_NE(noLog.output.find("cannot read the install log C:\\OS2\\INSTALL\\TARVIX.LOG"), std::string::npos)
+      << noLog.output;
+}
+
 TEST_F(SystemCommand, InitKeepsAnExistingConfigSys) {
   ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
   fs::path config = fs::path(system) / "drives" / "c" / "CONFIG.SYS";

@@ -205,8 +205,7 @@ class ConfigSysFaults : public ConfigSysTest {
     if (LogFile) fclose(LogFile);
     LogFailed = 0;
     EmuFailCall(EmuCallOpen, 1000000, EIO);  // a plan that never fires: streams are counted from here
-    LogFile = RtOpen(LogPath, "ab");
-    ASSERT_NE(LogFile, nullptr);
+    ASSERT_EQ(OpenInstallLog(), 1);
   }
 
   // Runs the update with the plan; 1 when the planned fault was made. A

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 
 #include "emusystem.h"
 #include "platform/runtime.h"
@@ -22,10 +23,7 @@ class InstallLogTest : public EmuSystemTest {
     EmuFailCall(EmuCallWrite, 0, 0);
     EmuSystemTest::TearDown();
   }
-  void Open() {
-    LogFile = RtOpen(LogPath, "ab");
-    ASSERT_NE(LogFile, nullptr);
-  }
+  void Open() { ASSERT_EQ(OpenInstallLog(), 1); }
 };
 
 TEST_F(InstallLogTest, SectionStartsOnALineOfItsOwn) {
@@ -63,6 +61,19 @@ TEST_F(InstallLogTest, NothingIsWrittenAfterAFailedRecord) {
   EXPECT_EQ(CloseInstallLog("<End>\r\n"), 0);
   EXPECT_EQ(LogFile, nullptr);
   EXPECT_EQ(Read(LogPath), "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n");
+}
+
+// A record longer than the stream's buffer reaches the file in several
+// writes; when a later one fails, what went out of it is taken back.
+TEST_F(InstallLogTest, HalfWrittenRecordIsTakenBack) {
+  Write(LogPath, "<End>\r\n");
+  EmuFailCall(EmuCallWrite, 3, ENOSPC);  // the header, then the record's first piece
+  Open();
+  ASSERT_EQ(StartLogSection(), 1);
+  EXPECT_EQ(LogRecord("<FileInst>,C:\\SAMPLE\\%s\r\n", std::string(100000, 'n').c_str()), 0);
+  EXPECT_EQ(EmuCallCount(EmuCallWrite), 3u);
+  CloseInstallLog("<End>\r\n");
+  EXPECT_EQ(Read(LogPath), "<End>\r\n[Sample]\r\n<Version>,1.0\r\n<Start>\r\n");
 }
 
 TEST_F(InstallLogTest, FailedHeaderLeavesNoSectionOfThisRun) {
