@@ -162,7 +162,7 @@ TEST_F(SystemCommand, BadInputGivesAClearError) {
       {{"system", "drives", "--system", base + "/host"}, "no system in"},
       {{"system", "objects", "--system", base + "/host"}, "no system in"},
       {{"system", "init", base + "/a", "--system", base + "/b"}, "two system directories"},
-      {{"system"}, "A subcommand is required"},
+      {{"system"}, "tarven system: a command is required"},
   };
   for (const Case& c : cases) {
     ToolRun run = RunTool(c.args);
