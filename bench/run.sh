@@ -47,7 +47,7 @@ echo
 
 # ---- (1) archive size and (2) compression time -----------------------------------------
 ace="$work/corpus.ace"
-ace_time=$(best_of 3 "$tarven" ace a "$ace" "${files[@]}")
+ace_time=$(best_of 3 "$tarven" ace a -f "$ace" "${files[@]}")
 gzip_time=$(best_of 3 sh -c "gzip -9 -c '${files[0]}' '${files[1]}' >'$work/corpus.gz'")
 xz -6 -c "${files[@]}" >"$work/corpus.xz"
 ace_size=$(size "$ace")
@@ -59,13 +59,13 @@ r=$(ratio "$ace_size" "$gzip_size")
 echo "    tarven / gzip -9 = $r (target at most 0.90: $(verdict "$r <= 0.90"))"
 echo "    tarven / xz -6   = $(ratio "$ace_size" "$xz_size")"
 for f in "${files[@]}"; do
-  "$tarven" ace a "$work/one.ace" "$f" >/dev/null
+  "$tarven" ace a -f "$work/one.ace" "$f" >/dev/null
   printf '    %-16s tarven / gzip -9 = %s, tarven / xz -6 = %s\n' "$(basename "$f")" \
     "$(ratio "$(size "$work/one.ace")" "$(gzip -9 -c "$f" | wc -c)")" \
     "$(ratio "$(size "$work/one.ace")" "$(xz -6 -c "$f" | wc -c)")"
 done
 for level in 1 9; do
-  t=$(best_of 3 "$tarven" ace a -l "$level" "$work/level.ace" "${files[@]}")
+  t=$(best_of 3 "$tarven" ace a -f -l "$level" "$work/level.ace" "${files[@]}")
   printf '    level %d: %d bytes (%s of gzip -9) in %ss\n' "$level" "$(size "$work/level.ace")" \
     "$(ratio "$(size "$work/level.ace")" "$gzip_size")" "$t"
 done

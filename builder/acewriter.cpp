@@ -147,6 +147,7 @@ std::vector<unsigned char> WriteAceArchive(const std::vector<AceMember>& members
       report->push_back({size, packed.method});
     }
     AppendFileHeader(archive, member, packed, options.solid);
+    if (options.progress) options.progress(end);
   }
   return archive;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -54,7 +55,7 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
   if (error) Refuse(path, error.message());
   AceMember member;
   member.name = name;
-  member.dosTime = DosTimeOf(fs::last_write_time(path, error));
+  member.dosTime = std::min(DosTimeOf(fs::last_write_time(path, error)), LatestMemberTime());
   if (fs::is_directory(status)) {
     member.directory = true;
     member.attributes = AceDirectoryAttribute;
@@ -82,6 +83,16 @@ void AddTree(const fs::path& root, const fs::path& directory, std::vector<AceMem
 }
 
 }  // namespace
+
+uint32_t LatestMemberTime(void) {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (!epoch || !*epoch) return UINT32_MAX;
+  char* end = nullptr;
+  long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end || seconds < 0) return UINT32_MAX;
+  auto when = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+  return DosTimeOf(std::chrono::file_clock::from_sys(when));
+}
 
 uint32_t DosTimeOf(fs::file_time_type time) {
   auto system = std::chrono::file_clock::to_sys(time);

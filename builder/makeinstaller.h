@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "builder/acewriter.h"
@@ -10,17 +11,21 @@ struct MakeInstallerOptions {
   std::filesystem::path stub;    // the installer program's image
   std::filesystem::path output;
   AceOptions archive;            // how each package's archive is written
+  // Told the bytes compressed so far and the bytes of all packages.
+  std::function<void(uint64_t done, uint64_t total)> progress;
 };
 
 struct MakeInstallerReport {
   int packages = 0;
   int members = 0;
   uintmax_t bytes = 0;
+  // Faults the installer survives, each "file: key: what".
+  std::vector<std::string> warnings;
 };
 
 // Builds the whole file in memory and writes it only when every check has
 // passed, so a failed build leaves no output file; the file gets the run
-// bit. Throws std::runtime_error (ProjectError for faults of the
+// bit. An output that names the description or the stub is refused. Throws std::runtime_error (ProjectError for faults of the
 // description) with a message for the user.
 MakeInstallerReport MakeInstaller(const std::filesystem::path& tomlFile, const MakeInstallerOptions& options);
 

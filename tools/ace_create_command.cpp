@@ -1,11 +1,13 @@
 // tarven ace a ARCHIVE PATH...: writes an ACE 1.0 archive of files and
 // directories as the installer's archives are written.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
+#include "tools/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +19,18 @@ struct CreateArguments {
   int level = 5;
   bool store = false;
   bool noSolid = false;
+  bool force = false;
 };
 
 int RunCreate(const CreateArguments& args) {
+  // The archive is written whole, so an existing one would lose every
+  // member not named again: it is replaced only when asked for.
+  std::error_code error;
+  if (!args.force && fs::exists(args.archive, error)) {
+    std::cerr << "tarven ace a: " << args.archive
+              << " exists; members are not added to an archive, give --force to replace it\n";
+    return 1;
+  }
   try {
     std::vector<AceMember> members;
     for (const auto& path : args.paths) {
@@ -30,14 +41,20 @@ int RunCreate(const CreateArguments& args) {
     options.level = args.level;
     options.store = args.store;
     options.solid = !args.noSolid;
-    options.dosTime = DosTimeOf(fs::file_time_type::clock::now());
+    options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
+    uint64_t total = 0;
+    for (const auto& member : members) total += member.data.size();
+    ProgressStart("compressing", total);
+    options.progress = ProgressUpdate;
     std::vector<unsigned char> archive = WriteAceArchive(members, options);
+    ProgressEnd();
     WriteFileAtomically(args.archive, archive,
                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                             fs::perms::others_read);
     std::cout << args.archive << ": " << members.size() << " member(s), " << archive.size() << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
+    ProgressEnd();
     std::cerr << "tarven ace a: " << e.what() << "\n";
     return 1;
   }
@@ -54,6 +71,7 @@ void AddAceCreateCommand(CLI::App& ace) {
       ->check(CLI::Range(1, 9));
   create->add_flag("--store", args->store, "Store the members without compressing them");
   create->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
+  create->add_flag("-f,--force", args->force, "Replace the archive when it exists");
   create->callback([args] {
     int code = RunCreate(*args);
     if (code) throw CLI::RuntimeError(code);
