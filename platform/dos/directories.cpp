@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
+#include "platform/dos/dirindex.h"
 #include "platform/dos/entrylookup.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/systemstate.h"
@@ -31,7 +32,10 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
   if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
-  if (mkdir(dir.host.c_str(), 0777) == 0) return NO_ERROR;
+  if (mkdir(dir.host.c_str(), 0777) == 0) {
+    emu::NoteEntryMadeLocked(emu::HostParent(dir), dir.names.back(), S_IFDIR);
+    return NO_ERROR;
+  }
   return (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
 }
 
@@ -42,5 +46,7 @@ APIRET DosDeleteDir(PCSZ path) {
   if (!dir.exists) return ERROR_PATH_NOT_FOUND;
   if (dir.names.empty() || !dir.isDir) return ERROR_ACCESS_DENIED;
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
-  return rmdir(dir.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+  if (rmdir(dir.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
+  emu::NoteEntryGoneLocked(emu::HostParent(dir), dir.names.back());
+  return NO_ERROR;
 }

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
+#include "platform/machine/systemstate.h"
 #include "platform/runtime.h"
 #include "platform/runtime/errnofor.h"
 
@@ -34,9 +36,12 @@ FILE* RtOpen(const char* path, const char* mode) {
   // The program reads its own payload through the name the system gave it.
   if (std::strcmp(path, RtProgramName()) == 0)
     return IsReadOnly(mode) ? std::fopen(path, "rb") : Refuse(EACCES);
+  std::lock_guard<std::mutex> hold(emu::StateLock());
   emu::ResolvedPath file;
-  if (APIRET rc = emu::ResolvePath(path, file)) return Refuse(emu::ErrnoFor(rc));
+  if (APIRET rc = emu::ResolvePathLocked(path, file)) return Refuse(emu::ErrnoFor(rc));
   if (file.names.empty() || file.isDir) return Refuse(EISDIR);
   if (!file.parentIsDir || (mode[0] == 'r' && !file.exists)) return Refuse(ENOENT);
-  return std::fopen(file.host.c_str(), mode);
+  FILE* stream = std::fopen(file.host.c_str(), mode);
+  if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), file.names.back(), S_IFREG);
+  return stream;
 }
