@@ -4,9 +4,13 @@
 // A step waits until its window is shown and every window thread is at rest
 // (the '!' form does not wait for rest), then acts. A step that cannot be
 // done ends the program with exit code 4 and a message naming the script's
-// line: its window did not come within TARVEN_SCRIPT_TIMEOUT seconds
-// (default 10), its control is missing or disabled, the box's text does not
-// match. So does a window that waits for input once the script has run out.
+// line: its window did not come while the program showed no sign of work
+// (no window change, no message handled, no byte written) for
+// TARVEN_SCRIPT_TIMEOUT seconds (default 10), its control is missing or
+// disabled, the box's text does not match. So does a window that waits for
+// input once the script has run out. A long busy stretch is thus never taken
+// for a stuck program, however long it lasts.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <thread>
 
 #include "platform/display/display.h"
+#include "platform/display/hostwrites.h"
 #include "platform/display/scriptsteps.h"
 #include "platform/display/transcript.h"
 #include "platform/pm/state.h"
@@ -148,8 +153,37 @@ Outcome Try(const ScriptStep& step, std::string* why) {
   return ActOnControl(step, *control, why);
 }
 
+// Signs that the program is working: any window change or handled message,
+// and bytes written (a long member being extracted shows nothing else). A
+// step gives up only after Timeout without any of them.
+struct WorkSigns {
+  unsigned long activity = PmActivityCount();
+  unsigned long long written = BytesWrittenByProcess();
+  Clock::time_point last = Clock::now();
+  Clock::time_point nextWriteCheck = Clock::now();
+
+  void Look() {
+    Clock::time_point now = Clock::now();
+    unsigned long count = PmActivityCount();
+    if (count != activity) {
+      activity = count;
+      last = now;
+    }
+    if (now < nextWriteCheck) return;
+    // The byte count costs a few system calls: looked at now and then.
+    nextWriteCheck = now + std::min<Clock::duration>(Timeout / 4, std::chrono::milliseconds(250));
+    unsigned long long bytes = BytesWrittenByProcess();
+    if (bytes != written) {
+      written = bytes;
+      last = now;
+    }
+  }
+  bool Quiet() const { return Clock::now() - last > Timeout; }
+  Clock::time_point NextLook() const { return std::min(last + Timeout, nextWriteCheck); }
+};
+
 void Perform(const ScriptStep& step) {
-  Clock::time_point deadline = Clock::now() + Timeout;
+  WorkSigns signs;
   std::string why = "the program did not come to rest";
   for (;;) {
     // Read first, so that whatever happens from here on wakes the wait below.
@@ -159,12 +193,13 @@ void Perform(const ScriptStep& step) {
       if (outcome == Done) break;
       if (outcome == Failed) Fail(step.line, why);
     }
-    if (Clock::now() > deadline) {
-      char within[48];
-      std::snprintf(within, sizeof within, " within %.1f s", Timeout.count() / 1000.0);
-      Fail(step.line, why + within);
+    signs.Look();
+    if (signs.Quiet()) {
+      char quiet[64];
+      std::snprintf(quiet, sizeof quiet, " while nothing happened for %.1f s", Timeout.count() / 1000.0);
+      Fail(step.line, why + quiet);
     }
-    PmWaitForActivity(seen, deadline);
+    PmWaitForActivity(seen, signs.NextLook());
   }
 }
 
