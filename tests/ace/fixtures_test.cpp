@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "core/installstate.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
-#include "wizard/errorbox.h"
 
 using Fixtures = EngineTest;
 
