@@ -77,13 +77,13 @@ int DeleteExisting(const char* name) {
   return 1;
 }
 
-static void MakeDirectoryMember(const char* name, int existed) {
-  if (!existed) {
+static void MakeDirectoryMember(const char* name, int state) {
+  if (!(state & RtPathExists)) {
     if (RtMkdir(name) != 0) {
       Host->ShowError("%s", CannotCreateDirectoryText);
       return;
     }
-  } else if (!RtIsDir(name)) {
+  } else if (!(state & RtPathIsDir)) {
     Host->ShowError("%s", CannotCreateDirectoryText);
     return;
   }
@@ -111,14 +111,16 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
     Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;
   }
-  int existed = RtExists(name);
-  MakeParentDirectories(name);
+  // One look at the name tells whether it exists and whether the
+  // directories above it do; only when they do not is each level looked at.
+  int state = RtPathState(name);
+  if (!(state & RtPathParentIsDir)) MakeParentDirectories(name);
   if (EngineError) return nullptr;
   if (isDirectory) {
-    MakeDirectoryMember(name, existed);
+    MakeDirectoryMember(name, state);
     return nullptr;
   }
-  if (existed && !MayReplace(name)) return nullptr;
+  if ((state & RtPathExists) && !MayReplace(name)) return nullptr;
   FILE* file = RtOpen(name, "wb");
   if (!file) {
     Host->ShowError("%s", CannotCreateFileText);
