@@ -41,6 +41,10 @@ const std::chrono::milliseconds StuckAfter{300};
 // window system's picture of which threads wait is exact (a thread counts
 // as busy from the moment it is woken), so this is only a margin.
 const std::chrono::milliseconds RestMoment{1};
+// How often a step looks again while some thread works. Waking up for each
+// of its messages instead (a progress message per file extracted) would
+// cost the program a thread switch every time.
+const std::chrono::microseconds BusyGlance{500};
 
 enum Outcome { NotYet, Done, Failed };
 
@@ -160,8 +164,12 @@ struct WorkSigns {
   unsigned long activity = PmActivityCount();
   unsigned long long written = BytesWrittenByProcess();
   Clock::time_point last = Clock::now();
-  Clock::time_point nextWriteCheck = Clock::now();
+  Clock::time_point nextWriteCheck = last + WriteCheckEvery();
 
+  // The byte count costs a few system calls: looked at now and then.
+  static Clock::duration WriteCheckEvery() {
+    return std::min<Clock::duration>(Timeout / 4, std::chrono::milliseconds(250));
+  }
   void Look() {
     Clock::time_point now = Clock::now();
     unsigned long count = PmActivityCount();
@@ -170,8 +178,7 @@ struct WorkSigns {
       last = now;
     }
     if (now < nextWriteCheck) return;
-    // The byte count costs a few system calls: looked at now and then.
-    nextWriteCheck = now + std::min<Clock::duration>(Timeout / 4, std::chrono::milliseconds(250));
+    nextWriteCheck = now + WriteCheckEvery();
     unsigned long long bytes = BytesWrittenByProcess();
     if (bytes != written) {
       written = bytes;
@@ -199,7 +206,8 @@ void Perform(const ScriptStep& step) {
       std::snprintf(quiet, sizeof quiet, " while nothing happened for %.1f s", Timeout.count() / 1000.0);
       Fail(step.line, why + quiet);
     }
-    PmWaitForActivity(seen, signs.NextLook());
+    if (!PmAllThreadsIdle()) std::this_thread::sleep_for(BusyGlance);
+    else PmWaitForActivity(seen, signs.NextLook());
   }
 }
 
