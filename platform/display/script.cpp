@@ -39,12 +39,15 @@ std::chrono::milliseconds Timeout{10000};
 const std::chrono::milliseconds StuckAfter{300};
 // How long the program must stay at rest before a step acts on it. The
 // window system's picture of which threads wait is exact (a thread counts
-// as busy from the moment it is woken), so this is only a margin.
-const std::chrono::milliseconds RestMoment{1};
-// How often a step looks again while some thread works. Waking up for each
-// of its messages instead (a progress message per file extracted) would
-// cost the program a thread switch every time.
-const std::chrono::microseconds BusyGlance{500};
+// as busy from the moment it is woken), so this is only a margin, and a
+// short one: every step of an unattended installation waits it out.
+const std::chrono::microseconds RestMoment{200};
+// How often a step looks again while some thread works: soon at first, as
+// most work ends at once, then less and less often. Waking up for each of
+// its messages instead (a progress message per file extracted) would cost
+// the program a thread switch every time.
+const std::chrono::microseconds FirstBusyGlance{50};
+const std::chrono::microseconds LongestBusyGlance{1000};
 
 enum Outcome { NotYet, Done, Failed };
 
@@ -191,6 +194,7 @@ struct WorkSigns {
 
 void Perform(const ScriptStep& step) {
   WorkSigns signs;
+  std::chrono::microseconds glance = FirstBusyGlance;
   std::string why = "the program did not come to rest";
   for (;;) {
     // Read first, so that whatever happens from here on wakes the wait below.
@@ -206,8 +210,12 @@ void Perform(const ScriptStep& step) {
       std::snprintf(quiet, sizeof quiet, " while nothing happened for %.1f s", Timeout.count() / 1000.0);
       Fail(step.line, why + quiet);
     }
-    if (!PmAllThreadsIdle()) std::this_thread::sleep_for(BusyGlance);
-    else PmWaitForActivity(seen, signs.NextLook());
+    if (PmAllThreadsIdle()) {
+      PmWaitForActivity(seen, signs.NextLook());
+      continue;
+    }
+    std::this_thread::sleep_for(glance);
+    glance = std::min(glance * 2, LongestBusyGlance);
   }
 }
 
