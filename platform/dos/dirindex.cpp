@@ -185,6 +185,13 @@ void ForgetTree(const std::string& hostDir) {
   }
 }
 
+bool Holds(const DirIndex& index, const std::string& name) {
+  auto [first, last] = index.names.equal_range(Entry{name, 0});
+  for (auto it = first; it != last; ++it)
+    if (it->name == name) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string LookUpEntryLocked(const std::string& hostDir, const struct stat& dirInfo, const std::string& name,
@@ -214,6 +221,8 @@ std::string LookUpEntryLocked(const std::string& hostDir, const struct stat& dir
 void NoteEntryMadeLocked(const std::string& hostDir, const std::string& name, mode_t type) {
   DirIndex* index = AfterOwnChange(hostDir);
   if (!index) return;
+  // The host may have made the same name in the meantime: one entry of it.
+  if (Holds(*index, name)) return;
   index->names.insert(Entry{name, type});
   ++Store().names;
   if (type == S_IFDIR) IndexNewDirectory(hostDir + "/" + name);

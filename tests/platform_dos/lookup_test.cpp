@@ -206,4 +206,24 @@ TEST_F(Lookup, ManyNamesThatDifferOnlyInCase) {
   EXPECT_EQ(Resolved("C:\\MANY\\X"), (many / "x").string());
 }
 
+// More directories than are kept indexed at once: those dropped are read
+// again when they are next looked into, and the host's changes still show.
+TEST_F(Lookup, MoreDirectoriesThanAreKeptIndexed) {
+  const int count = 1100;
+  ASSERT_EQ(DosCreateDir("C:\\wide", nullptr), (APIRET)NO_ERROR);
+  for (int i = 0; i < count; ++i) {
+    std::string dir = "C:\\wide\\Dir" + std::to_string(i);
+    ASSERT_EQ(DosCreateDir(dir.c_str(), nullptr), (APIRET)NO_ERROR) << dir;
+    FILE* file = RtOpen((dir + "\\Item.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr) << dir;
+    fclose(file);
+  }
+  WriteHostFile(Drive('C') / "wide" / "Dir0" / "Late.txt", "host");
+  for (int i = 0; i < count; ++i) {
+    std::string dir = "C:\\WIDE\\DIR" + std::to_string(i);
+    EXPECT_EQ(Resolved(dir + "\\ITEM.TXT"), (Drive('C') / "wide" / ("Dir" + std::to_string(i)) / "Item.txt").string());
+  }
+  EXPECT_EQ(Resolved("C:\\WIDE\\DIR0\\LATE.TXT"), (Drive('C') / "wide" / "Dir0" / "Late.txt").string());
+}
+
 }  // namespace
