@@ -44,19 +44,15 @@ void CpuPause() {
 #endif
 }
 
-// Called and returning with the lock held; true when something was put
-// into the queue (or what the thread waits for ended) meanwhile.
-bool NextComesSoon(PmQueue* q, std::unique_lock<std::mutex>& hold) {
+// Called and returning with the lock held. Waits, without the lock, until
+// something is put into the queue (or what the thread waits for ends) or
+// the moment has passed; the caller then looks at the queue again.
+void LookAgainForAMoment(PmQueue* q, std::unique_lock<std::mutex>& hold) {
   unsigned long seen = q->wakes.load();
   hold.unlock();
   auto until = std::chrono::steady_clock::now() + LookAgainFor;
-  bool came = false;
-  while (!came && std::chrono::steady_clock::now() < until) {
-    CpuPause();
-    came = q->wakes.load() != seen;
-  }
+  while (q->wakes.load() == seen && std::chrono::steady_clock::now() < until) CpuPause();
   hold.lock();
-  return came;
 }
 
 }  // namespace
@@ -75,9 +71,10 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
       continue;
     }
     if (handled) {
+      // Only after that look, with the lock held, does the thread sleep.
       handled = false;
-      if (NextComesSoon(q, hold)) continue;
-      if (*finished) break;
+      LookAgainForAMoment(q, hold);
+      continue;
     }
     q->waiting = true;
     PmNoteActivity();
