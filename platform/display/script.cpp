@@ -143,10 +143,41 @@ Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows,
   return Done;
 }
 
+// The overwrite step's standing answer.
+ScriptOverwrite Overwriting = OverwriteAsk;
+
+// Answers an overwrite prompt that is up while a step waits for a window of
+// its own; 1 when it pressed a button.
+bool AnswerPrompt(const ScriptStep& step, const std::vector<PmWindowInfo>& windows) {
+  if (Overwriting == OverwriteAsk || (step.dialog == PromptDialog && step.verb != VerbAnswer)) return false;
+  const PmWindowInfo* prompt = TopDialog(windows, PromptDialog);
+  const PmWindowInfo* button =
+      prompt ? ControlOf(windows, *prompt, Overwriting == OverwriteAll ? PromptAll : PromptNo) : nullptr;
+  return button && button->enabled && PmInputPress(button->hwnd);
+}
+
+// One box at a time; the step is done when the program rests with none up.
+Outcome AnswerAny(const ScriptStep& step, const std::vector<PmWindowInfo>& windows, std::string* why) {
+  for (const PmWindowInfo& w : windows) {
+    if (w.kind != PmKindMessageBox) continue;
+    Carry(step);
+    if (PmInputAnswer(w.hwnd, step.answer) || PmInputAnswer(w.hwnd, MBID_OK)) return NotYet;
+    return *why = "the message box \"" + TranscriptEscape(w.text.c_str()) + "\" has no such button", Failed;
+  }
+  return Done;
+}
+
 Outcome Try(const ScriptStep& step, std::string* why) {
   std::vector<PmWindowInfo> windows;
   PmQueryWindows(&windows);
+  if (step.verb == VerbOverwrite) {
+    Carry(step);
+    Overwriting = step.overwrite;
+    return Done;
+  }
+  if (AnswerPrompt(step, windows)) return NotYet;
   if (step.verb == VerbAnswer) return Answer(step, windows, why);
+  if (step.verb == VerbAnswerAll) return AnswerAny(step, windows, why);
   const PmWindowInfo* dialog = TopDialog(windows, step.dialog);
   if (!dialog) return *why = "dialog " + std::to_string(step.dialog) + " did not appear", NotYet;
   if (step.verb == VerbClose) {
@@ -203,6 +234,8 @@ void Perform(const ScriptStep& step) {
       Outcome outcome = Try(step, &why);
       if (outcome == Done) break;
       if (outcome == Failed) Fail(step.line, why);
+      // Each box answered gives the next one the whole time to come.
+      if (step.verb == VerbAnswerAll) signs.last = Clock::now();
     }
     signs.Look();
     if (signs.Quiet()) {

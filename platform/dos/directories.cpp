@@ -9,7 +9,9 @@
 #include "platform/dos/dirindex.h"
 #include "platform/dos/entrylookup.h"
 #include "platform/dos/pathresolve.h"
+#include "platform/machine/faultplan.h"
 #include "platform/machine/systemstate.h"
+#include "platform/runtime/errnofor.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
   if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
+  if (int error = emu::FaultAt(EmuCallMakeDir)) return emu::ApiretFor(error);
   if (mkdir(dir.host.c_str(), 0777) == 0) {
     emu::NoteEntryMadeLocked(emu::HostParent(dir), dir.names.back(), S_IFDIR);
     return NO_ERROR;
@@ -46,6 +49,7 @@ APIRET DosDeleteDir(PCSZ path) {
   if (!dir.exists) return ERROR_PATH_NOT_FOUND;
   if (dir.names.empty() || !dir.isDir) return ERROR_ACCESS_DENIED;
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
+  if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   if (rmdir(dir.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
   emu::NoteEntryGoneLocked(emu::HostParent(dir), dir.names.back());
   return NO_ERROR;

@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
+#include "platform/machine/faultplan.h"
 #include "platform/machine/systemstate.h"
 #include "platform/runtime.h"
+#include "platform/runtime/countedstreams.h"
 #include "platform/runtime/errnofor.h"
 
 namespace {
@@ -41,7 +45,26 @@ FILE* RtOpen(const char* path, const char* mode) {
   if (APIRET rc = emu::ResolvePathLocked(path, file)) return Refuse(emu::ErrnoFor(rc));
   if (file.names.empty() || file.isDir) return Refuse(EISDIR);
   if (!file.parentIsDir || (mode[0] == 'r' && !file.exists)) return Refuse(ENOENT);
-  FILE* stream = std::fopen(file.host.c_str(), mode);
+  if (int error = emu::FaultAt(EmuCallOpen)) return Refuse(error);
+  FILE* stream = emu::FaultPlanSet() ? emu::OpenCountedStream(file.host.c_str(), mode)
+                                     : std::fopen(file.host.c_str(), mode);
   if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), file.names.back(), S_IFREG);
   return stream;
+}
+
+int RtSetSize(FILE* file, long size) {
+  if (!file || size < 0) return -1;
+  std::fflush(file);  // what it could not write is cut off with the rest
+  int fd = emu::StreamDescriptor(file);
+  return fd >= 0 && ftruncate(fd, size) == 0 ? 0 : -1;
+}
+
+int RtCommit(FILE* file) {
+  if (!file || std::fflush(file) != 0) return -1;
+  if (int error = emu::FaultAt(EmuCallFlush)) {
+    errno = error;
+    return -1;
+  }
+  int fd = emu::StreamDescriptor(file);
+  return fd >= 0 && fsync(fd) == 0 ? 0 : -1;
 }

@@ -2,6 +2,8 @@
 // under TARVEN_DISPLAY=script:FILE as a child process, with a transcript.
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +13,7 @@ namespace {
 
 struct ChildRun {
   int code = -1;
-  std::string out, err, transcript;
+  std::string out, err, transcript, recording;
 };
 
 std::string Slurp(const std::string& path) {
@@ -21,32 +23,41 @@ std::string Slurp(const std::string& path) {
   return content.str();
 }
 
-std::string FreshDir() {
-  static int serial = 0;
-  std::string dir = testing::TempDir() + "pm_script_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-  return dir;
-}
+// A directory of the run's own, removed when the run has been read.
+struct RunDir {
+  std::string path;
+  RunDir() {
+    std::string pattern = testing::TempDir() + "pm_script_XXXXXX";
+    path = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~RunDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
 
 // Runs the child with the script as its display, or with display as the
-// setting TARVEN_DISPLAY (nullptr: unset); env adds settings. Steps that are
+// setting TARVEN_DISPLAY (nullptr: unset), recording the run; env adds
+// settings. Steps that are
 // to time out are given a short timeout, the others a long one, so that a
 // loaded machine does not turn a wait into a failure.
 ChildRun RunChild(const std::string& script, const std::string& env = "TARVEN_SCRIPT_TIMEOUT=10",
                   const char* display = "") {
-  std::string dir = FreshDir();
+  RunDir runDir;
+  const std::string& dir = runDir.path;
   std::ofstream(dir + "/steps") << script;
   std::string setting = !display ? "-u TARVEN_DISPLAY"
                         : *display ? std::string("TARVEN_DISPLAY=") + display
                                    : "TARVEN_DISPLAY=script:" + dir + "/steps";
-  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript " +
-                        env + " " SCRIPT_CHILD " </dev/null >" + dir + "/out 2>" + dir + "/err";
+  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript TARVEN_RECORD=" + dir +
+                        "/recording " + env + " " SCRIPT_CHILD " </dev/null >" + dir + "/out 2>" + dir + "/err";
   ChildRun run;
   int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = Slurp(dir + "/out");
   run.err = Slurp(dir + "/err");
   run.transcript = Slurp(dir + "/transcript");
+  run.recording = Slurp(dir + "/recording");
   return run;
 }
 
@@ -153,10 +164,56 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
     ChildRun run = RunChild(c.script, c.env);
     EXPECT_EQ(run.code, 4);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    if (!run.transcript.empty()) {
-      EXPECT_TRUE(HasLine(run.transcript, "exit 4")) << run.transcript;
-    }
+    EXPECT_TRUE(HasLine(run.transcript, "exit 4")) << run.transcript;
   }
+}
+
+// The steps of a recording, without its heading.
+std::string StepsOf(const std::string& recording) {
+  size_t heading = recording.find('\n');
+  return heading == std::string::npos ? "" : recording.substr(heading + 1);
+}
+
+TEST(ScriptRecording, WritesTheStepsThatRepeatTheRun) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* recorded;
+  };
+  const Case cases[] = {
+      {"each step as it was", "select 100 103 0 2\ncursor 100 108 1\ntype 100 104 abc\npress 100 101\n",
+       "select 100 103 0 2\ncursor 100 108 1\ntype 100 104 abc\npress 100 101\n"},
+      {"steps that lead up to a later one collapse into it",
+       "type 100 104 a\ntype 100 104 ab\ncursor 100 108 1\ncursor 100 108 0\nselect 100 103 1\n"
+       "select 100 103 0 2\npress 100 101\n",
+       "type 100 104 ab\ncursor 100 108 0\nselect 100 103 0 2\npress 100 101\n"},
+      {"a list left with no line selected, its cursor where it was", "select 100 103 1\nselect 100 103\npress 100 101\n",
+       "select 100 103\ncursor 100 103 1\npress 100 101\n"},
+      {"a text a plain step would cut, quoted", "type 100 104 \"a #b \"\npress 100 101\n",
+       "type 100 104 \"a #b \"\npress 100 101\n"},
+      {"a message box's answer with its text", "press 100 105\nanswer yes\npress 100 101\n",
+       "press 100 105\nanswer yes Delete the files?\npress 100 101\n"},
+      {"input while another thread works in the marked form", "press 100 106\npress! 100 107\n",
+       "press 100 106\npress! 100 107\n"},
+      {"closing the dialog", "close 100\n", "close 100\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildRun run = RunChild(c.script);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.recording.rfind("# Recorded from a run in the script display", 0), 0u) << run.recording;
+    EXPECT_EQ(StepsOf(run.recording), c.recorded);
+    ChildRun again = RunChild(run.recording);
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, run.out);
+  }
+}
+
+TEST(ScriptRecording, ARecordingThatCannotBeWrittenLeavesTheRunAlone) {
+  ChildRun run = RunChild("press 100 101\n", "TARVEN_SCRIPT_TIMEOUT=10 TARVEN_RECORD=/nonexistent/recording");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("cannot write the recording /nonexistent/recording"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.substr(0, 8), "result 1");
 }
 
 TEST(ScriptDisplay, WithoutAUsableDisplayTheProgramRefusesWithCode4) {

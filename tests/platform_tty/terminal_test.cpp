@@ -38,6 +38,9 @@ const Case Cases[] = {
     {"typing fills the entry field up to its limit",
      {{{"Tab", "=abcdefghij"}, {"abcdefgh_"}, {}},
       {{"BSpace", "Enter"}, {"Chosen: name=abcdefg"}, {"demo command 404"}}}},
+    {"the field edits at its caret",
+     {{{"Tab", "=abcd", "Left", "Left", "=X", "Home", "DC", "End", "BSpace"}, {"bXc_"}, {"text 400 403 bXc"}},
+      {{"Enter"}, {"Chosen: name=bXc"}, {"demo command 404"}}}},
     {"a message box is drawn and answered with Enter and with Esc",
      {{{"BTab", "Enter"}, {"Really?", "[ Yes ]", "[ No ]"}, {"msgbox-open 0x5034 \"Tty Demo\" \"Really?\""}},
       {{"Escape"}, {"Answer 7"}, {"demo command 407"}},
@@ -62,10 +65,15 @@ TEST_P(TtyTerminal, DemoDialog) {
   }
 }
 
+// The case's words run together, each begun with a capital.
 INSTANTIATE_TEST_SUITE_P(Demo, TtyTerminal, ::testing::ValuesIn(Cases), [](const auto& info) {
   std::string name;
-  for (const char* p = info.param.name; *p; ++p)
-    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  bool wordStart = true;
+  for (const char* p = info.param.name; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (std::isalnum(c)) name += static_cast<char>(wordStart ? std::toupper(c) : c);
+    wordStart = !std::isalnum(c);
+  }
   return name;
 });
 
