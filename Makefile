@@ -49,10 +49,8 @@ test-clang: deps
 demo: all
 	scripts/demo.sh $(BUILD)
 
-# GCC 12 at -O3 takes some appends to a std::string for overlapping copies
-# (a false -Wrestrict); the benchmark's build is the only one at -O3.
 bench: deps
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEN_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEN_TESTS=OFF >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh build-bench
 
