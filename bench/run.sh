@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Size, speed and memory of tarven against gzip, xz and tar, all measured in
 # this one run on the same corpus: the C++ standard library headers packed as
-# one tar, and the libstdc++ shared library.
+# one tar, and the libstdc++ shared library; then the cost per file against
+# tar on trees of many files (bench/perfile.sh).
 #   bench/run.sh BUILD_DIR        (make bench passes build-bench)
 set -euo pipefail
 build=${1:-build-bench}
@@ -120,6 +121,9 @@ peak_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$
 peak_mb=$(calc "$peak_kb / 1024")
 echo "(5) The installer's peak memory (/usr/bin/time -v, maximum resident set size)"
 printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(verdict "$peak_mb < 16")"
+echo
+echo "(6) Per file: many small files, the C++ headers as a tree and 100 MB from /usr"
+"$(dirname "$0")/perfile.sh" "$build"
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue
   echo

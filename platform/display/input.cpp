@@ -64,7 +64,7 @@ int Queue(HWND hwnd, PmQueued event) {
     // Written before the event is queued, so it stands before what it causes.
     TranscriptLine("input %s", Describe(w, event).c_str());
     w->queue->posted.push_back(event);
-    w->queue->wake.notify_all();
+    PmWakeLocked(w->queue);
   }
   return 1;
 }

@@ -50,7 +50,10 @@ void AddCursor(const RecordedInput& in) {
 void AddSelect(const RecordedInput& in) {
   DropTrailing(in, InputSelect, InputCursor);
   std::string line = Verb("select", in) + Control(in);
-  for (LONG n : in.selected) line += " " + std::to_string(n);
+  for (LONG n : in.selected) {
+    line += ' ';
+    line += std::to_string(n);
+  }
   Add(in, InputSelect, line);
   bool cursorFollows = in.selected.empty() ? in.cursor >= 0 : in.cursor != in.selected.back();
   if (cursorFollows) AddCursor(in);
@@ -155,7 +158,14 @@ void RecordInput(const RecordedInput& in) {
       break;
     case InputSetText:
       DropTrailing(in, InputSetText, InputSetText);
-      Add(in, InputSetText, Verb("type", in) + Control(in) + (in.text.empty() ? "" : " " + ScriptText(in.text)));
+      {
+        std::string line = Verb("type", in) + Control(in);
+        if (!in.text.empty()) {
+          line += ' ';
+          line += ScriptText(in.text);
+        }
+        Add(in, InputSetText, line);
+      }
       break;
     case InputClose: Add(in, InputClose, Verb("close", in) + std::to_string(in.dialog)); break;
     case InputAnswer: AddAnswer(in); break;

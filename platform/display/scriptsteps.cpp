@@ -212,5 +212,9 @@ std::string ScriptText(const std::string& text) {
   for (size_t i = 0; plain && i < text.size(); ++i)
     if (text[i] == '#' && StartsWord(text, i)) plain = false;
   // The transcript's escapes for quoted texts are the ones Unquote undoes.
-  return plain ? text : "\"" + TranscriptEscape(text.c_str(), true) + "\"";
+  if (plain) return text;
+  std::string quoted(1, '"');
+  quoted += TranscriptEscape(text.c_str(), true);
+  quoted += '"';
+  return quoted;
 }

@@ -114,8 +114,28 @@ TEST(ScriptDisplay, TheMarkedFormActsWhileAThreadIsBusy) {
 
   ChildRun waiting = RunChild("press 100 106\npress 100 107\n", Short);
   EXPECT_EQ(waiting.code, 4);
-  EXPECT_NE(waiting.err.find("line 2: the program did not come to rest within 0.5 s"), std::string::npos)
+  EXPECT_NE(waiting.err.find("line 2: the program did not come to rest while nothing happened for 0.5 s"), std::string::npos)
       << waiting.err;
+}
+
+// A step waits as long as the program works, however much longer than the
+// timeout that takes; only a stretch without any sign of work ends it.
+TEST(ScriptDisplay, AStepWaitsThroughALongBusyStretch) {
+  struct Case {
+    const char* script;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"press 100 111\npress 100 101\n", "a worker that posts progress messages"},
+      {"press 100 112\npress 100 101\n", "a worker that only writes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    ChildRun run = RunChild(c.script, Short);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "result 1 selected  cursor 0 text  answer 0\n");
+    EXPECT_TRUE(HasLine(run.transcript, "step 2 press 100 101")) << run.transcript;
+  }
 }
 
 TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
@@ -125,14 +145,14 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
     const char* env = "TARVEN_SCRIPT_TIMEOUT=10";
   };
   const Case cases[] = {
-      {"press 999 1\n", "line 1: dialog 999 did not appear within 0.5 s", Short},
+      {"press 999 1\n", "line 1: dialog 999 did not appear while nothing happened for 0.5 s", Short},
       {"\n# comment\npress 100 102\n", "line 3: control 102 of dialog 100 is disabled"},
       {"press 100 555\n", "line 1: dialog 100 has no control 555"},
       {"type 100 101 x\n", "line 1: control 101 of dialog 100 is not an entry field"},
       {"select 100 103 7\n", "line 1: the list has no line 7"},
       {"press 100 105\nanswer yes Format\n", "line 2: the message box says \"Delete the files?\""},
       {"press 100 105\nanswer ok\n", "line 2: the message box has no button for that answer"},
-      {"answer yes\n", "line 1: no message box appeared within 0.5 s", Short},
+      {"answer yes\n", "line 1: no message box appeared while nothing happened for 0.5 s", Short},
       {"select 100 103 1\n", "line 1: the script has ended, but dialog 100 waits for input"},
       {"press 100 105\n", "line 1: the script has ended, but a message box waits for input"},
       {"", "line 0: the script has ended, but dialog 100 waits for input"},
