@@ -1,10 +1,10 @@
 #include "builder/collect.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -40,14 +40,6 @@ std::string ArchiveName(const fs::path& path, const fs::path& relative) {
   return name;
 }
 
-std::vector<unsigned char> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Refuse(path, "cannot be read");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Refuse(path, "cannot be read");
-  return bytes;
-}
-
 AceMember MemberOf(const fs::path& path, const std::string& name) {
   std::error_code error;
   auto status = fs::status(path, error);
@@ -61,7 +53,11 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
     return member;
   }
   if (!fs::is_regular_file(status)) Refuse(path, "is neither a file nor a directory");
-  member.data = ReadFileBytes(path);
+  // The contents are read only while the archive is written.
+  if (access(path.c_str(), R_OK) != 0) Refuse(path, "cannot be read");
+  member.source = path;
+  member.size = fs::file_size(path, error);
+  if (error) Refuse(path, error.message());
   member.attributes = AttributeArchive;
   if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) member.attributes |= AttributeReadOnly;
   return member;

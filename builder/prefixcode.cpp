@@ -5,7 +5,6 @@
 #include <queue>
 #include <utility>
 
-#include "ace/hufftables.h"
 
 namespace {
 
@@ -49,6 +48,40 @@ void LimitDepthCounts(std::vector<int>& count, int maxWidth) {
   }
 }
 
+// The decoder's quicksort, largest width first, step for step, on arrays of
+// the caller's own so that compressors on several threads never share them.
+struct WidthSort {
+  std::vector<uint8_t> key;
+  std::vector<uint16_t> symbol;
+
+  void Swap(int a, int b) {
+    std::swap(key[a], key[b]);
+    std::swap(symbol[a], symbol[b]);
+  }
+
+  void Sort(int left, int right) {
+    int i = left, j = right;
+    const uint8_t pivot = key[right];
+    for (;;) {
+      while (key[i] > pivot) ++i;
+      while (key[j] < pivot) --j;
+      if (i > j) break;
+      Swap(i, j);
+      ++i;
+      --j;
+      if (i >= j) break;
+    }
+    if (left < j) {
+      if (left < j - 1) Sort(left, j);
+      else if (key[left] < key[j]) Swap(left, j);
+    }
+    if (i < right) {
+      if (i < right - 1) Sort(i, right);
+      else if (key[i] < key[right]) Swap(i, right);
+    }
+  }
+};
+
 }  // namespace
 
 std::vector<uint8_t> LimitedCodeWidths(const std::vector<uint32_t>& frequencies, int maxWidth) {
@@ -79,20 +112,19 @@ std::vector<uint32_t> DecoderCodes(const std::vector<uint8_t>& widths, int table
   // the ones its tables give, whatever order it leaves equal widths in.
   const int n = static_cast<int>(widths.size()) - 1;
   std::vector<uint32_t> codes(widths.size(), 0);
-  if (n < 0 || n + 2 > SortArraySize) return codes;
-  for (int k = n; k >= 0; --k) {
-    SortKeys[k] = widths[k];
-    SortSymbols[k] = static_cast<uint16_t>(k);
-  }
-  if (n != 0) SortByWidth(0, n);
-  SortKeys[n + 1] = 0;
+  if (n < 0) return codes;
+  WidthSort sort{std::vector<uint8_t>(widths.begin(), widths.end()), std::vector<uint16_t>(n + 2)};
+  sort.key.push_back(0);  // the sentinel behind the last symbol
+  for (int k = n; k >= 0; --k) sort.symbol[k] = static_cast<uint16_t>(k);
+  if (n != 0) sort.Sort(0, n);
+  sort.key[n + 1] = 0;
   int used = 0;
-  while (SortKeys[used] != 0) ++used;
+  while (sort.key[used] != 0) ++used;
   // Shortest width first, each symbol at the next free table index.
   uint32_t p = 0, size = 1u << tableBits;
   for (int k = used - 1; k >= 0 && p < size; --k) {
-    int shift = tableBits - SortKeys[k];
-    codes[SortSymbols[k]] = p >> shift;
+    int shift = tableBits - sort.key[k];
+    codes[sort.symbol[k]] = p >> shift;
     p += 1u << shift;
   }
   return codes;
