@@ -14,12 +14,12 @@ constexpr std::array<LzLevel, 9> Levels = {{
     {2, 16, false, 0, false},
     {4, 32, false, 0, false},
     {6, 48, true, 1, false},
-    {10, 64, true, 2, false},
-    {16, 96, true, 3, false},
-    {32, 160, true, 3, false},
+    {12, 64, true, 2, false},
+    {24, 128, true, 3, false},
+    {48, 192, true, 3, false},
     {96, 259, true, 4, false},
-    {256, 259, true, 4, false},
-    {128, 192, false, 4, true},
+    {16, 96, false, 4, true},
+    {32, 128, false, 4, true},
 }};
 
 // The parse goes on in segments; each is first given a cheap look, and one

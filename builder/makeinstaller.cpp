@@ -1,7 +1,14 @@
 #include "builder/makeinstaller.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "builder/collect.h"
 #include "builder/installer.h"
@@ -11,65 +18,155 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const InstallerProject& project,
-                                           const AceOptions& options) {
-  std::vector<InstallerPackage> packages;
-  for (const auto& source : project.packages) {
-    std::vector<AceMember> members;
+// Each compressor holds about 8 MB; this many at once stay well within the
+// memory a build may take whatever the number of cores.
+constexpr unsigned MaxJobs = 8;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file without a name in directory, gone when it is closed.
+OwnedFile AnonymousFile(const fs::path& directory) {
+  int fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR, 0600);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!file && fd >= 0) close(fd);
+  if (!file) file = std::tmpfile();
+  if (!file) throw std::runtime_error("cannot make a temporary file in " + directory.string());
+  return OwnedFile(file);
+}
+
+struct PackedPackage {
+  std::vector<AceMember> members;
+  OwnedFile archive;
+  uint64_t archiveSize = 0;
+};
+
+std::vector<PackedPackage> CollectPackages(const fs::path& tomlFile, const InstallerProject& project) {
+  std::vector<PackedPackage> packed(project.packages.size());
+  for (size_t k = 0; k < packed.size(); ++k) {
+    const auto& source = project.packages[k];
     try {
-      members = CollectTree(source.source);
+      packed[k].members = CollectTree(source.source);
     } catch (const std::runtime_error& e) {
       throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
     }
-    InstallerPackage package;
-    package.name = source.name;
-    package.memberCount = static_cast<int32_t>(members.size());
-    package.archive = WriteAceArchive(members, options);
-    packages.push_back(std::move(package));
   }
-  return packages;
+  return packed;
+}
+
+void PackOne(PackedPackage& package, const AceOptions& options, const fs::path& directory) {
+  package.archive = AnonymousFile(directory);
+  FileOutput out(package.archive.get());
+  WriteAceArchive(package.members, options, out);
+  if (std::fflush(package.archive.get()) != 0) throw std::runtime_error("cannot write a temporary archive");
+  package.archiveSize = out.Size();
+}
+
+// Every package's archive, jobs of them at once; each archive depends only
+// on its own members, so the order they finish in changes nothing. The
+// first failure in package order is the one reported.
+void PackAll(std::vector<PackedPackage>& packages, const AceOptions& options, const fs::path& directory,
+             int jobs) {
+  unsigned wanted = jobs > 0 ? static_cast<unsigned>(jobs) : std::max(1u, std::thread::hardware_concurrency());
+  unsigned workers = std::min<unsigned>({wanted, MaxJobs, static_cast<unsigned>(packages.size())});
+  std::vector<std::exception_ptr> failures(packages.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next++) < packages.size();) {
+      try {
+        PackOne(packages[k], options, directory);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (auto& thread : threads) thread.join();
+  for (auto& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>& bytes, fs::perms permissions) {
+void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::function<void(std::FILE*)>& fill) {
   fs::path temporary = path;
   temporary += ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
+  std::FILE* file = std::fopen(temporary.c_str(), "w+b");
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+  auto discard = [&] {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+  };
+  try {
+    fill(file);
+  } catch (...) {
+    std::fclose(file);
+    discard();
+    throw;
+  }
+  if (std::fclose(file) != 0) {
+    discard();
+    throw std::runtime_error("cannot write " + path.string());
   }
   std::error_code error;
   fs::permissions(temporary, permissions, error);
   if (!error) fs::rename(temporary, path, error);
   if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    discard();
     throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
   }
 }
 
+void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>& bytes, fs::perms permissions) {
+  WriteFileThrough(path, permissions, [&](std::FILE* file) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+      throw std::runtime_error("cannot write " + path.string());
+  });
+}
+
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
   InstallerProject project = ReadInstallerProject(tomlFile);
-  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options.archive);
-  std::vector<unsigned char> image;
+  std::vector<PackedPackage> packed = CollectPackages(tomlFile, project);
+  std::vector<unsigned char> stub = ReadStub(options.stub.string());
+  std::vector<InstallerPackage> packages;
+  for (size_t k = 0; k < packed.size(); ++k) {
+    InstallerPackage package;
+    package.name = project.packages[k].name;
+    package.memberCount = static_cast<int32_t>(packed[k].members.size());
+    packages.push_back(std::move(package));
+  }
+  // Faults of the settings are found before the long part.
   try {
-    image = BuildInstallerImage(options.stub.string(), project.fields, packages);
+    SettingsRecordText(project.fields, packages);
   } catch (const std::invalid_argument& e) {
     throw ProjectError(tomlFile.string() + ": " + e.what());
   }
-  WriteFileAtomically(options.output, image,
-                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                          fs::perms::others_read | fs::perms::others_exec);
+  PackAll(packed, options.archive, options.output.parent_path(), options.jobs);
+  for (size_t k = 0; k < packed.size(); ++k) {
+    packages[k].archiveFile = packed[k].archive.get();
+    packages[k].archiveSize = packed[k].archiveSize;
+  }
   MakeInstallerReport report;
+  auto fill = [&](std::FILE* file) {
+    WriteInstallerImage(stub, project.fields, packages, [&](const unsigned char* bytes, size_t count) {
+      if (count && std::fwrite(bytes, 1, count, file) != count)
+        throw std::runtime_error("cannot write " + options.output.string());
+      report.bytes += count;
+    });
+  };
+  try {
+    WriteFileThrough(options.output,
+                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                         fs::perms::others_exec,
+                     fill);
+  } catch (const std::invalid_argument& e) {
+    throw ProjectError(tomlFile.string() + ": " + e.what());
+  }
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
-  report.bytes = image.size();
   return report;
 }

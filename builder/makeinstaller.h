@@ -1,7 +1,9 @@
 // `tarven build`: an installer file from its TOML description.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "builder/acewriter.h"
@@ -10,6 +12,7 @@ struct MakeInstallerOptions {
   std::filesystem::path stub;    // the installer program's image
   std::filesystem::path output;
   AceOptions archive;            // how each package's archive is written
+  int jobs = 0;                  // packages compressed at once; 0: as many as the machine has cores
 };
 
 struct MakeInstallerReport {
@@ -18,9 +21,11 @@ struct MakeInstallerReport {
   uintmax_t bytes = 0;
 };
 
-// Builds the whole file in memory and writes it only when every check has
-// passed, so a failed build leaves no output file; the file gets the run
-// bit. Throws std::runtime_error (ProjectError for faults of the
+// Compresses the packages side by side, each into a temporary file beside
+// the output, then writes the installer through a file that takes the
+// output's name only when every check has passed, so a failed build leaves
+// no output file; the file gets the run bit. The file is the same whatever
+// the number of jobs. Throws std::runtime_error (ProjectError for faults of the
 // description) with a message for the user.
 MakeInstallerReport MakeInstaller(const std::filesystem::path& tomlFile, const MakeInstallerOptions& options);
 
@@ -28,3 +33,8 @@ MakeInstallerReport MakeInstaller(const std::filesystem::path& tomlFile, const M
 // with the given permissions; throws std::runtime_error on failure.
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
                          std::filesystem::perms permissions);
+
+// The same with the bytes written by fill; an exception from fill leaves no
+// file behind and passes on.
+void WriteFileThrough(const std::filesystem::path& path, std::filesystem::perms permissions,
+                      const std::function<void(std::FILE*)>& fill);

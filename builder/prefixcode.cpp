@@ -2,34 +2,39 @@
 
 #include <algorithm>
 #include <numeric>
-#include <queue>
 #include <utility>
 
 
 namespace {
 
-// Depth of every used symbol in a Huffman tree of the frequencies.
+// Depth of every used symbol in a Huffman tree of the frequencies. The
+// leaves are taken lightest first and the joined nodes come out in order of
+// weight, so two queues stand in for a heap: one sort, then linear.
 std::vector<int> HuffmanDepths(const std::vector<uint32_t>& frequencies, const std::vector<int>& used) {
-  using Node = std::pair<uint64_t, int>;  // weight, node index
-  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
-  std::vector<int> parent(used.size(), -1);
-  for (size_t k = 0; k < used.size(); ++k) queue.push({frequencies[used[k]], static_cast<int>(k)});
-  while (queue.size() > 1) {
-    Node a = queue.top();
-    queue.pop();
-    Node b = queue.top();
-    queue.pop();
-    int joined = static_cast<int>(parent.size());
-    parent.push_back(-1);
-    parent[a.second] = joined;
-    parent[b.second] = joined;
-    queue.push({a.first + b.first, joined});
+  const size_t n = used.size();
+  std::vector<int> leaves(n);
+  std::iota(leaves.begin(), leaves.end(), 0);
+  std::stable_sort(leaves.begin(), leaves.end(),
+                   [&](int a, int b) { return frequencies[used[a]] < frequencies[used[b]]; });
+  std::vector<uint64_t> weight(2 * n - 1);
+  std::vector<int> parent(2 * n - 1, -1);
+  for (size_t k = 0; k < n; ++k) weight[k] = frequencies[used[leaves[k]]];
+  size_t nextLeaf = 0, nextJoined = n, joined = n;
+  auto take = [&] {
+    if (nextLeaf < n && (nextJoined >= joined || weight[nextLeaf] <= weight[nextJoined])) return nextLeaf++;
+    return nextJoined++;
+  };
+  for (; joined < 2 * n - 1; ++joined) {
+    size_t a = take(), b = take();
+    weight[joined] = weight[a] + weight[b];
+    parent[a] = parent[b] = static_cast<int>(joined);
   }
-  std::vector<int> depth(parent.size(), 0);
-  for (size_t k = parent.size(); k-- > 0;)
+  std::vector<int> depth(2 * n - 1, 0);
+  for (size_t k = 2 * n - 1; k-- > 0;)
     if (parent[k] >= 0) depth[k] = depth[parent[k]] + 1;
-  depth.resize(used.size());
-  return depth;
+  std::vector<int> result(n);
+  for (size_t k = 0; k < n; ++k) result[leaves[k]] = depth[k];
+  return result;
 }
 
 // Moves the leaves deeper than maxWidth up while keeping the code complete:

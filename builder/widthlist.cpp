@@ -88,9 +88,12 @@ WidthRange RangeOf(const std::vector<uint8_t>& widths) {
 WidthPlan ChoosePlan(const std::vector<uint8_t>& widths) {
   auto [low, high] = RangeOf(widths);
   if (high == 0) return PlanFor(widths, 0, 0);
+  // The best pairs lie close to the tightest range; the wider ones only
+  // cost more bits per width code.
+  constexpr int Reach = 4;
   WidthPlan best;
-  for (int base = 0; base < low; ++base)
-    for (int modulus = high - base + 1; modulus <= 15; ++modulus) {
+  for (int base = std::max(0, low - Reach); base < low; ++base)
+    for (int modulus = high - base + 1; modulus <= std::min(15, high - base + Reach); ++modulus) {
       WidthPlan plan = PlanFor(widths, base, modulus);
       if (plan.bits < best.bits) best = std::move(plan);
     }

@@ -31,11 +31,15 @@ int RunCreate(const CreateArguments& args) {
     options.store = args.store;
     options.solid = !args.noSolid;
     options.dosTime = DosTimeOf(fs::file_time_type::clock::now());
-    std::vector<unsigned char> archive = WriteAceArchive(members, options);
-    WriteFileAtomically(args.archive, archive,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
-    std::cout << args.archive << ": " << members.size() << " member(s), " << archive.size() << " bytes\n";
+    uint64_t bytes = 0;
+    WriteFileThrough(args.archive,
+                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                     [&](std::FILE* file) {
+                       FileOutput out(file);
+                       WriteAceArchive(members, options, out);
+                       bytes = out.Size();
+                     });
+    std::cout << args.archive << ": " << members.size() << " member(s), " << bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "tarven ace a: " << e.what() << "\n";
