@@ -120,6 +120,8 @@ peak_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$
 peak_mb=$(calc "$peak_kb / 1024")
 echo "(5) The installer's peak memory (/usr/bin/time -v, maximum resident set size)"
 printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(verdict "$peak_mb < 16")"
+echo
+"$(dirname "$0")/compressor.sh" "$tarven" "$work" "${files[@]}"
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue
   echo
