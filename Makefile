@@ -1,14 +1,18 @@
 # Tarven: the two commands of the README, and a few more.
 #   make        build the tools and the installer stub into build/bin
 #   make demo   build the sample installer and run it in the text display
-#   make test   the test suite, plain and under AddressSanitizer/UBSan
+#   make test   the test suite, plain and under AddressSanitizer/UBSan; the
+#               tree built once more with clang, and the fuzz target run
+#               briefly over its seeds
 #   make bench  size, speed and memory figures against gzip, xz and tar
 
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
+CLANG ?= build-clang
+FUZZ_CHECK_SECONDS ?= 10
 
-.PHONY: all deps configure test test-plain test-asan demo bench fuzz clean
+.PHONY: all deps configure test test-plain test-asan test-clang demo bench fuzz clean
 
 all: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -17,15 +21,26 @@ all: deps
 deps:
 	@scripts/deps.sh
 
-test: all test-plain test-asan
+test: all test-plain test-asan test-clang
 
-test-plain:
+test-plain: all
 	scripts/run-tests.sh $(BUILD)
 
 test-asan: deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEN_SANITIZE=ON -DTARVEN_GUI=OFF >/dev/null
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEN_SANITIZE=ON -DTARVEN_GUI=ON >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	scripts/run-tests.sh $(ASAN)
+
+# clang builds everything (warnings are errors there too) and the fuzz
+# target, which runs a few seconds from its seeds; the suite itself runs in
+# the two builds above.
+test-clang: deps
+	cmake -S . -B $(CLANG) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVEN_FUZZ=ON -DTARVEN_GUI=ON >/dev/null
+	cmake --build $(CLANG) -j $(JOBS)
+	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_CHECK_SECONDS) scripts/fuzz.sh $(CLANG) >$(CLANG)/fuzz.log 2>&1 \
+	  || { tail -n 40 $(CLANG)/fuzz.log; exit 1; }
+	@grep -E '^stat::number_of_executed_units|^Done' $(CLANG)/fuzz.log || true
 
 demo: all
 	scripts/demo.sh $(BUILD)
@@ -36,7 +51,7 @@ bench: deps
 	bench/run.sh build-bench
 
 fuzz: deps
-	scripts/fuzz.sh
+	JOBS=$(JOBS) scripts/fuzz.sh build-fuzz
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(CLANG) build-bench build-fuzz

@@ -4,9 +4,10 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
+#include "ace/messages.h"
 #include "core/archivewindow.h"
 #include "core/installstate.h"
-#include "wizard/errorbox.h"
 
 BlockHeaderRecord BlockHeader;
 ArchiveInfoRecord ArchiveInfo;
@@ -158,7 +159,7 @@ int FindMainHeader(void) {
 int OpenArchive(void) {
   ArchiveOpen(ArchiveName, 0);
   if (!FindMainHeader()) {
-    ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
+    Host->ShowError(InvalidArchiveText, ArchiveName);
     ArchiveClose(0);
     return 0;
   }
@@ -170,8 +171,8 @@ static unsigned ReadWindow(unsigned char* buffer, unsigned n) {
   clearerr(SelfFile);
   unsigned got = (unsigned)ArchiveRead(buffer, n);
   if (ferror(SelfFile)) {
-    ErrorBox("\nRead error\n");
-    EngineError = 6;
+    Host->ShowError("%s", ReadErrorText);
+    EngineError = EngineReadError;
   }
   return got;
 }

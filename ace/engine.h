@@ -4,7 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// The engine's internal error code; any value but EngineNoError stops the
+// member loop and every decoding loop at their next look.
 extern int EngineError;
+enum {
+  EngineNoError = 0,
+  EngineNoMemory = 1,          // a buffer or the member's dictionary cannot be had
+  EngineNoNextVolume = 3,      // the next volume was declined
+  EngineVolumeUnreadable = 5,  // the next volume has no main header
+  EngineReadError = 6,         // reading the archive failed, or the next volume's header did
+  EngineWriteError = 7,        // an output file or a directory level could not be written
+  EngineUnsupported = 10,      // an encrypted member or an unknown method
+  EngineStopped = 255          // a user break, or Cancel at the overwrite question
+};
 extern uint32_t Crc32Table[256];
 
 // What ExtractArchive does with the members of the archive.

@@ -4,14 +4,14 @@
 #include "ace/blockreader.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "ace/member.h"
+#include "ace/messages.h"
 #include "ace/output.h"
 #include "ace/setup.h"
 #include "core/archivewindow.h"
 #include "core/installstate.h"
-#include "platform/pm.h"
 #include "platform/runtime.h"
-#include "wizard/errorbox.h"
 
 static char OutputName[OutputNameSize];
 
@@ -49,8 +49,8 @@ static int ExtractMember(void) {
   }
   int sound = DecodeAndWrite(file);
   if (fclose(file) != 0 && sound) {
-    ErrorBox("\nWrite error\n");
-    EngineError = 7;
+    Host->ShowError("%s", WriteErrorText);
+    EngineError = EngineWriteError;
     sound = 0;
   }
   if (!sound) RtRemove(OutputName);
@@ -65,7 +65,7 @@ static int TestMember(void) { return DecodeOnly() ? MemberPassed : MemberFailed;
 static int NextFileHeader(void) {
   while (EngineError == 0 && !CheckUserBreak()) {
     if (!ReadBlockHeader()) {
-      if (HeaderResult == HeaderDamaged) ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
+      if (HeaderResult == HeaderDamaged) Host->ShowError(InvalidArchiveText, ArchiveName);
       return 0;
     }
     if (BlockHeader.Type == BlockFile) return 1;
@@ -77,7 +77,7 @@ static void ExtractMembers(int mode) {
   while (NextFileHeader()) {
     if (InstallState == StateAborted) return;
     FilesDone++;
-    WinPostMsg(WizardWindow, WM_USER, MPVOID, MPVOID);
+    Host->ReportProgress();
     BuildOutputName(OutputName, &BlockHeader);
     if (mode == ModeList) {
       Report(MemberListed);
@@ -98,7 +98,7 @@ void ExtractArchive(const char* name, int mode) {
   FormArchiveName(name);
   if (OpenArchive()) {
     // Later volumes are reached only through a member that goes on into them.
-    if (ArchiveInfo.VolumeNumber != 0) ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
+    if (ArchiveInfo.VolumeNumber != 0) Host->ShowError(InvalidArchiveText, ArchiveName);
     else if (mode != ModeOpen) ExtractMembers(mode);
     ArchiveClose(0);
   }

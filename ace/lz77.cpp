@@ -5,8 +5,9 @@
 #include "ace/bitinput.h"
 #include "ace/blockreader.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "ace/hufftables.h"
-#include "wizard/errorbox.h"
+#include "ace/messages.h"
 
 unsigned char* Dictionary;
 int16_t DictionaryBits;
@@ -19,8 +20,6 @@ int32_t RemainingSize;
 int16_t ProducedCount;
 int16_t ChunkTarget;
 int MemberMethod;
-
-const char UnknownMethodMessage[] = "\nFile compressed with unknown method. Decompression not possible.\n";
 
 #define StoredPiece 1024
 
@@ -178,7 +177,7 @@ int ReadMemberData(unsigned char* buffer, unsigned capacity) {
   if (RemainingSize <= 0) return 0;
   if (MemberMethod == MethodStored) return CopyStoredChunk(buffer, capacity);
   if (MemberMethod == MethodLz77) return DecodeChunk(buffer, capacity);
-  ErrorBox("%s", UnknownMethodMessage);
-  EngineError = 10;
+  Host->ShowError("%s", UnknownMethodText);
+  EngineError = EngineUnsupported;
   return 0;
 }

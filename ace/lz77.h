@@ -30,4 +30,3 @@ int ReadBlockTables(void);
 void PutLiteral(unsigned char c);
 void CopyMatch(uint32_t back, unsigned length);
 
-extern const char UnknownMethodMessage[];

@@ -4,9 +4,10 @@
 #include "ace/blockreader.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "ace/lz77.h"
+#include "ace/messages.h"
 #include "ace/output.h"
-#include "wizard/errorbox.h"
 
 static uint32_t MemberCrc;       // running CRC-32 of the bytes produced
 static uint32_t ExpectedCrc;     // the one the member's header gives
@@ -21,14 +22,14 @@ static int RefuseMember(void) {
   const BlockHeaderRecord& h = BlockHeader;
   int hasData = h.UnpackedSize != 0 || !(h.Attributes & AttributeDirectory);
   if (h.Flags & FlagEncrypted) {
-    ErrorBox("\nFound passworded file. Decryption not supported.\n");
-    EngineError = 10;
+    Host->ShowError("%s", PasswordedText);
+    EngineError = EngineUnsupported;
   } else if (hasData && !IsKnownMethod(h.Method)) {
-    ErrorBox("%s", UnknownMethodMessage);
-    EngineError = 10;
+    Host->ShowError("%s", UnknownMethodText);
+    EngineError = EngineUnsupported;
   } else if (h.Method == MethodLz77 && (h.MethodParameter & 15) + 10 > DictionaryBits) {
-    ErrorBox("\nNot enough memory or dictionary of archive too large.\n");
-    EngineError = 1;
+    Host->ShowError("%s", NoMemoryText);
+    EngineError = EngineNoMemory;
   }
   return EngineError != 0;
 }
@@ -57,7 +58,7 @@ void PrepareMember(void) {
 static int CrcMatches(void) {
   if (EngineError) return 0;
   if (!CheckCrc || MemberCrc == ExpectedCrc) return 1;
-  ErrorBox("\nCRC error in %s, file is damaged.\n", MemberName);
+  Host->ShowError(CrcErrorText, MemberName);
   return 0;
 }
 
@@ -71,8 +72,8 @@ static int NextChunk(void) {
 int DecodeAndWrite(FILE* file) {
   for (int n; (n = NextChunk()) > 0;) {
     if (fwrite(OutputBuffer, 1, (size_t)n, file) != (size_t)n) {
-      ErrorBox("\nWrite error\n");
-      EngineError = 7;
+      Host->ShowError("%s", WriteErrorText);
+      EngineError = EngineWriteError;
     }
   }
   return CrcMatches();

@@ -4,10 +4,10 @@
 
 #include "ace/blockreader.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
+#include "ace/messages.h"
 #include "core/installstate.h"
 #include "platform/runtime.h"
-#include "system/installlog.h"
-#include "wizard/errorbox.h"
 
 int OverwriteAllChosen;
 
@@ -15,9 +15,6 @@ int OverwriteAllChosen;
 // a time, and it is closed before the next is made.
 #define OutputStreamBufferSize 65536
 static char OutputStreamBuffer[OutputStreamBufferSize];
-
-static const char CannotCreateDirectory[] = "\n    Could not create directory.\n";
-static const char CannotCreateFile[] = "\n    Could not create destination file.\n";
 
 // The stored name's length: up to a zero byte inside it, and never past the
 // header bytes that were kept.
@@ -68,38 +65,38 @@ void MakeParentDirectories(const char* name) {
     if (*p != '\\') continue;
     snprintf(prefix, sizeof prefix, "%.*s", (int)(p - name), name);
     if (!RtExists(prefix) && RtMkdir(prefix) != 0) {
-      EngineError = 7;
-      ErrorBox("\n    Error while creating directory.\n");
+      EngineError = EngineWriteError;
+      Host->ShowError("%s", DirectoryErrorText);
     }
   }
 }
 
 int DeleteExisting(const char* name) {
   if (RtRemove(name) == 0 || RtRmdir(name) == 0) return 0;
-  ErrorBox("\n    Could not delete file or directory. Access denied.\n");
+  Host->ShowError("%s", AccessDeniedText);
   return 1;
 }
 
 static void MakeDirectoryMember(const char* name, int existed) {
   if (!existed) {
     if (RtMkdir(name) != 0) {
-      ErrorBox("%s", CannotCreateDirectory);
+      Host->ShowError("%s", CannotCreateDirectoryText);
       return;
     }
   } else if (!RtIsDir(name)) {
-    ErrorBox("%s", CannotCreateDirectory);
+    Host->ShowError("%s", CannotCreateDirectoryText);
     return;
   }
-  LogRecord("<NewDir>,%s\\%s\r\n", InstallPath, name);
+  Host->WriteLog("<NewDir>,%s\\%s\r\n", InstallPath, name);
 }
 
 // 1 when the existing file may be replaced and is gone; the answer All
 // holds for the rest of the package.
 static int MayReplace(const char* name) {
   if (!OverwriteAllChosen) {
-    unsigned answer = OverwritePrompt("Overwrite file \"%s\\%s\"?", InstallPath, name);
+    unsigned answer = Host->AskOverwrite(OverwriteQuestion, InstallPath, name);
     if (answer == (unsigned)OverwriteCancel) {
-      EngineError = 255;
+      EngineError = EngineStopped;
       return 0;
     }
     if (answer == (unsigned)OverwriteAll) OverwriteAllChosen = 1;
@@ -111,7 +108,7 @@ static int MayReplace(const char* name) {
 FILE* CreateOutput(const char* name, unsigned attributes) {
   int isDirectory = (attributes & AttributeDirectory) != 0;
   if (!IsPlainRelativePath(name)) {
-    ErrorBox("%s", isDirectory ? CannotCreateDirectory : CannotCreateFile);
+    Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;
   }
   int existed = RtExists(name);
@@ -124,13 +121,13 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
   if (existed && !MayReplace(name)) return nullptr;
   FILE* file = RtOpen(name, "wb");
   if (!file) {
-    ErrorBox("%s", CannotCreateFile);
+    Host->ShowError("%s", CannotCreateFileText);
     return nullptr;
   }
   // The decoder hands over less than 2 KB at a time; a larger stream buffer
   // spares a system call for every other chunk. Should it be refused, the
   // stream's own buffering stays.
   setvbuf(file, OutputStreamBuffer, _IOFBF, sizeof OutputStreamBuffer);
-  LogRecord("<FileInst>,%s\\%s\r\n", InstallPath, name);
+  Host->WriteLog("<FileInst>,%s\\%s\r\n", InstallPath, name);
   return file;
 }

@@ -7,11 +7,12 @@
 #include "ace/blockreader.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "ace/hufftables.h"
 #include "ace/lz77.h"
+#include "ace/messages.h"
 #include "ace/output.h"
 #include "ace/userbreak.h"
-#include "wizard/errorbox.h"
 
 int EngineError;
 char ArchiveName[ArchiveNameSize];
@@ -20,8 +21,6 @@ int FirstMember;
 void* (*EngineAllocate)(size_t size) = std::malloc;
 int (*NextVolumeHook)(const char* volumeName);
 void (*MemberHook)(const MemberReportRecord* report);
-
-static const char NoMemoryMessage[] = "\nNot enough memory or dictionary of archive too large.\n";
 
 // Zeroed, so that a member whose packed data is shorter than the bit
 // buffer reads zeros rather than what the heap held.
@@ -53,8 +52,8 @@ int SetUpEngine(void) {
   HeaderBuffer = ObtainBuffer(HeaderBufferSize);
   BuildCrc32Table();
   if (!BitBuffer || !SearchBuffer || !OutputBuffer || !HeaderBuffer || !ObtainDictionary()) {
-    EngineError = 1;
-    ErrorBox("%s", NoMemoryMessage);
+    EngineError = EngineNoMemory;
+    Host->ShowError("%s", NoMemoryText);
     ReleaseEngine();
     return 0;
   }
@@ -73,7 +72,7 @@ void ReleaseEngine(void) {
 }
 
 void ResetEngine(void) {
-  EngineError = 0;
+  EngineError = EngineNoError;
   OverwriteAllChosen = 0;
   DataRemaining = 0;
   HeaderResult = HeaderRead;

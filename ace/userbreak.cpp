@@ -4,7 +4,8 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
-#include "wizard/errorbox.h"
+#include "ace/enginehost.h"
+#include "ace/messages.h"
 
 std::atomic<int> UserBreakPending{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
@@ -14,9 +15,11 @@ static void OnInterrupt(int) { UserBreakPending.store(1); }
 
 void InstallUserBreakHandler(void) { std::signal(SIGINT, OnInterrupt); }
 
+int TakeInterrupt(void) { return UserBreakPending.exchange(0); }
+
 int CheckUserBreak(void) {
-  if (!UserBreakPending.exchange(0)) return 0;
-  EngineError = 255;
-  ErrorBox("\nUser break\n");
+  if (!Host->TakeUserBreak()) return 0;
+  EngineError = EngineStopped;
+  Host->ShowError("%s", UserBreakText);
   return 1;
 }

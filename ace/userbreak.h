@@ -7,3 +7,6 @@
 extern std::atomic<int> UserBreakPending;
 
 void InstallUserBreakHandler(void);
+// 1 when an interrupt arrived since the last call: the TakeUserBreak of a
+// host whose user breaks with Ctrl+C.
+int TakeInterrupt(void);

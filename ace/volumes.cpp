@@ -7,8 +7,9 @@
 #include "ace/blockreader.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
+#include "ace/messages.h"
 #include "core/archivewindow.h"
-#include "wizard/errorbox.h"
 
 // The volume number an extension stands for: three digits, or a letter and
 // two digits (C00 is volume 0 of the continuation); anything else is -1.
@@ -32,9 +33,9 @@ void NextVolumeName(const char* name, char* next, unsigned size) {
 // Asks until the volume is there or the user declines.
 static int ReachVolume(const char* volume) {
   while (!NextVolumeHook(volume)) {
-    unsigned answer = OverwritePrompt("Ready to process %s?", volume);
+    unsigned answer = Host->AskNextVolume(NextVolumeQuestion, volume);
     if (answer != (unsigned)OverwriteYes && answer != (unsigned)OverwriteAll) {
-      EngineError = 3;
+      EngineError = EngineNoNextVolume;
       return 0;
     }
   }
@@ -47,19 +48,19 @@ int ContinueInNextVolume(void) {
   NextVolumeName(ArchiveName, volume, sizeof volume);
   if (!NextVolumeHook) {
     // The installer's archive is a single volume: a member that goes on is damage.
-    ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
-    EngineError = 5;
+    Host->ShowError(InvalidArchiveText, ArchiveName);
+    EngineError = EngineVolumeUnreadable;
     return 0;
   }
   if (!ReachVolume(volume)) return 0;
   snprintf(ArchiveName, sizeof ArchiveName, "%s", volume);
   if (!OpenArchive()) {
-    EngineError = 5;
+    EngineError = EngineVolumeUnreadable;
     return 0;
   }
   if (!ReadBlockHeader() || BlockHeader.Type != BlockFile) {
-    ErrorBox("\nInvalid archive file: %s\n", ArchiveName);
-    EngineError = 6;
+    Host->ShowError(InvalidArchiveText, ArchiveName);
+    EngineError = EngineReadError;
     return 0;
   }
   return 1;

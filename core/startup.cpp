@@ -6,10 +6,10 @@
 #include "platform/dos.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
-#include "wizard/wizard.h"
 
 HAB MainAnchor;
 HMQ MainQueue;
+PFNWP WizardProcedure;
 
 namespace {
 
@@ -30,7 +30,7 @@ int ProgramMain(int argc, char** argv, char**) {
     RtExit(3);
   }
   snprintf(InstallPath, sizeof InstallPath, "%s", InstallSettings.DefaultInstallPath);
-  if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProc, 0, WizardDialog, nullptr) == DID_ERROR)
+  if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProcedure, 0, WizardDialog, nullptr) == DID_ERROR)
     DosBeep(100, 200);
   WinDestroyMsgQueue(MainQueue);
   WinTerminate(MainAnchor);

@@ -12,6 +12,9 @@ int ShowInfoBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // opened, 2 when it holds no settings marker, 3 when its settings record is
 // not complete or its DefaultInstallPath does not fit InstallPath.
 int ProgramMain(int argc, char** argv, char** envp);
+// The dialog procedure of the wizard (dialog 256) that ProgramMain runs; the
+// installer's entry sets it.
+extern PFNWP WizardProcedure;
 
 // The main thread's anchor block and message queue.
 extern HAB MainAnchor;

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "core/installstate.h"
-#include "platform/pm.h"
 #include "platform/runtime.h"
-#include "system/installlog.h"
-#include "wizard/errorbox.h"
 
-int ErrorBox(const char*, ...) {
+static int ShowError(const char*, ...) {
   AbortReason = ReasonError;
   InstallState = StateAborted;
   return 1;
 }
-unsigned OverwritePrompt(const char*, ...) { return OverwriteYes; }
-void LogRecord(const char*, ...) {}
-BOOL WinPostMsg(HWND, ULONG, MPARAM, MPARAM) { return FALSE; }
+static unsigned Accept(const char*, ...) { return OverwriteYes; }
+static void WriteNoLog(const char*, ...) {}
+static void ShowNoProgress(void) {}
+static int NoBreak(void) { return 0; }
+static const EngineHost FuzzHost = {ShowError, Accept, Accept, WriteNoLog, ShowNoProgress, NoBreak};
 
 // Output goes nowhere; nothing is taken to exist, so no question is asked
 // and nothing on the host is touched.
@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ArchiveSize = (int32_t)archive.size();
   InstallState = StateRunning;
   MemberHook = KeepGoing;
+  SetEngineHost(&FuzzHost);
   ResetEngine();
   ExtractArchive("Fuzz", mode);
   fclose(SelfFile);

@@ -92,13 +92,14 @@ int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberRep
   }
   Counted = Tally{};
   ConsoleErrors = 0;
+  SetEngineHost(&ConsoleHost);
   InstallState = StateRunning;
   AbortReason = ReasonNone;
   NextVolumeHook = OpenNextVolume;
   MemberHook = hook;
   ResetEngine();
   ExtractArchive(archive.c_str(), mode);
-  if (EngineError == 3) fprintf(stderr, "tarven ace: the next volume was not found\n");
+  if (EngineError == EngineNoNextVolume) fprintf(stderr, "tarven ace: the next volume was not found\n");
   fclose(SelfFile);
   SelfFile = nullptr;
   return ConsoleErrors || EngineError || Counted.Failed ? 1 : 0;

@@ -8,14 +8,14 @@
 #include <iostream>
 #include <string>
 
+#include "ace/userbreak.h"
 #include "core/installstate.h"
-#include "wizard/errorbox.h"
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
 int ConsoleErrors = 0;
 
 static std::string Format(const char* format, va_list args) {
-  char text[PromptTextSize];
+  char text[1024];
   vsnprintf(text, sizeof text, format, args);
   return text;
 }
@@ -29,7 +29,7 @@ static std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-int ErrorBox(const char* format, ...) {
+static int ShowError(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string text = Format(format, args);
@@ -59,8 +59,7 @@ static unsigned AskOnTerminal(const std::string& question) {
 // -y and -n answer the questions about existing files; a missing volume can
 // only be put in place by someone at the terminal, so without one the answer
 // is No (asking again would never end).
-static unsigned Answer(const std::string& question) {
-  bool aboutVolume = question.rfind("Ready to process", 0) == 0;
+static unsigned Answer(const std::string& question, bool aboutVolume) {
   if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::All) return OverwriteAll;
   if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::None) return OverwriteNo;
   if (!isatty(STDIN_FILENO)) {
@@ -71,15 +70,32 @@ static unsigned Answer(const std::string& question) {
   return AskOnTerminal(question);
 }
 
-unsigned OverwritePrompt(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string question = Format(format, args);
-  va_end(args);
-  unsigned answer = Answer(question);
+static unsigned Ask(bool aboutVolume, const char* format, va_list args) {
+  unsigned answer = Answer(Format(format, args), aboutVolume);
   if (answer == OverwriteCancel) {
     AbortReason = ReasonUserAbort;
     InstallState = StateAborted;
   }
   return answer;
 }
+
+static unsigned AskOverwrite(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  unsigned answer = Ask(false, format, args);
+  va_end(args);
+  return answer;
+}
+
+static unsigned AskNextVolume(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  unsigned answer = Ask(true, format, args);
+  va_end(args);
+  return answer;
+}
+
+static void WriteNoLog(const char*, ...) {}
+static void ShowNoProgress(void) {}
+
+const EngineHost ConsoleHost = {ShowError, AskOverwrite, AskNextVolume, WriteNoLog, ShowNoProgress, TakeInterrupt};

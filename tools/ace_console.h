@@ -1,10 +1,14 @@
-// The installer's error box and overwrite prompt, as the tarven command
-// shows them on the console.
+// The engine's surroundings in the tarven command: its errors and questions
+// on the console, no install log, no progress bar, Ctrl+C for a break.
 #pragma once
+
+#include "ace/enginehost.h"
+
+extern const EngineHost ConsoleHost;
 
 // How the overwrite question is answered: asked on the terminal, or given
 // for every file by -y (All) or -n (No).
 enum class ConsoleAnswer { Ask, All, None };
 extern ConsoleAnswer ConsoleAnswers;
-// Messages shown through ErrorBox since the start.
+// Errors shown since the start.
 extern int ConsoleErrors;

@@ -2,8 +2,9 @@
 // stops the installation, and the overwrite prompt (dialog 269).
 #pragma once
 
+#include "ace/enginehost.h"  // the prompt's answers, OverwriteYes etc.
+
 #define PromptTextSize 1024
-enum { OverwriteYes = 0, OverwriteAll = 1, OverwriteNo = 2, OverwriteCancel = 3 };
 
 // Formats (printf rules, cut to 1023 characters), sets AbortReason to
 // ReasonError and InstallState to StateAborted, and shows the message box.

@@ -9,3 +9,5 @@
 
 extern const BITMAPRES SplashBitmap;   // bitmap 262
 extern const POINTERRES WizardIcon;    // pointer 261
+// Every dialog template, bitmap and pointer of the program.
+extern const RESOURCES ProgramResources;

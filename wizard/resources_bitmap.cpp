@@ -1,5 +1,7 @@
 // Bitmap 262, the splash: a blue gradient with the word Tarven in white
-// blocks. The pixels are computed at compile time from a 5 x 7 letter grid.
+// blocks. The pixels are computed from a 5 x 7 letter grid when the program
+// starts: a picture of this size takes more steps than a compiler's
+// constant evaluation allows.
 #include <array>
 
 #include "wizard/resources.h"
@@ -35,7 +37,7 @@ constexpr bool InLetter(int x, int y) {
   return column < 5 && (Letters[letter][gy / Block] >> (4 - column) & 1);
 }
 
-constexpr std::array<BYTE, Width * Height> MakePixels() {
+std::array<BYTE, Width * Height> MakePixels() {
   std::array<BYTE, Width * Height> pixels{};
   for (int row = 0; row < Height; ++row) {
     int y = Height - 1 - row;  // rows are stored bottom-up
@@ -61,7 +63,7 @@ constexpr std::array<BYTE, 256 * 3> MakePalette() {
   return palette;
 }
 
-constexpr auto Pixels = MakePixels();
+const auto Pixels = MakePixels();
 constexpr auto Palette = MakePalette();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ace/engine.h"
+#include "ace/messages.h"
 #include "core/payload.h"
 #include "core/installstate.h"
 #include "core/startup.h"
@@ -79,11 +80,11 @@ static void InstallPackage(int package, int ordinal, int total) {
   if (!located) {
     // Without its record the package's archive cannot be told from the
     // bytes around it; reading there would unpack whatever stands there.
-    ErrorBox("\nInvalid archive file: %s\n", "Installer.ACE");
+    ErrorBox(InvalidArchiveText, "Installer.ACE");
     return;
   }
   ResetEngine();
-  ExtractArchive("Installer", 2);
+  ExtractArchive("Installer", ModeExtract);
 }
 
 static void InstallSelectedPackages(void) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "ace/engine.h"
 #include "core/installstate.h"
@@ -97,7 +98,7 @@ TEST_F(BlockReader, DamageAfterTheLastGoodBlockIsReported) {
   directory.Attributes = 0x10;
   directory.Packed = "data of a directory";
   const std::string directoryWithData = Member(directory);
-  const std::string cases[] = {
+  std::vector<std::string> cases = {
       good + badCheck,
       good + badField,
       good + Block(nameTooLong),
@@ -109,12 +110,18 @@ TEST_F(BlockReader, DamageAfterTheLastGoodBlockIsReported) {
       good + Block(std::string("\x05\x01\x00\xF0\xFF\xFF\xFF", 7)),  // a data area of almost 4 GB
       MainHeader(0x9000, 1) + StoredMember("a.txt", "kept"),             // a later volume
   };
+  // The check value has 16 bits, and every one of them counts.
+  for (int bit = 0; bit < 16; bit++) {
+    std::string flipped = second;
+    flipped[bit / 8] ^= (char)(1 << (bit % 8));
+    cases.push_back(good + flipped);
+  }
   for (const std::string& archive : cases) {
     ResetFakes();
     std::filesystem::remove("a.txt");
     InstallState = StateRunning;
     Run(archive);
-    EXPECT_EQ(FakeMessages, std::vector<std::string>{InvalidArchive}) << &archive - cases;
+    EXPECT_EQ(FakeMessages, std::vector<std::string>{InvalidArchive}) << &archive - cases.data();
     EXPECT_FALSE(HostExists("b.txt"));
     EXPECT_EQ(InstallState, StateAborted);
   }

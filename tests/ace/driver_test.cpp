@@ -10,11 +10,11 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "core/installstate.h"
 #include "tests/ace/archivemaker.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
-#include "wizard/errorbox.h"
 
 using Driver = EngineTest;
 

@@ -6,11 +6,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ace/enginehost.h"
+#include "ace/userbreak.h"
 #include "core/installstate.h"
-#include "platform/pm.h"
 #include "platform/runtime.h"
-#include "system/installlog.h"
-#include "wizard/errorbox.h"
 
 std::vector<std::string> FakeMessages;
 std::vector<std::string> FakeQuestions;
@@ -34,7 +33,7 @@ static std::string Format(const char* format, va_list args) {
   return text;
 }
 
-int ErrorBox(const char* format, ...) {
+static int ShowError(const char* format, ...) {
   va_list args;
   va_start(args, format);
   FakeMessages.push_back(Format(format, args));
@@ -44,7 +43,7 @@ int ErrorBox(const char* format, ...) {
   return 1;
 }
 
-unsigned OverwritePrompt(const char* format, ...) {
+static unsigned Ask(const char* format, ...) {
   va_list args;
   va_start(args, format);
   FakeQuestions.push_back(Format(format, args));
@@ -59,18 +58,20 @@ unsigned OverwritePrompt(const char* format, ...) {
   return answer;
 }
 
-void LogRecord(const char* format, ...) {
+static void WriteLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
   FakeLog += Format(format, args);
   va_end(args);
 }
 
-BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
-  if (msg == WM_USER) FakePosts++;
+static void ReportProgress(void) {
+  FakePosts++;
   if (FakeOnPost) FakeOnPost(FakePosts);
-  return hwnd != 0;
 }
+
+static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt};
+[[maybe_unused]] static const int HostHandedOver = (SetEngineHost(&FakeHost), 1);
 
 static std::string HostPath(const char* path) {
   std::string host(path);

@@ -153,9 +153,11 @@ TEST(PrefixCode, CodesEqualThoseOfTheDecodersTable) {
     int bits = 11;
     std::vector<uint32_t> ours = DecoderCodes(widths, bits);
     std::vector<unsigned> engine = EngineCodes(widths, bits);
+    std::vector<unsigned> reference = ReferenceCodes(widths, bits);
     for (size_t s = 0; s < widths.size(); ++s)
       if (widths[s]) {
         EXPECT_EQ(ours[s], engine[s]) << "symbol " << s << " of " << widths.size();
+        EXPECT_EQ(ours[s], reference[s]) << "symbol " << s << " of " << widths.size();
       }
   }
 }

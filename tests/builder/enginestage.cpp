@@ -4,12 +4,10 @@
 #include <cstdio>
 
 #include "ace/engine.h"
+#include "ace/enginehost.h"
 #include "ace/hufftables.h"
 #include "core/installstate.h"
-#include "platform/pm.h"
 #include "platform/runtime.h"
-#include "system/installlog.h"
-#include "wizard/errorbox.h"
 
 namespace {
 std::vector<std::string> Messages;
@@ -17,7 +15,7 @@ std::vector<int> Outcomes;
 void CollectOutcome(const MemberReportRecord* report) { Outcomes.push_back(report->Outcome); }
 }  // namespace
 
-int ErrorBox(const char* format, ...) {
+static int ShowError(const char* format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
@@ -29,9 +27,12 @@ int ErrorBox(const char* format, ...) {
   return 1;
 }
 
-unsigned OverwritePrompt(const char*, ...) { return OverwriteNo; }
-void LogRecord(const char*, ...) {}
-BOOL WinPostMsg(HWND, ULONG, MPARAM, MPARAM) { return 0; }
+static unsigned Decline(const char*, ...) { return OverwriteNo; }
+static void WriteNoLog(const char*, ...) {}
+static void ShowNoProgress(void) {}
+static int NoBreak(void) { return 0; }
+static const EngineHost StageHost = {ShowError, Decline, Decline, WriteNoLog, ShowNoProgress, NoBreak};
+
 // Test mode writes nothing; any attempt is refused.
 FILE* RtOpen(const char*, const char*) { return nullptr; }
 int RtRemove(const char*) { return -1; }
@@ -51,6 +52,7 @@ EngineVerdict TestWithEngine(const std::vector<unsigned char>& archive) {
   AbortReason = ReasonNone;
   FilesDone = 0;
   MemberHook = CollectOutcome;
+  SetEngineHost(&StageHost);
   ResetEngine();
   ExtractArchive("Installer", ModeTest);
   MemberHook = nullptr;

@@ -1,11 +1,11 @@
 #include "tests/builder/referencedecoder.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <stdexcept>
 
 #include "ace/engine.h"
-#include "ace/hufftables.h"
 
 namespace {
 
@@ -14,11 +14,73 @@ uint32_t Get32(const unsigned char* p) { return Get16(p) | (Get16(p + 2) << 16);
 
 void Fail(const std::string& why) { throw std::runtime_error(why); }
 
-// Tables come from the engine's own builder: its quicksort is part of the
-// format, and this reader checks the rest of the stream.
-bool BuildTable(int t, int n, uint8_t* widths, uint16_t* table) {
-  return BuildDecodeTable(static_cast<unsigned>(t), static_cast<unsigned>(n), widths, table) != 0;
+// ---- code assignment, written out from the format ---------------------------
+// The order of the symbols of one width is that of one particular quicksort
+// (largest width first). The engine and the compressor share their sort; this
+// reader has its own, so that a fault in theirs misreads the stream here.
+struct SortEntry {
+  uint8_t width;
+  uint16_t symbol;
+};
+
+void QuickSortByWidth(std::vector<SortEntry>& a, int left, int right) {
+  int i = left, j = right;
+  const uint8_t pivot = a[right].width;
+  do {
+    while (a[i].width > pivot) ++i;
+    while (a[j].width < pivot) --j;
+    if (i > j) break;
+    std::swap(a[i++], a[j--]);
+  } while (i < j);
+  // A part of two entries is put in order directly.
+  auto sortPart = [&a](int from, int to) {
+    if (to - from > 1) QuickSortByWidth(a, from, to);
+    else if (a[from].width < a[to].width) std::swap(a[from], a[to]);
+  };
+  if (left < j) sortPart(left, j);
+  if (i < right) sortPart(i, right);
 }
+
+// The sorted entries are laid into the table from the last used one (the
+// shortest code) on, each over 2^(t - width) entries. A code with fewer than
+// two used symbols is read one bit per symbol.
+bool BuildTable(int t, int n, uint8_t* widths, uint16_t* table) {
+  std::vector<SortEntry> order;
+  for (int k = 0; k <= n; ++k) order.push_back({widths[k], static_cast<uint16_t>(k)});
+  if (n != 0) QuickSortByWidth(order, 0, n);
+  int used = 0;
+  while (used <= n && order[used].width != 0) ++used;
+  if (used < 2) {
+    widths[order[0].symbol] = 1;
+    used = 1;
+  }
+  const long size = 1L << t;
+  long next = 0;
+  for (int k = used - 1; k >= 0 && next < size; --k) {
+    int width = order[k].width;
+    long span = width > t ? size + 1 : 1L << (t - width);
+    if (next + span > size) return false;  // over-full
+    for (long e = 0; e < span; ++e) table[next + e] = order[k].symbol;
+    next += span;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<unsigned> ReferenceCodes(const std::vector<unsigned char>& widths, int tableBits) {
+  std::vector<uint8_t> copy(widths.begin(), widths.end());
+  std::vector<uint16_t> table(size_t{1} << tableBits, 0xFFFF);
+  std::vector<unsigned> codes(widths.size(), 0);
+  if (!BuildTable(tableBits, static_cast<int>(widths.size() - 1), copy.data(), table.data())) return codes;
+  for (size_t e = table.size(); e-- > 0;) {
+    uint16_t s = table[e];
+    if (s < widths.size() && widths[s]) codes[s] = static_cast<unsigned>(e >> (tableBits - copy[s]));
+  }
+  return codes;
+}
+
+namespace {
 
 // ---- bit input over one member's packed bytes --------------------------------
 struct Bits {

@@ -1,9 +1,9 @@
 // A plain reader of the archives the builder writes, kept beside the tests so
 // that the compressor can be checked on its own: it walks the blocks, checks
 // every header's check value and member CRC, and decodes method 1 the way the
-// installer's engine does (same bit order, same solid dictionary; the tables
-// come from the engine's own builder). Unlike the engine it reports what the
-// stream used, such as the farthest match.
+// installer's engine does (same bit order, same solid dictionary), with its
+// own assignment of codes written from the format. Unlike the engine it
+// reports what the stream used, such as the farthest match.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +36,7 @@ DecodedArchive DecodeArchive(const std::vector<unsigned char>& archive);
 // with highest symbol m; returns the widths of symbols 0..m (0 for unsent).
 // Throws when the list makes an over-full table.
 std::vector<uint8_t> DecodeWidthList(const std::vector<unsigned char>& bytes, int m);
+
+// The code of each symbol as this reader assigns it (tableBits bits, last
+// symbol widths.size() - 1); code 0 for an unused symbol.
+std::vector<unsigned> ReferenceCodes(const std::vector<unsigned char>& widths, int tableBits);

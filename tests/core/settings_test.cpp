@@ -44,6 +44,18 @@ TEST(LoadSettings, FieldsTheRecordDoesNotReachAreEmpty) {
   EXPECT_EQ(InstallSettings.PackageCount, 0);
 }
 
+// Start-up loads once, but nothing of a first load may show through a
+// second one: texts, numbers and names all come from the later record.
+TEST(LoadSettings, ASecondLoadKeepsNothingOfTheFirst) {
+  ASSERT_EQ(LoadFrom("First-1.0-Title-C:\\FIRST------525-127-2-One-Two"), 1);
+  ASSERT_EQ(LoadFrom("Second"), 1);
+  const InstallSettingsRecord& s = InstallSettings;
+  EXPECT_STREQ(s.ProductName, "Second");
+  for (const char* text : {s.ProductVersion, s.DefaultInstallPath, s.PackageNames[0], s.PackageNames[1]})
+    EXPECT_STREQ(text, "");
+  for (int32_t number : {s.SplashWidth, s.SplashHeight, s.PackageCount}) EXPECT_EQ(number, 0);
+}
+
 TEST(LoadSettings, NumberFields) {
   struct Case {
     const char* text;

@@ -17,7 +17,8 @@ struct StopCase {
   bool sampleExeExists;                 // a file the prompt asks about
   std::vector<std::string> stopSteps;   // from the press that starts copying
   const char* stopMessage;              // the worker's final report, if any
-  std::vector<std::string> records;     // this run's records after <Start>; empty: not fixed
+  std::vector<std::string> records;     // this run's records after <Start>
+  bool recordsCutShort;                 // the stop comes at no fixed point: a leading part of them
 };
 
 std::vector<StoredMember> WithEncryptedMember() {
@@ -32,15 +33,23 @@ std::vector<StoredMember> ManyMembers() {
   return members;
 }
 
+// The records of ManyMembers installed to the end.
+std::vector<std::string> ManyMembersRecords() {
+  std::vector<std::string> records = {"<NewDir>,C:\\APPS", "<NewDir>,C:\\APPS\\SAMPLE"};
+  for (int i = 0; i < 200; ++i) records.push_back("<FileInst>,C:\\APPS\\SAMPLE\\data\\file" + std::to_string(i) + ".bin");
+  return records;
+}
+
 const StopCase StopCases[] = {
     {"OverwritePromptCancel", SampleMembers(), true,
      {"press 256 260", "press 269 267", "answer ok"}, "User aborted installation!",
-     {"<NewDir>,C:\\APPS\\SAMPLE\\doc", "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt"}},
+     {"<NewDir>,C:\\APPS\\SAMPLE\\doc", "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt"}, false},
     {"ErrorDuringExtraction", WithEncryptedMember(), false,
      {"press 256 260", "answer ok", "answer ok"}, "Error unpacking files, Installer may be corrupt!",
      {"<NewDir>,C:\\APPS", "<NewDir>,C:\\APPS\\SAMPLE", "<NewDir>,C:\\APPS\\SAMPLE\\doc",
-      "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt", "<FileInst>,C:\\APPS\\SAMPLE\\sample.exe"}},
-    {"WizardCancelWhileCopying", ManyMembers(), false, {"press 256 260", "press! 256 258"}, nullptr, {}},
+      "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt", "<FileInst>,C:\\APPS\\SAMPLE\\sample.exe"}, false},
+    {"WizardCancelWhileCopying", ManyMembers(), false, {"press 256 260", "press! 256 258"}, nullptr,
+     ManyMembersRecords(), true},
 };
 
 // The records of the last section of the log, after its <Start>.
@@ -88,7 +97,10 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
   ASSERT_GE(records.size(), ending.size()) << log;
   EXPECT_EQ(std::vector<std::string>(records.end() - ending.size(), records.end()), ending) << log;
   records.resize(records.size() - ending.size());
-  if (!stop.records.empty()) {
+  if (stop.recordsCutShort) {
+    ASSERT_LE(records.size(), stop.records.size()) << log;
+    EXPECT_EQ(records, std::vector<std::string>(stop.records.begin(), stop.records.begin() + records.size()));
+  } else {
     EXPECT_EQ(records, stop.records);
   }
 
@@ -96,11 +108,13 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
     if (record.rfind("<FileInst>,", 0) != 0) continue;
     EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
   }
-  // After the removal the bar stands at its start again (a bar that never
-  // moved has no arm line at all).
+  // After the removal the bar stands at its start again; a bar that never
+  // moved (no member reached, so no file made) has no arm line at all.
   std::string lastArm = LastLine(run.transcript, "arm 256 264 ");
-  if (deleteFiles && !lastArm.empty()) {
-    EXPECT_EQ(lastArm, "arm 256 264 0");
+  bool barMoved = std::any_of(records.begin(), records.end(),
+                              [](const std::string& r) { return r.rfind("<FileInst>,", 0) == 0; });
+  if (deleteFiles) {
+    EXPECT_EQ(lastArm, barMoved ? "arm 256 264 0" : "") << run.transcript;
   }
   // Each deleted file moves the bar back a step as it goes, before the
   // wizard puts it to its start.

@@ -2,6 +2,8 @@
 // under TARVEN_DISPLAY=script:FILE as a child process, with a transcript.
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,12 +23,18 @@ std::string Slurp(const std::string& path) {
   return content.str();
 }
 
-std::string FreshDir() {
-  static int serial = 0;
-  std::string dir = testing::TempDir() + "pm_script_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-  return dir;
-}
+// A directory of the run's own, removed when the run has been read.
+struct RunDir {
+  std::string path;
+  RunDir() {
+    std::string pattern = testing::TempDir() + "pm_script_XXXXXX";
+    path = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~RunDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
 
 // Runs the child with the script as its display, or with display as the
 // setting TARVEN_DISPLAY (nullptr: unset); env adds settings. Steps that are
@@ -34,7 +42,8 @@ std::string FreshDir() {
 // loaded machine does not turn a wait into a failure.
 ChildRun RunChild(const std::string& script, const std::string& env = "TARVEN_SCRIPT_TIMEOUT=10",
                   const char* display = "") {
-  std::string dir = FreshDir();
+  RunDir runDir;
+  const std::string& dir = runDir.path;
   std::ofstream(dir + "/steps") << script;
   std::string setting = !display ? "-u TARVEN_DISPLAY"
                         : *display ? std::string("TARVEN_DISPLAY=") + display
@@ -133,9 +142,7 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
     ChildRun run = RunChild(c.script, c.env);
     EXPECT_EQ(run.code, 4);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    if (!run.transcript.empty()) {
-      EXPECT_TRUE(HasLine(run.transcript, "exit 4")) << run.transcript;
-    }
+    EXPECT_TRUE(HasLine(run.transcript, "exit 4")) << run.transcript;
   }
 }
 

@@ -62,10 +62,15 @@ TEST_P(TtyTerminal, DemoDialog) {
   }
 }
 
+// The case's words run together, each begun with a capital.
 INSTANTIATE_TEST_SUITE_P(Demo, TtyTerminal, ::testing::ValuesIn(Cases), [](const auto& info) {
   std::string name;
-  for (const char* p = info.param.name; *p; ++p)
-    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  bool wordStart = true;
+  for (const char* p = info.param.name; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (std::isalnum(c)) name += static_cast<char>(wordStart ? std::toupper(c) : c);
+    wordStart = !std::isalnum(c);
+  }
   return name;
 });
 

@@ -56,6 +56,11 @@ TEST_F(RemoveFilesTest, SectionChoice) {
            Section("[Other]", "<Version>,1.0", FileRecord("C:\\APP\\b.txt")),
        "011", -1},
       {"lines without a line ending", "[Sample]\n<Version>,1.0\n<FileInst>,C:\\APP\\c d,e.txt", "110", -1},
+      {"a header is a line that begins with '['",
+       Section("[Sample]", "<Version>,1.0", FileRecord("C:\\APP\\a.txt")) +
+           Section(" [Sample]", "<Version>,1.0", FileRecord("C:\\APP\\b.txt")) +
+           Section("Sample]", "<Version>,1.0", FileRecord("C:\\APP\\c d,e.txt")),
+       "011", -1},
   };
   for (const Case& c : cases) {
     FilesDone = 0;

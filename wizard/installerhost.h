@@ -1,0 +1,6 @@
+// The engine's surroundings in the installer.
+#pragma once
+
+#include "ace/enginehost.h"
+
+extern const EngineHost InstallerHost;
