@@ -36,7 +36,7 @@ if [ ! -d "$mixed" ]; then
     [ -d "$root" ] || continue
     find "$root" -type f -size -8M -printf '%s\t%p\n' 2>/dev/null | LC_ALL=C sort -t "$(printf '\t')" -k2 |
       awk -F '\t' -v cap=16666666 '{ if (t + $1 > cap) exit; t += $1; print $2 }' |
-      tar -cf - -T - 2>/dev/null | tar -xf - --no-same-permissions -C "$mixed"
+      tar -cf - -T - 2>/dev/null | tar -xf - --no-same-permissions -C "$mixed" || true
   done
 fi
 tar -cf "$work/mixed.tar" -C "$work" mixed
@@ -117,7 +117,7 @@ printf '    archive %s bytes, %.4f%% larger than the data (target at most 0.1%%:
 echo
 
 # ---- peak memory ----------------------------------------------------------------
-for ((k = 0; k < 10; k++)); do cat "$work/mixed.tar"; done | head -c 1000000000 >"$work/big.bin"
+for ((k = 0; k < 10; k++)); do cat "$work/mixed.tar"; done | head -c 1000000000 >"$work/big.bin" || true
 m100=$(peak_mb "$tarven" ace a "$work/m.ace" "$mixed")
 m1g=$(peak_mb "$tarven" ace a "$work/m.ace" "$work/big.bin")
 {
