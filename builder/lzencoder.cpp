@@ -10,16 +10,17 @@
 
 namespace {
 
+// A row holds the latest LzRow::Entries candidates, so no level tries more.
 constexpr std::array<LzLevel, 9> Levels = {{
     {2, 16, false, 0, false},
     {4, 32, false, 0, false},
     {6, 48, true, 1, false},
     {12, 64, true, 2, false},
     {24, 128, true, 3, false},
-    {48, 192, true, 3, false},
-    {96, 259, true, 4, false},
+    {32, 192, true, 3, false},
+    {32, 259, true, 4, false},
     {16, 96, false, 4, true},
-    {32, 128, false, 4, true},
+    {32, 192, false, 5, true},
 }};
 
 // The parse goes on in segments; each is first given a cheap look, and one
@@ -75,23 +76,21 @@ Choice BestNewDistance(const LzParse& p, size_t i) {
   const LzWindow& w = p.window;
   const size_t lowest = p.Lowest(i);
   const uint32_t four = w.Load32(i);
-  // Three bytes close by are worth a match; the chains only know four.
+  // Three bytes close by are worth a match; the rows only know four.
   int32_t near = w.near[LzWindow::NearHash(four)];
   if (near >= 0 && static_cast<size_t>(near) >= lowest && static_cast<size_t>(near) < i &&
       i - static_cast<size_t>(near) <= 8192)
     Consider(p, i, static_cast<size_t>(near), best);
-  int32_t candidate = w.head[LzWindow::Hash(four)];
-  for (int tries = p.level.chainLimit; tries > 0 && candidate >= 0; --tries) {
+  LzWindow::Candidates candidates = w.CandidatesOf(four);
+  int32_t candidate;
+  for (int tries = p.level.tries; tries > 0 && candidates.Next(candidate); --tries) {
+    if (candidate < 0 || static_cast<size_t>(candidate) < lowest) break;  // the rest are older still
     size_t source = static_cast<size_t>(candidate);
-    if (source < lowest || source >= i) break;
     int known = std::max(best.length, 3);
     if (known < room && w.bytes[source + known] == w.bytes[i + known] && w.Load32(source) == four) {
       Consider(p, i, source, best);
       if (best.length >= p.level.niceLength || best.length >= room) break;
     }
-    int32_t next = w.Link(source);
-    if (next >= candidate) break;
-    candidate = next;
   }
   return best;
 }
@@ -153,7 +152,8 @@ bool LooksIncompressible(const LzParse& p, size_t from, size_t to) {
     const uint32_t four = w.Load32(i);
     const int limit = static_cast<int>(std::min<size_t>(LzMaxMatch, to - i));
     int length = 0;
-    int32_t old = w.head[LzWindow::Hash(four)];
+    int32_t old = -1;
+    w.CandidatesOf(four).Next(old);
     if (old >= 0 && static_cast<size_t>(old) >= p.Lowest(i) && w.Load32(old) == four)
       length = w.MatchLength(i, static_cast<size_t>(old), limit);
     int32_t& slot = local[(four * 2654435761u) >> (32 - LocalBits)];

@@ -85,7 +85,7 @@ struct Run {
     return longest;
   }
 
-  // Walks the chain from the newest candidate to the oldest, each one
+  // Tries the candidates from the latest to the oldest, each one
   // counting only for the lengths it makes longer than the nearer ones did.
   int NewDistances(size_t j, int longest) {
     const size_t i = start + j;
@@ -114,17 +114,15 @@ struct Run {
     if (nearby >= 0 && static_cast<size_t>(nearby) >= lowest && static_cast<size_t>(nearby) < i &&
         i - static_cast<size_t>(nearby) <= 8192)
       take(static_cast<size_t>(nearby));
-    int32_t candidate = w.head[LzWindow::Hash(four)];
-    for (int tries = p.level.chainLimit; tries > 0 && candidate >= 0; --tries) {
+    LzWindow::Candidates candidates = w.CandidatesOf(four);
+    int32_t candidate;
+    for (int tries = p.level.tries; tries > 0 && candidates.Next(candidate); --tries) {
+      if (candidate < 0 || static_cast<size_t>(candidate) < lowest) break;  // the rest are older still
       size_t source = static_cast<size_t>(candidate);
-      if (source < lowest || source >= i) break;
       if (covered < room && w.bytes[source + covered] == w.bytes[i + covered] && w.Load32(source) == four) {
         take(source);
         if (covered >= p.level.niceLength || covered >= room) break;
       }
-      int32_t next = w.Link(source);
-      if (next >= candidate) break;
-      candidate = next;
     }
     return longest;
   }

@@ -11,7 +11,7 @@
 #include "builder/lzwindow.h"
 
 struct LzLevel {
-  int chainLimit;  // candidates tried per position
+  int tries;       // candidates tried per position
   int niceLength;  // a match this long is taken without looking further
   bool lazy;       // look one byte ahead for a better match
   int splitDepth;  // how often a block may be halved when that is cheaper

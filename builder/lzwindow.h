@@ -1,7 +1,7 @@
 // The bytes a compressor can see at once: a dictionary's worth of history
 // before the parse position and the bytes read ahead of it, in one buffer
-// that slides forward as input arrives, with hash chains over four-byte
-// prefixes to find earlier occurrences.
+// that slides forward as input arrives, with a hash table of rows to find
+// earlier occurrences of four-byte prefixes.
 #pragma once
 
 #include <bit>
@@ -17,22 +17,30 @@ inline constexpr uint32_t AceDictionarySize = 1u << AceDictionaryBits;
 inline constexpr uint32_t LzMaxBack = AceDictionarySize - 1;
 inline constexpr int LzMaxMatch = 259;
 
+// The latest positions whose four bytes hash to one row, each with eight
+// more bits of the hash: the candidates for a position are all known after
+// one row is read, and their bytes are fetched side by side rather than one
+// link after the other.
+struct LzRow {
+  static constexpr int Entries = 32;
+  uint8_t tags[Entries];
+  int32_t at[Entries];  // buffer indices, -1 for none
+};
+
 struct LzWindow {
   // Room for the dictionary, a piece of input being parsed and the next
   // piece arriving; a slide keeps the dictionary's worth behind keepFrom.
   static constexpr size_t PieceSize = size_t{256} << 10;
   static constexpr size_t Capacity = AceDictionarySize + 3 * PieceSize;
-  static constexpr int HashBits = 17;
+  static constexpr int RowBits = 15;
   static constexpr int NearHashBits = 14;
 
   std::vector<unsigned char> bytes = std::vector<unsigned char>(Capacity);
   uint64_t base = 0;  // stream position of bytes[0]
   size_t filled = 0;  // bytes[0 .. filled) hold input
-  // Buffer indices, -1 for none; chain[(base + i) & mask] links i to the
-  // previous index with the same hash, near[] holds the latest index of a
-  // three-byte prefix for short matches.
-  std::vector<int32_t> head = std::vector<int32_t>(size_t{1} << HashBits, -1);
-  std::vector<int32_t> chain = std::vector<int32_t>(AceDictionarySize, -1);
+  std::vector<LzRow> rows = std::vector<LzRow>(size_t{1} << RowBits, EmptyRow());
+  std::vector<uint8_t> newest = std::vector<uint8_t>(size_t{1} << RowBits, 0);  // entry of each row's latest
+  // The latest index of a three-byte prefix, for short matches close by.
   std::vector<int32_t> near = std::vector<int32_t>(size_t{1} << NearHashBits, -1);
   size_t insertedUpTo = 0;
 
@@ -41,22 +49,41 @@ struct LzWindow {
     std::memcpy(&v, bytes.data() + i, 4);
     return v;
   }
-  static uint32_t Hash(uint32_t four) { return (four * 2654435761u) >> (32 - HashBits); }
+  static uint32_t Hash(uint32_t four) { return four * 2654435761u; }
+  static uint32_t RowOf(uint32_t hash) { return hash >> (32 - RowBits); }
+  static uint8_t TagOf(uint32_t hash) { return static_cast<uint8_t>(hash >> (24 - RowBits)); }
   static uint32_t NearHash(uint32_t four) { return ((four & 0xFFFFFF) * 2246822519u) >> (32 - NearHashBits); }
-  int32_t& Link(size_t i) { return chain[(base + i) & (AceDictionarySize - 1)]; }
-  int32_t Link(size_t i) const { return chain[(base + i) & (AceDictionarySize - 1)]; }
 
   // Enters every index below upTo whose four bytes are in the buffer.
   void InsertUpTo(size_t upTo) {
     size_t last = filled >= 3 ? std::min(upTo, filled - 3) : 0;
     for (; insertedUpTo < last; ++insertedUpTo) {
       uint32_t four = Load32(insertedUpTo);
-      int32_t& h = head[Hash(four)];
-      Link(insertedUpTo) = h;
-      h = static_cast<int32_t>(insertedUpTo);
+      uint32_t hash = Hash(four);
+      uint32_t r = RowOf(hash);
+      uint8_t slot = (newest[r] - 1) & (LzRow::Entries - 1);
+      newest[r] = slot;
+      rows[r].tags[slot] = TagOf(hash);
+      rows[r].at[slot] = static_cast<int32_t>(insertedUpTo);
       near[NearHash(four)] = static_cast<int32_t>(insertedUpTo);
     }
   }
+
+  // The entries of four's row whose tag matches, latest first: bit k
+  // stands for the k-th latest entry.
+  struct Candidates {
+    const LzRow* row;
+    uint32_t first;  // entry of the latest
+    uint32_t mask;
+    bool Next(int32_t& at) {
+      if (!mask) return false;
+      uint32_t k = static_cast<uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+      at = row->at[(first + k) & (LzRow::Entries - 1)];
+      return true;
+    }
+  };
+  Candidates CandidatesOf(uint32_t four) const;
 
   // Length of the common run at i and source, up to limit bytes, compared
   // eight bytes at a time.
@@ -84,5 +111,11 @@ struct LzWindow {
   void Append(const unsigned char* input, size_t count, size_t keepFrom);
 
  private:
+  static LzRow EmptyRow() {
+    LzRow row;
+    std::memset(row.tags, 0, sizeof row.tags);
+    for (int32_t& a : row.at) a = -1;
+    return row;
+  }
   void Slide(size_t shift);
 };
