@@ -181,16 +181,17 @@ void FileOutput::Cut(uint64_t size) {
   Seek(size_);
 }
 
-void WriteAceArchive(const std::vector<AceMember>& members, const AceOptions& options, ArchiveOutput& out,
-                     std::vector<AceMemberReport>* report) {
-  for (const auto& member : members) CheckMember(member);
+size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, ArchiveOutput& out,
+                       std::vector<AceMemberReport>* report) {
   std::vector<unsigned char> mainHeader;
   AppendMainHeader(mainHeader, options);
   out.Write(mainHeader.data(), mainHeader.size());
   std::unique_ptr<LzCompressor> compressor;
   if (!options.store) compressor = std::make_unique<LzCompressor>(options.level);
   std::vector<unsigned char> buffer(ReadPiece);
-  for (const auto& member : members) {
+  size_t count = 0;
+  for (AceMember member; next(member); ++count) {
+    CheckMember(member);
     // The header goes first with the fields still unknown, and is written
     // again over itself once the data is there: its length does not change.
     const uint64_t headerAt = out.Size();
@@ -201,6 +202,21 @@ void WriteAceArchive(const std::vector<AceMember>& members, const AceOptions& op
     out.Patch(headerAt, header.data(), header.size());
     if (report) report->push_back({fields.packedSize, fields.method});
   }
+  return count;
+}
+
+void WriteAceArchive(const std::vector<AceMember>& members, const AceOptions& options, ArchiveOutput& out,
+                     std::vector<AceMemberReport>* report) {
+  // Every member is checked before anything is written.
+  for (const auto& member : members) CheckMember(member);
+  size_t k = 0;
+  WriteAceArchive(
+      [&](AceMember& member) {
+        if (k == members.size()) return false;
+        member = members[k++];
+        return true;
+      },
+      options, out, report);
 }
 
 std::vector<unsigned char> WriteAceArchive(const std::vector<AceMember>& members,

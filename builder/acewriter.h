@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,13 @@ struct AceMemberReport {
 // member's file cannot be read.
 void WriteAceArchive(const std::vector<AceMember>& members, const AceOptions& options, ArchiveOutput& out,
                      std::vector<AceMemberReport>* report = nullptr);
+
+// The same with the members taken one at a time from next, which fills in
+// a member and returns true, or returns false after the last; only one
+// member is held at a time. Returns the number of members.
+using AceMemberSource = std::function<bool(AceMember&)>;
+size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, ArchiveOutput& out,
+                       std::vector<AceMemberReport>* report = nullptr);
 
 // The whole archive. Throws std::invalid_argument for a member the format
 // or the installer's decoder cannot carry: a name that is empty or longer

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each compressor holds about 8 MB; this many at once stay well within the
-// memory a build may take whatever the number of cores.
-constexpr unsigned MaxJobs = 8;
+// Each compressor with its buffers holds about 10 MB; this many at once
+// stay well within the memory a build may take whatever the machine.
+constexpr unsigned MaxJobs = 6;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -37,29 +37,29 @@ OwnedFile AnonymousFile(const fs::path& directory) {
   return OwnedFile(file);
 }
 
-struct PackedPackage {
-  std::vector<AceMember> members;
-  OwnedFile archive;
-  uint64_t archiveSize = 0;
-};
-
-std::vector<PackedPackage> CollectPackages(const fs::path& tomlFile, const InstallerProject& project) {
-  std::vector<PackedPackage> packed(project.packages.size());
-  for (size_t k = 0; k < packed.size(); ++k) {
-    const auto& source = project.packages[k];
-    try {
-      packed[k].members = CollectTree(source.source);
-    } catch (const std::runtime_error& e) {
-      throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
-    }
-  }
-  return packed;
+ProjectError SourceError(const fs::path& tomlFile, const PackageSource& source, const std::exception& e) {
+  return ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
 }
 
-void PackOne(PackedPackage& package, const AceOptions& options, const fs::path& directory) {
+struct PackedPackage {
+  OwnedFile archive;
+  uint64_t archiveSize = 0;
+  int32_t memberCount = 0;
+};
+
+// The package's tree is walked while its archive is written, so neither
+// its contents nor the list of its files are held whole.
+void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackage& package,
+             const AceOptions& options, const fs::path& directory) {
   package.archive = AnonymousFile(directory);
   FileOutput out(package.archive.get());
-  WriteAceArchive(package.members, options, out);
+  try {
+    TreeWalk walk(source.source);
+    size_t members = WriteAceArchive([&](AceMember& member) { return walk.Next(member); }, options, out);
+    package.memberCount = static_cast<int32_t>(members);
+  } catch (const std::runtime_error& e) {
+    throw SourceError(tomlFile, source, e);
+  }
   if (std::fflush(package.archive.get()) != 0) throw std::runtime_error("cannot write a temporary archive");
   package.archiveSize = out.Size();
 }
@@ -67,8 +67,9 @@ void PackOne(PackedPackage& package, const AceOptions& options, const fs::path& 
 // Every package's archive, jobs of them at once; each archive depends only
 // on its own members, so the order they finish in changes nothing. The
 // first failure in package order is the one reported.
-void PackAll(std::vector<PackedPackage>& packages, const AceOptions& options, const fs::path& directory,
-             int jobs) {
+std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProject& project,
+                                   const AceOptions& options, const fs::path& directory, int jobs) {
+  std::vector<PackedPackage> packages(project.packages.size());
   unsigned wanted = jobs > 0 ? static_cast<unsigned>(jobs) : std::max(1u, std::thread::hardware_concurrency());
   unsigned workers = std::min<unsigned>({wanted, MaxJobs, static_cast<unsigned>(packages.size())});
   std::vector<std::exception_ptr> failures(packages.size());
@@ -76,7 +77,7 @@ void PackAll(std::vector<PackedPackage>& packages, const AceOptions& options, co
   auto work = [&] {
     for (size_t k; (k = next++) < packages.size();) {
       try {
-        PackOne(packages[k], options, directory);
+        PackOne(tomlFile, project.packages[k], packages[k], options, directory);
       } catch (...) {
         failures[k] = std::current_exception();
       }
@@ -88,6 +89,7 @@ void PackAll(std::vector<PackedPackage>& packages, const AceOptions& options, co
   for (auto& thread : threads) thread.join();
   for (auto& failure : failures)
     if (failure) std::rethrow_exception(failure);
+  return packages;
 }
 
 }  // namespace
@@ -130,23 +132,31 @@ void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>&
 
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
   InstallerProject project = ReadInstallerProject(tomlFile);
-  std::vector<PackedPackage> packed = CollectPackages(tomlFile, project);
+  // A source that cannot be walked is found before the long part.
+  for (const auto& source : project.packages) {
+    try {
+      TreeWalk check(source.source);
+    } catch (const std::runtime_error& e) {
+      throw SourceError(tomlFile, source, e);
+    }
+  }
   std::vector<unsigned char> stub = ReadStub(options.stub.string());
   std::vector<InstallerPackage> packages;
-  for (size_t k = 0; k < packed.size(); ++k) {
+  for (const auto& source : project.packages) {
     InstallerPackage package;
-    package.name = project.packages[k].name;
-    package.memberCount = static_cast<int32_t>(packed[k].members.size());
+    package.name = source.name;
     packages.push_back(std::move(package));
   }
-  // Faults of the settings are found before the long part.
+  // So are faults of the settings.
   try {
     SettingsRecordText(project.fields, packages);
   } catch (const std::invalid_argument& e) {
     throw ProjectError(tomlFile.string() + ": " + e.what());
   }
-  PackAll(packed, options.archive, options.output.parent_path(), options.jobs);
+  std::vector<PackedPackage> packed = PackAll(tomlFile, project, options.archive, options.output.parent_path(),
+                                              options.jobs);
   for (size_t k = 0; k < packed.size(); ++k) {
+    packages[k].memberCount = packed[k].memberCount;
     packages[k].archiveFile = packed[k].archive.get();
     packages[k].archiveSize = packed[k].archiveSize;
   }

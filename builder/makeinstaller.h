@@ -12,7 +12,7 @@ struct MakeInstallerOptions {
   std::filesystem::path stub;    // the installer program's image
   std::filesystem::path output;
   AceOptions archive;            // how each package's archive is written
-  int jobs = 0;                  // packages compressed at once; 0: as many as the machine has cores
+  int jobs = 0;                  // packages compressed at once; 0: one per core (at most 6)
 };
 
 struct MakeInstallerReport {

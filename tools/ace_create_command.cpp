@@ -2,6 +2,7 @@
 // directories as the installer's archives are written.
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
@@ -21,25 +22,30 @@ struct CreateArguments {
 
 int RunCreate(const CreateArguments& args) {
   try {
-    std::vector<AceMember> members;
-    for (const auto& path : args.paths) {
-      auto more = CollectPath(path);
-      members.insert(members.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
     AceOptions options;
     options.level = args.level;
     options.store = args.store;
     options.solid = !args.noSolid;
     options.dosTime = DosTimeOf(fs::file_time_type::clock::now());
+    // The paths are walked as the archive is written, one member at a time.
+    size_t path = 0, members = 0;
+    std::unique_ptr<PathWalk> walk;
+    auto next = [&](AceMember& member) {
+      for (;;) {
+        if (walk && walk->Next(member)) return true;
+        if (path == args.paths.size()) return false;
+        walk = std::make_unique<PathWalk>(args.paths[path++]);
+      }
+    };
     uint64_t bytes = 0;
     WriteFileThrough(args.archive,
                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                      [&](std::FILE* file) {
                        FileOutput out(file);
-                       WriteAceArchive(members, options, out);
+                       members = WriteAceArchive(next, options, out);
                        bytes = out.Size();
                      });
-    std::cout << args.archive << ": " << members.size() << " member(s), " << bytes << " bytes\n";
+    std::cout << args.archive << ": " << members << " member(s), " << bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "tarven ace a: " << e.what() << "\n";

@@ -55,8 +55,8 @@ void AddBuildCommand(CLI::App& app) {
   build->add_option("--stub", args->stub, "The installer program (default: tarven-stub beside tarven)");
   build->add_option("-l,--level", args->level, "Compression level 1 (fastest) to 9 (smallest)")
       ->check(CLI::Range(1, 9));
-  build->add_option("-j,--jobs", args->jobs, "Packages compressed at once (default: one per core)")
-      ->check(CLI::Range(1, 64));
+  build->add_option("-j,--jobs", args->jobs, "Packages compressed at once, at most 6 (default: one per core)")
+      ->check(CLI::Range(1, 6));
   build->add_flag("--store", args->store, "Store the members without compressing them");
   build->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
   build->callback([args] {
