@@ -147,7 +147,7 @@ bool LooksIncompressible(const LzParse& p, size_t from, size_t to) {
   const LzWindow& w = p.window;
   std::array<int32_t, 1 << LocalBits> local;
   local.fill(-1);
-  size_t covered = 0;
+  size_t covered = 0, misses = 0;
   for (size_t i = from; i + 8 <= to;) {
     const uint32_t four = w.Load32(i);
     const int limit = static_cast<int>(std::min<size_t>(LzMaxMatch, to - i));
@@ -163,15 +163,17 @@ bool LooksIncompressible(const LzParse& p, size_t from, size_t to) {
     if (length >= 4) {
       covered += length;
       i += length;
+      misses = 0;
     } else {
-      ++i;
+      // Where nothing repeats the look goes on in longer steps.
+      i += 1 + (misses++ >> 6);
     }
   }
   return covered * 32 < to - from;
 }
 
 size_t LiteralRun(LzParse& p, size_t i, size_t stop) {
-  p.window.InsertUpTo(stop);
+  p.window.InsertUpTo(stop, 4);
   for (; i < stop; ++i) p.tokens.push_back(LiteralToken(p.window.bytes[i]));
   return i;
 }

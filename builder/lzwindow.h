@@ -54,19 +54,24 @@ struct LzWindow {
   static uint8_t TagOf(uint32_t hash) { return static_cast<uint8_t>(hash >> (24 - RowBits)); }
   static uint32_t NearHash(uint32_t four) { return ((four & 0xFFFFFF) * 2246822519u) >> (32 - NearHashBits); }
 
-  // Enters every index below upTo whose four bytes are in the buffer.
-  void InsertUpTo(size_t upTo) {
+  // Enters every index below upTo whose four bytes are in the buffer, or
+  // with a step above 1 only every step-th of them (for bytes that look
+  // incompressible: a later repeat of them is still found, a few bytes in).
+  void InsertUpTo(size_t upTo, size_t step = 1) {
     size_t last = filled >= 3 ? std::min(upTo, filled - 3) : 0;
-    for (; insertedUpTo < last; ++insertedUpTo) {
-      uint32_t four = Load32(insertedUpTo);
-      uint32_t hash = Hash(four);
-      uint32_t r = RowOf(hash);
-      uint8_t slot = (newest[r] - 1) & (LzRow::Entries - 1);
-      newest[r] = slot;
-      rows[r].tags[slot] = TagOf(hash);
-      rows[r].at[slot] = static_cast<int32_t>(insertedUpTo);
-      near[NearHash(four)] = static_cast<int32_t>(insertedUpTo);
-    }
+    for (; insertedUpTo < last; insertedUpTo += step) Insert(insertedUpTo);
+    if (insertedUpTo > last) insertedUpTo = last;
+  }
+
+  void Insert(size_t i) {
+    uint32_t four = Load32(i);
+    uint32_t hash = Hash(four);
+    uint32_t r = RowOf(hash);
+    uint8_t slot = (newest[r] - 1) & (LzRow::Entries - 1);
+    newest[r] = slot;
+    rows[r].tags[slot] = TagOf(hash);
+    rows[r].at[slot] = static_cast<int32_t>(i);
+    near[NearHash(four)] = static_cast<int32_t>(i);
   }
 
   // The entries of four's row whose tag matches, latest first: bit k
