@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int Span = 2048;  // positions a run may start tokens at
+constexpr int Span = 4096;  // positions a run may start tokens at
 constexpr uint32_t Unreached = std::numeric_limits<uint32_t>::max();
 // A symbol the last block did not use costs about as much as a rare one.
 constexpr uint8_t UnusedMainBits = 12;
