@@ -17,12 +17,20 @@ struct EngineHost {
   // "Ready to process ...?" when a member goes on in a volume that is not
   // there yet; answered like the overwrite question.
   unsigned (*AskNextVolume)(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  // One record of the install log, line end included.
-  void (*WriteLog)(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // One record of the install log, line end included. 1 when it is in the
+  // log; 0 when it could not be written (the host has said so and stopped
+  // the installation).
+  int (*WriteLog)(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // A member was reached: FilesDone has grown by one.
   void (*ReportProgress)(void);
   // 1 when the user asked for a break since the last look (the look takes it).
   int (*TakeUserBreak)(void);
+  // A file that the user chose to replace: the host may keep it until the
+  // run ends instead of the engine deleting it. 0 when it was moved out of
+  // the way; -1 when it is no file to keep (the engine deletes it as
+  // usual); 1 when keeping it failed and the host has said so; 2 when it
+  // could not be moved (the engine says so). nullptr: always deleted.
+  int (*KeepReplacedFile)(const char* name);
 };
 
 void SetEngineHost(const EngineHost* host);

@@ -1,4 +1,5 @@
 // The engine's entry and its member loop.
+#include <cerrno>
 #include <cstring>
 
 #include "ace/blockreader.h"
@@ -48,9 +49,9 @@ static int ExtractMember(void) {
     return EngineError ? MemberFailed : MemberNotWritten;
   }
   int sound = DecodeAndWrite(file);
+  errno = 0;
   if (fclose(file) != 0 && sound) {
-    Host->ShowError("%s", WriteErrorText);
-    EngineError = EngineWriteError;
+    ReportWriteError(errno);
     sound = 0;
   }
   if (!sound) RtRemove(OutputName);

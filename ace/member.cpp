@@ -1,5 +1,7 @@
 #include "ace/member.h"
 
+#include <cerrno>
+
 #include "ace/bitinput.h"
 #include "ace/blockreader.h"
 #include "ace/driver.h"
@@ -71,10 +73,7 @@ static int NextChunk(void) {
 
 int DecodeAndWrite(FILE* file) {
   for (int n; (n = NextChunk()) > 0;) {
-    if (fwrite(OutputBuffer, 1, (size_t)n, file) != (size_t)n) {
-      Host->ShowError("%s", WriteErrorText);
-      EngineError = EngineWriteError;
-    }
+    if (fwrite(OutputBuffer, 1, (size_t)n, file) != (size_t)n) ReportWriteError(errno);
   }
   return CrcMatches();
 }

@@ -2,7 +2,7 @@
 
 const char InvalidArchiveText[] = "\nInvalid archive file: %s\n";
 const char ReadErrorText[] = "\nRead error\n";
-const char WriteErrorText[] = "\nWrite error\n";
+const char WriteErrorText[] = "\nWrite error\n%s: %s\n";
 const char PasswordedText[] = "\nFound passworded file. Decryption not supported.\n";
 const char UnknownMethodText[] = "\nFile compressed with unknown method. Decompression not possible.\n";
 const char NoMemoryText[] = "\nNot enough memory or dictionary of archive too large.\n";

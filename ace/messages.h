@@ -4,7 +4,7 @@
 
 extern const char InvalidArchiveText[];      // %s: the archive's name
 extern const char ReadErrorText[];
-extern const char WriteErrorText[];
+extern const char WriteErrorText[];          // %s: the file, %s: the reason
 extern const char PasswordedText[];
 extern const char UnknownMethodText[];
 extern const char NoMemoryText[];

@@ -6,10 +6,14 @@
 #include "ace/engine.h"
 #include "ace/enginehost.h"
 #include "ace/messages.h"
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "platform/runtime.h"
 
 int OverwriteAllChosen;
+
+// The name of the file being written, for its write error.
+static const char* OpenOutputName = "";
 
 // The stream buffer of the file being written; one output file is open at
 // a time, and it is closed before the next is made.
@@ -59,20 +63,31 @@ static int IsPlainRelativePath(const char* name) {
   }
 }
 
+// Either separator makes a level, as the system takes both. The first level
+// that cannot be made ends the walk: the levels below it cannot be made
+// either, and one failure is one message.
 void MakeParentDirectories(const char* name) {
   char prefix[OutputNameSize];
   for (const char* p = name + 1; *p; p++) {
-    if (*p != '\\') continue;
+    if (!IsSeparator(*p)) continue;
     snprintf(prefix, sizeof prefix, "%.*s", (int)(p - name), name);
     if (!RtExists(prefix) && RtMkdir(prefix) != 0) {
       EngineError = EngineWriteError;
       Host->ShowError("%s", DirectoryErrorText);
+      return;
     }
   }
 }
 
+// A file the host keeps is gone from its name as a deleted one would be.
 int DeleteExisting(const char* name) {
-  if (RtRemove(name) == 0 || RtRmdir(name) == 0) return 0;
+  int kept = Host->KeepReplacedFile ? Host->KeepReplacedFile(name) : -1;
+  if (kept == 0) return 0;
+  if (kept == 1) {
+    EngineError = EngineWriteError;
+    return 1;
+  }
+  if (kept < 0 && (RtRemove(name) == 0 || RtRmdir(name) == 0)) return 0;
   Host->ShowError("%s", AccessDeniedText);
   return 1;
 }
@@ -119,15 +134,29 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
     return nullptr;
   }
   if (existed && !MayReplace(name)) return nullptr;
+  // The record goes first: a file that is made must be named in the log,
+  // while a record whose file never came is passed over by the removal.
+  if (!Host->WriteLog("<FileInst>,%s\\%s\r\n", InstallPath, name)) {
+    EngineError = EngineWriteError;
+    return nullptr;
+  }
   FILE* file = RtOpen(name, "wb");
   if (!file) {
     Host->ShowError("%s", CannotCreateFileText);
     return nullptr;
   }
+  OpenOutputName = name;
   // The decoder hands over less than 2 KB at a time; a larger stream buffer
   // spares a system call for every other chunk. Should it be refused, the
   // stream's own buffering stays.
   setvbuf(file, OutputStreamBuffer, _IOFBF, sizeof OutputStreamBuffer);
-  Host->WriteLog("<FileInst>,%s\\%s\r\n", InstallPath, name);
   return file;
+}
+
+void ReportWriteError(int error) {
+  char file[InstallPathSize + OutputNameSize + 1];
+  if (InstallPath[0]) snprintf(file, sizeof file, "%s\\%s", InstallPath, OpenOutputName);
+  else snprintf(file, sizeof file, "%s", OpenOutputName);
+  Host->ShowError(WriteErrorText, file, FailureReason(error));
+  EngineError = EngineWriteError;
 }

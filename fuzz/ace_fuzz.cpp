@@ -15,10 +15,10 @@ static int ShowError(const char*, ...) {
   return 1;
 }
 static unsigned Accept(const char*, ...) { return OverwriteYes; }
-static void WriteNoLog(const char*, ...) {}
+static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 static int NoBreak(void) { return 0; }
-static const EngineHost FuzzHost = {ShowError, Accept, Accept, WriteNoLog, ShowNoProgress, NoBreak};
+static const EngineHost FuzzHost = {ShowError, Accept, Accept, WriteNoLog, ShowNoProgress, NoBreak, nullptr};
 
 // Output goes nowhere; nothing is taken to exist, so no question is asked
 // and nothing on the host is touched.

@@ -13,9 +13,13 @@
 #define ERROR_INVALID_DRIVE 15
 #define ERROR_CURRENT_DIRECTORY 16
 #define ERROR_NOT_SAME_DEVICE 17
+#define ERROR_NO_MORE_FILES 18
 #define ERROR_NOT_READY 21
+#define ERROR_WRITE_FAULT 29
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_INVALID_HANDLE 6
 #define ERROR_BUFFER_OVERFLOW 111
+#define ERROR_DISK_FULL 112
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
 #define ERROR_FILENAME_EXCED_RANGE 206
@@ -26,6 +30,9 @@
 #define QSV_FOREGROUND_PROCESS 25
 
 #define FSIL_ALLOC 1
+
+// DosCopy options
+#define DCPY_EXISTING 0x0001  // replace a target that exists
 #define FERR_DISABLEHARDERR 0
 #define FERR_ENABLEHARDERR 1
 
@@ -51,3 +58,41 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size);
 APIRET DosError(ULONG flags);
 APIRET DosMove(PCSZ oldName, PCSZ newName);
 APIRET DosDelete(PCSZ name);
+// Copies a file; with DCPY_EXISTING an existing target is replaced, and a
+// reader of the target sees the old or the new contents, never a part.
+APIRET DosCopy(PCSZ source, PCSZ target, ULONG options);
+
+// Directory searches. A name pattern ('*' any run of characters, '?' one,
+// letter case ignored) in a directory; attributes say which entries besides
+// plain files are wanted. The emulated file systems list no "." and ".."
+// entries, and give no dates.
+typedef ULONG HDIR;
+#define HDIR_CREATE ((HDIR)0xFFFFFFFF)
+#define FIL_STANDARD 1
+#define FILE_NORMAL 0x0000
+#define FILE_READONLY 0x0001
+#define FILE_HIDDEN 0x0002
+#define FILE_SYSTEM 0x0004
+#define FILE_DIRECTORY 0x0010
+#define FILE_ARCHIVED 0x0020
+#define CCHMAXPATHCOMP 256
+
+typedef struct _FILEFINDBUF3 {
+  ULONG oNextEntryOffset;
+  USHORT fdateCreation, ftimeCreation;
+  USHORT fdateLastAccess, ftimeLastAccess;
+  USHORT fdateLastWrite, ftimeLastWrite;
+  ULONG cbFile;
+  ULONG cbFileAlloc;
+  ULONG attrFile;
+  BYTE cchName;
+  CHAR achName[CCHMAXPATHCOMP];
+} FILEFINDBUF3;
+
+// Starts a search (*hdir HDIR_CREATE) and gives its first entries, up to
+// *count of them (one FILEFINDBUF3 each); *count becomes how many were
+// given. ERROR_NO_MORE_FILES when nothing matches.
+APIRET DosFindFirst(PCSZ searched, HDIR* hdir, ULONG attributes, PVOID buffer, ULONG size, ULONG* count,
+                    ULONG level);
+APIRET DosFindNext(HDIR hdir, PVOID buffer, ULONG size, ULONG* count);
+APIRET DosFindClose(HDIR hdir);

@@ -41,3 +41,34 @@ int EmuHostPath(const char* os2Path, char* hostPath, unsigned size);
 // inside a field is written as \t, \n or \r; backslashes stand as they
 // are). The number of objects, or -1 when the store cannot be read.
 int EmuListObjects(FILE* out);
+
+// ---- Faults, for the suite --------------------------------------------------------
+// The kinds of call a fault plan counts: opening a stream, a write of a
+// stream's buffered bytes to its file, a flush to the disk (RtCommit), the
+// close of a stream, DosMove, DosCopy, a deletion (DosDelete, DosDeleteDir)
+// and DosCreateDir. Only calls on the emulated drives count, and only those
+// that get as far as asking the host (a deletion of a missing name does not).
+enum EmuCallKind {
+  EmuCallOpen,
+  EmuCallWrite,
+  EmuCallFlush,
+  EmuCallClose,
+  EmuCallMove,
+  EmuCallCopy,
+  EmuCallDelete,
+  EmuCallMakeDir,
+  EmuCallKinds
+};
+
+// Makes the nth call of a kind from now on (1: the next one) fail with the
+// errno value error, or, with error 0, ends the process there as a kill
+// would: nothing buffered is flushed and the call is not made. Counting
+// starts afresh; n 0 removes the plan. One plan at a time, for the whole
+// process. A process started with TARVEN_FAULT=KIND:N:ERROR (KIND one of
+// open, write, flush, close, move, copy, delete, mkdir; ERROR one of
+// ENOSPC, EIO, EACCES, kill) begins with that plan. When the fault is made
+// the transcript gets the line "fault KIND N ERROR".
+void EmuFailCall(EmuCallKind kind, unsigned n, int error);
+
+// The calls of a kind counted since the plan was set.
+unsigned EmuCallCount(EmuCallKind kind);

@@ -9,6 +9,14 @@
 // failure, with errno set. The running program's own file name (argv[0] as
 // the start-up passes it) also opens, read-only.
 FILE* RtOpen(const char* path, const char* mode);
+// Writes what the stream buffers to its file and has the system put the
+// file's data on the disk, so that a file that replaces another one is
+// complete when it does: 0 on success, -1 with errno set.
+int RtCommit(FILE* file);
+// Sets the length of the file under a writing stream (as DosSetFileSize
+// does), after writing what the stream buffers: 0 on success, -1 with
+// errno.
+int RtSetSize(FILE* file, long size);
 int RtRemove(const char* path);       // delete a file: 0 on success
 int RtRmdir(const char* path);        // remove an empty directory: 0 on success
 int RtMkdir(const char* path);        // make a directory: 0 on success

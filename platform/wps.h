@@ -8,3 +8,25 @@
 #define CO_UPDATEIFEXISTS 2
 
 HOBJECT WinCreateObject(PCSZ className, PCSZ title, PCSZ setup, PCSZ location, ULONG flags);
+
+// The handle of the object with that object id (such as "<SAMPLE>"), or
+// NULLHANDLE when there is none.
+HOBJECT WinQueryObject(PCSZ objectId);
+
+// Destroys the object; a folder is destroyed together with everything in it.
+// TRUE when the object existed and is gone.
+BOOL WinDestroyObject(HOBJECT object);
+
+// Not a shell call of its own but this layer's look into a folder: the
+// objects whose location is folder (an object id such as "<WP_DESKTOP>"),
+// oldest first. Fills up to max entries and returns how many objects the
+// folder holds, or -1 when the desktop cannot be read. An OS/2 build walks
+// the folder's contents through the shell.
+#define WPS_CLASSSIZE 32
+#define WPS_TITLESIZE 256
+typedef struct _WPSOBJECTINFO {
+  HOBJECT handle;
+  char className[WPS_CLASSSIZE];
+  char title[WPS_TITLESIZE];
+} WPSOBJECTINFO;
+LONG WpsQueryFolderContents(PCSZ folder, WPSOBJECTINFO* objects, ULONG max);

@@ -1,8 +1,10 @@
-// Reading CONFIG.SYS into ConfigLines and putting the new one in its place,
-// so that at every moment a complete CONFIG.SYS (or, for the instant of the
-// exchange, its backup and the new file) exists.
+// Reading CONFIG.SYS into ConfigLines and putting the new one in its place.
+// At every moment CONFIG.SYS is whole (the old contents or the new), and the
+// old contents are whole in CONFIG.SYS or in its backup CONFIG.NST.
+#include <cerrno>
 #include <cstring>
 
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -11,6 +13,7 @@
 
 std::vector<std::string> ConfigLines;
 std::string ConfigRecords;
+char ConfigFailure[ConfigFailureSize];
 
 namespace {
 
@@ -31,31 +34,57 @@ int ReadLines(FILE* file) {
   return !ferror(file);
 }
 
-// CONFIG.TMP beside CONFIG.SYS, on the same drive, so that moving it into
-// place is a rename.
+// CONFIG.TMP beside CONFIG.SYS, on the same drive.
 void TemporaryPath(char* path) {
   snprintf(path, PathSize, "%.*sTMP", (int)strlen(ConfigSysPath) - 3, ConfigSysPath);
 }
 
-int WriteLinesTo(const char* path) {
-  FILE* file = RtOpen(path, "wb");
-  if (!file) return 0;
-  int complete = 1;
-  for (const std::string& line : ConfigLines)
-    if (fwrite(line.data(), 1, line.size(), file) != line.size()) complete = 0;
-  if (fflush(file) != 0) complete = 0;
-  if (fclose(file) != 0) complete = 0;
-  return complete;
+int Fail(const char* what, const char* path, int error) {
+  snprintf(ConfigFailure, sizeof ConfigFailure, "%s%s%s (%s)", path, *path ? " " : "", what,
+           FailureReason(error));
+  return 0;
 }
 
-// The old file becomes the backup and the new one takes its name; a failed
-// step puts the old file back under its name.
-int ExchangeConfigFiles(const char* newPath) {
-  DosDelete(ConfigBackupPath);  // no backup yet is no error
-  if (DosMove(ConfigSysPath, ConfigBackupPath) != NO_ERROR) return 0;
-  if (DosMove(newPath, ConfigSysPath) == NO_ERROR) return 1;
-  DosMove(ConfigBackupPath, ConfigSysPath);
-  return 0;
+int ErrnoOf(APIRET rc) {
+  switch (rc) {
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_FAULT: return EIO;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    default: return EACCES;
+  }
+}
+
+// The new contents, on the disk before anything is replaced by them.
+int WriteLinesTo(const char* path) {
+  errno = 0;
+  FILE* file = RtOpen(path, "wb");
+  if (!file) return Fail("could not be created", path, errno);
+  int error = 0;
+  for (const std::string& line : ConfigLines)
+    if (!error && fwrite(line.data(), 1, line.size(), file) != line.size()) error = errno ? errno : EIO;
+  if (!error && RtCommit(file) != 0) error = errno ? errno : EIO;
+  if (fclose(file) != 0 && !error) error = errno ? errno : EIO;
+  return error ? Fail("could not be written", path, error) : 1;
+}
+
+// The old file is copied over the backup, the records of the change go to
+// the log, and only then does the new file replace the old one: a run
+// stopped at any point leaves the change either not made, or made and
+// logged. Each replacement is whole or not at all; when the last one fails
+// its records are taken back.
+int ReplaceConfigFile(const char* newPath) {
+  if (LogFailed) return Fail("could not be written", LogPath, LogFailureError);
+  if (APIRET rc = DosCopy(ConfigSysPath, ConfigBackupPath, DCPY_EXISTING))
+    return Fail("could not be written", ConfigBackupPath, ErrnoOf(rc));
+  long logged = LogLength();
+  if (!LogBytes(ConfigRecords.data(), ConfigRecords.size()))
+    return Fail("could not be written", LogPath, LogFailureError);
+  if (APIRET rc = DosCopy(newPath, ConfigSysPath, DCPY_EXISTING)) {
+    LogTakeBack(logged);  // the change was not made after all
+    return Fail("could not be replaced", ConfigSysPath, ErrnoOf(rc));
+  }
+  return 1;
 }
 
 }  // namespace
@@ -63,22 +92,28 @@ int ExchangeConfigFiles(const char* newPath) {
 int ReadConfigLines(void) {
   ConfigLines.clear();
   ConfigRecords.clear();
+  ConfigFailure[0] = 0;
+  errno = 0;
   FILE* file = RtOpen(ConfigSysPath, "rb");
-  if (!file) return 1;
+  if (!file) return Fail("could not be read", ConfigSysPath, errno), 1;
   int read = ReadLines(file);
+  int error = errno;
   fclose(file);
-  if (!read) ConfigLines.clear();
-  return read ? 0 : 1;
+  if (read) return 0;
+  ConfigLines.clear();
+  return Fail("could not be read", ConfigSysPath, error), 1;
 }
 
 int WriteConfigLines(void) {
-  char newPath[PathSize];
-  TemporaryPath(newPath);
-  int written = WriteLinesTo(newPath) && ExchangeConfigFiles(newPath);
-  if (written)
-    LogBytes(ConfigRecords.data(), ConfigRecords.size());
-  else
+  // Entries that change no line leave both files as they are: rewriting
+  // the backup would put the file of the run before out of reach.
+  int written = 1;
+  if (!ConfigRecords.empty()) {
+    char newPath[PathSize];
+    TemporaryPath(newPath);
+    written = WriteLinesTo(newPath) && ReplaceConfigFile(newPath);
     DosDelete(newPath);
+  }
   ConfigLines.clear();
   ConfigRecords.clear();
   return written ? 0 : 1;

@@ -38,7 +38,10 @@ void RecordRemovedLine(const std::string& line) {
 
 void RecordAddedLine(const std::string& line) { ConfigRecords += "<CSAddLine>," + line; }
 
+// A definition replaced by the very same line is no change: recording it
+// would make a second run rewrite the backup with the first run's file.
 void ReplaceLine(std::string& line, const std::string& replacement) {
+  if (line == replacement) return;
   RecordRemovedLine(line);
   line = replacement;
   RecordAddedLine(line);

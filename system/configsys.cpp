@@ -26,10 +26,10 @@ void ApplyPathVariables(const char* list) {
 
 }  // namespace
 
-void ApplyConfigEntries(void) {
+int ApplyConfigEntries(void) {
   // Without the old contents a new CONFIG.SYS would lose every line of it.
-  if (ReadConfigLines() != 0) return;
+  if (ReadConfigLines() != 0) return 0;
   if (InstallSettings.ConfigSetVariables[0]) ApplySetVariables(InstallSettings.ConfigSetVariables);
   if (InstallSettings.ConfigPathVariables[0]) ApplyPathVariables(InstallSettings.ConfigPathVariables);
-  WriteConfigLines();
+  return WriteConfigLines() == 0;
 }

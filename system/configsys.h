@@ -6,8 +6,14 @@
 
 // Reads CONFIG.SYS, applies ConfigSetVariables and then ConfigPathVariables,
 // logs every change and writes the new file, keeping the old one as
-// CONFIG.NST. A CONFIG.SYS that cannot be read is left alone, unlogged.
-void ApplyConfigEntries(void);
+// CONFIG.NST. 1 when done; 0 when CONFIG.SYS was left as it was, with the
+// reason in ConfigFailure. Entries that change no line touch no file.
+int ApplyConfigEntries(void);
+
+// Why the last update failed: the file and the reason, such as
+// "C:\CONFIG.NST could not be written (disk full)".
+#define ConfigFailureSize 256
+extern char ConfigFailure[ConfigFailureSize];
 
 // CONFIG.SYS in memory, one entry per line with its own line ending (when
 // it has one), so that lines not changed are written back byte for byte.
@@ -18,7 +24,8 @@ extern std::vector<std::string> ConfigLines;
 // log never tells of a change that a failed write did not make.
 extern std::string ConfigRecords;
 
-// 0 when CONFIG.SYS was read into ConfigLines, 1 when it could not be.
+// 0 when CONFIG.SYS was read into ConfigLines, 1 when it could not be (the
+// reason in ConfigFailure).
 int ReadConfigLines(void);
 
 // Adds SET name=value, or replaces the first definition of name when mode
@@ -29,8 +36,9 @@ void SetConfigVariable(const char* name, const char* value, int mode);
 // the statement when there is none.
 void ExtendConfigPath(const char* name, const char* value);
 
-// Writes ConfigLines to a temporary file beside CONFIG.SYS and, only when
-// that is complete, keeps the old CONFIG.SYS as CONFIG.NST and moves the new
-// one into place; then logs ConfigRecords. 0 on success; 1 with CONFIG.SYS
-// untouched and nothing logged on failure.
+// When ConfigRecords holds a change: writes ConfigLines to a temporary file
+// beside CONFIG.SYS and puts it on the disk, copies the old CONFIG.SYS over
+// CONFIG.NST, logs ConfigRecords and then replaces CONFIG.SYS by the new
+// file. 0 on success; 1 with CONFIG.SYS unchanged and the reason in
+// ConfigFailure and no records in the log on failure.
 int WriteConfigLines(void);

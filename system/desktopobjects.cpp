@@ -24,27 +24,32 @@ HOBJECT CreateObject(const char* className, const char* title, const std::string
   return WinCreateObject(className, title, setup.c_str(), location, CO_REPLACEIFEXISTS);
 }
 
+// Each object's record goes first, as the record stands whether or not the
+// object is made: an object is never there without its record, and none is
+// made once the log cannot take records.
 void CreateFolders(const char* list) {
   for (const SettingsGroup& f : SplitSettingsList(list, 5)) {
+    if (!LogRecord("<WPSFolderAdd>,%s,%s,%s,%s,%s\r\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+                   f[3].c_str(), f[4].c_str()))
+      return;
     CreateFolderObject(f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str());
-    LogRecord("<WPSFolderAdd>,%s,%s,%s,%s,%s\r\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
-              f[3].c_str(), f[4].c_str());
   }
 }
 
 void CreatePrograms(const char* list) {
   for (const SettingsGroup& p : SplitSettingsList(list, 6)) {
+    if (!LogRecord("<WPSProgramAdd>,%s,%s,%s,%s,%s,%s\r\n", p[0].c_str(), p[1].c_str(), p[2].c_str(),
+                   p[3].c_str(), p[4].c_str(), p[5].c_str()))
+      return;
     CreateProgramObject(p[0].c_str(), p[1].c_str(), p[2].c_str(), p[3].c_str(), p[4].c_str(),
                         p[5].c_str());
-    LogRecord("<WPSProgramAdd>,%s,%s,%s,%s,%s,%s\r\n", p[0].c_str(), p[1].c_str(), p[2].c_str(),
-              p[3].c_str(), p[4].c_str(), p[5].c_str());
   }
 }
 
 void CreateShadows(const char* list) {
   for (const SettingsGroup& s : SplitSettingsList(list, 3)) {
+    if (!LogRecord("<WPSShadowAdd>,%s,%s,%s\r\n", s[0].c_str(), s[1].c_str(), s[2].c_str())) return;
     CreateShadowObject(s[0].c_str(), s[1].c_str(), s[2].c_str());
-    LogRecord("<WPSShadowAdd>,%s,%s,%s\r\n", s[0].c_str(), s[1].c_str(), s[2].c_str());
   }
 }
 

@@ -1,11 +1,14 @@
 // Removal of the files of a stopped installation, as its install log section
 // lists them. Directories, desktop objects and CONFIG.SYS are left alone.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/installstate.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
+#include "system/keptfiles.h"
 
 namespace {
 
@@ -55,14 +58,25 @@ void RemoveRecordedFile(char* line) {
   WinSendMsg(WizardWindow, WM_USER, nullptr, nullptr);
 }
 
+// Kept copies of replaced files come back once the run's own files are
+// gone, so that the earlier installation stands as it was.
 void RemoveSectionFiles(FILE* log, char* line, long skipLines) {
   rewind(log);
   for (long i = 0; i < skipLines && ReadLogLine(log, line); ++i) {
   }
+  std::vector<std::string> kept;
   while (ReadLogLine(log, line)) {
-    if (strstr(line, "<FileInst>")) RemoveRecordedFile(line);
-    if (strstr(line, "<End>")) return;
+    // A last line without its line feed is a record that a failed write cut
+    // short: its name may be the beginning of another file's.
+    int cut = feof(log) && !strchr(line, '\n');
+    if (strstr(line, "<FileInst>") && !cut) RemoveRecordedFile(line);
+    if (strncmp(line, "<FileKept>,", 11) == 0 && !cut) {
+      StripLineEnding(line + 11);
+      kept.push_back(line + 11);
+    }
+    if (strstr(line, "<End>")) break;
   }
+  for (const std::string& path : kept) RestoreKeptFile(path);
 }
 
 }  // namespace

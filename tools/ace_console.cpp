@@ -95,7 +95,8 @@ static unsigned AskNextVolume(const char* format, ...) {
   return answer;
 }
 
-static void WriteNoLog(const char*, ...) {}
+static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 
-const EngineHost ConsoleHost = {ShowError, AskOverwrite, AskNextVolume, WriteNoLog, ShowNoProgress, TakeInterrupt};
+const EngineHost ConsoleHost = {ShowError,      AskOverwrite,  AskNextVolume, WriteNoLog,
+                                ShowNoProgress, TakeInterrupt, nullptr};

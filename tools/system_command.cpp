@@ -1,6 +1,11 @@
 // tarven system: make an emulated OS/2 system, map its drives to host
-// directories, and show its drives and desktop objects.
+// directories, show its drives, desktop objects and installed products,
+// uninstall a product, and put back the files that stopped installations
+// kept.
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,8 +13,12 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
+#include "system/keptfiles.h"
+#include "system/logsections.h"
+#include "system/uninstall.h"
 #include "tools/commands.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +31,10 @@ struct SystemOptions {
   std::string boot = "C";
   std::string letter;
   std::string hostDir;
+  std::string product;  // uninstall's PRODUCT
+  std::string version;
+  bool dryRun = false;
+  bool unfinished = false;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -117,6 +130,72 @@ void RunObjects(const SystemOptions& options) {
   if (EmuListObjects(stdout) < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
 }
 
+void PrintInstalled(const std::vector<LogSection>& sections) {
+  size_t productWidth = 7, versionWidth = 7;
+  for (const LogSection& section : sections) {
+    productWidth = std::max(productWidth, section.product.size());
+    versionWidth = std::max(versionWidth, section.version.size());
+  }
+  std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, "PRODUCT", (int)versionWidth, "VERSION", "STATE",
+              "DESTINATION");
+  for (const LogSection& section : sections) {
+    std::string destination = SectionDestination(section);
+    std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, section.product.c_str(), (int)versionWidth,
+                section.version.c_str(), SectionStateName(section.state),
+                destination.empty() ? "-" : destination.c_str());
+  }
+}
+
+void RunInstalled(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  UseBootDrivePaths();
+  std::vector<LogSection> sections;
+  if (!ReadLogSections(LogPath, sections))
+    Fail(std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
+  if (sections.empty()) {
+    std::printf("No installations in %s\n", LogPath);
+    return;
+  }
+  PrintInstalled(sections);
+}
+
+void PrintLine(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+void PrintComplaint(const char* line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tarven system uninstall: %s\n", line);
+}
+
+void RunUninstall(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  UninstallRequest request;
+  request.product = options.product;
+  request.version = options.version;
+  request.dryRun = options.dryRun;
+  request.unfinished = options.unfinished;
+  request.report = PrintLine;
+  request.complain = PrintComplaint;
+  if (UninstallProduct(request) != 0) throw CLI::RuntimeError(1);
+}
+
+// The files that installations replaced and kept: put back for runs that
+// were killed or stopped, deleted for runs that ended.
+void RunRestore(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  ULONG values[QSV_BOOT_DRIVE] = {};
+  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
+  LogPath[0] = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
+  int restored = SettleKeptFiles();
+  if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
+  std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");
+}
+
 }  // namespace
 
 void AddSystemCommand(CLI::App& app) {
@@ -142,4 +221,19 @@ void AddSystemCommand(CLI::App& app) {
 
   CLI::App* objects = system->add_subcommand("objects", "List the desktop objects");
   objects->callback([options] { RunObjects(*options); });
+
+  CLI::App* installed = system->add_subcommand("installed", "List the installations of the install log");
+  installed->callback([options] { RunInstalled(*options); });
+
+  CLI::App* uninstall = system->add_subcommand("uninstall", "Undo a product's last complete installation");
+  uninstall->add_option("PRODUCT", options->product, "Product name, as the install log has it")->required();
+  uninstall->add_option("--version", options->version, "Only an installation of this version");
+  uninstall->add_flag("--dry-run", options->dryRun, "List what would be done and change nothing");
+  uninstall->add_flag("--unfinished", options->unfinished,
+                      "Also undo an installation whose run did not finish (killed)");
+  uninstall->callback([options] { RunUninstall(*options); });
+
+  CLI::App* restore = system->add_subcommand(
+      "restore", "Put back the files that stopped or killed installations replaced, as the install log keeps them");
+  restore->callback([options] { RunRestore(*options); });
 }

@@ -3,12 +3,33 @@
 // the WM_USER post that moves the progress bar, and Ctrl+C.
 #include "wizard/installerhost.h"
 
+#include <cstdarg>
+
 #include "ace/userbreak.h"
 #include "core/installstate.h"
 #include "platform/pm.h"
 #include "system/installlog.h"
+#include "system/keptfiles.h"
 #include "wizard/errorbox.h"
+#include "wizard/logfailure.h"
 
 static void PostProgress(void) { WinPostMsg(WizardWindow, WM_USER, MPVOID, MPVOID); }
 
-const EngineHost InstallerHost = {ErrorBox, OverwritePrompt, OverwritePrompt, LogRecord, PostProgress, TakeInterrupt};
+// A record that cannot be written stops the installation with its box.
+static int WriteLogRecord(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int written = LogRecordV(format, args);
+  va_end(args);
+  if (!written) ReportLogFailure();
+  return written;
+}
+
+static int KeepFile(const char* name) {
+  int kept = KeepReplacedFile(name);
+  if (kept == 1) ReportLogFailure();
+  return kept;
+}
+
+const EngineHost InstallerHost = {ErrorBox,     OverwritePrompt, OverwritePrompt, WriteLogRecord,
+                                  PostProgress, TakeInterrupt,   KeepFile};

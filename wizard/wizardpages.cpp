@@ -10,8 +10,10 @@
 #include "system/configsys.h"
 #include "system/desktopobjects.h"
 #include "system/installlog.h"
+#include "system/keptfiles.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/logfailure.h"
 #include "wizard/pages.h"
 #include "wizard/worker.h"
 
@@ -88,11 +90,15 @@ static void EnterCopying(HWND wizard) {
   PostNext(wizard);
 }
 
-static void CloseInstallLog(const char* lastRecords) {
-  if (!LogFile) return;
-  LogRecord("%s", lastRecords);
-  fclose(LogFile);
-  LogFile = nullptr;
+#define ErrorStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
+
+// A CONFIG.SYS update that failed is told, with its reason; the run
+// otherwise ends as it would, so the stop is not requested.
+static void UpdateConfigSys(void) {
+  if (ApplyConfigEntries()) return;
+  char text[512];
+  snprintf(text, sizeof text, "CONFIG.SYS was left unchanged: %s!", ConfigFailure);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
 }
 
 static void AskClosingSteps(void) {
@@ -100,16 +106,20 @@ static void AskClosingSteps(void) {
   if ((*s.ProgramObjects || *s.FolderObjects || *s.ShadowObjects) &&
       AskYes("Do you wish to make WPS items on your desktop?"))
     CreateDesktopObjects();
+  ReportLogFailure();
   if ((*s.ConfigSetVariables || *s.ConfigPathVariables) &&
       AskYes("Do you wish to add the required entries to your CONFIG.SYS?"))
-    ApplyConfigEntries();
+    UpdateConfigSys();
 }
 
 static void OfferRemoval(HWND wizard) {
   // The removal pass deletes the files of the product's last log section;
   // when this run wrote no section, that would be an earlier installation.
-  if (!LogFile) return;
-  if (!AskYes("Do you wish to delete the files that were already copied?")) return;
+  if (!LogFile || !LogSectionStarted) return;
+  if (!AskYes("Do you wish to delete the files that were already copied?")) {
+    DeleteKeptFiles();
+    return;
+  }
   CloseInstallLog("<Removed>\r\n<End>\r\n");
   RemoveInstalledFiles();
   FilesDone = 0;
@@ -121,7 +131,10 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
-  if (InstallState == StateDone) AskClosingSteps();
+  if (InstallState == StateDone) {
+    DeleteKeptFiles();  // every file of the run is in place
+    AskClosingSteps();
+  }
   else OfferRemoval(wizard);
   PostNext(wizard);
 }
@@ -131,7 +144,7 @@ static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdNext, TRUE);
   WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
-  if (!LogClosed) CloseInstallLog("<End>\r\n");
+  if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
 }
 
 void EndWizard(HWND wizard) {

@@ -18,6 +18,7 @@
 #include "wizard/dialogs.h"
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
+#include "wizard/logfailure.h"
 
 #define WorkPathSize 2048
 #define StatusTextSize 512
@@ -34,35 +35,66 @@ static void FindBootDrive(void) {
   ConfigSysPath[0] = BootDrive;
 }
 
-static void OpenInstallLog(void) {
-  LogFile = RtOpen(LogPath, "ab");
-  if (LogFile) return;
+static void OpenLogOrEnd(void) {
+  if (OpenInstallLog()) return;
   ErrorBox("Log file \"%s\" open failed! Installation aborted!", LogPath);
   RtExit(1);
 }
 
+// Creates a directory and records it when this call made it. 0 when the
+// record could not be written.
+static int CreateRecordedDirectory(const char* path) {
+  if (DosCreateDir(path, nullptr) != NO_ERROR) return 1;
+  return LogRecord("<NewDir>,%s\r\n", path);
+}
+
 // Creates every missing level of InstallPath, outermost first, and records
-// each one this run made. The drive's root ("X:\") is never cut.
-static void CreateDestinationDirectories(void) {
+// each one this run made. The drive's root ("X:\") is never cut. 0 when a
+// record could not be written.
+static int CreateDestinationDirectories(void) {
   char work[WorkPathSize];
   snprintf(work, sizeof work, "%s", InstallPath);
   size_t length = strlen(work);
   for (size_t i = 3; i < length; ++i) {
     if (work[i] != '\\') continue;
     work[i] = '\0';
-    if (DosCreateDir(work, nullptr) == NO_ERROR) LogRecord("<NewDir>,%s\r\n", work);
+    int recorded = CreateRecordedDirectory(work);
     work[i] = '\\';
+    if (!recorded) return 0;
   }
-  if (DosCreateDir(InstallPath, nullptr) == NO_ERROR) LogRecord("<NewDir>,%s\r\n", InstallPath);
+  return CreateRecordedDirectory(InstallPath);
 }
 
 // From here on the engine creates every member relative to the current
 // directory, so the destination must be the current drive and directory.
-static void EnterDestination(void) {
+// 0 when it cannot be: a destination that is not a directory, or that
+// cannot be entered, would send every member to whatever directory is
+// current instead.
+static int EnterDestination(void) {
   if (InstallPath[0] >= 'a' && InstallPath[0] <= 'z') InstallPath[0] = static_cast<char>(InstallPath[0] - 'a' + 'A');
+  APIRET disk = NO_ERROR;
   if (strlen(InstallPath) >= 3 && InstallPath[1] == ':' && InstallPath[2] == '\\')
-    DosSetDefaultDisk(static_cast<ULONG>(InstallPath[0] - 0x40));
-  DosSetCurrentDir(InstallPath);
+    disk = DosSetDefaultDisk(static_cast<ULONG>(InstallPath[0] - 0x40));
+  return disk == NO_ERROR && RtIsDir(InstallPath) && DosSetCurrentDir(InstallPath) == NO_ERROR;
+}
+
+static void ReportUnusableDestination(void) {
+  const char* why = RtExists(InstallPath) && !RtIsDir(InstallPath) ? "a file of that name exists"
+                    : RtIsDir(InstallPath)                         ? "it cannot be made the current directory"
+                                                                   : "it could not be created";
+  ErrorBox("The destination \"%s\" cannot be used: %s! Installation aborted!", InstallPath, why);
+}
+
+// The header, the destination's directories and the destination itself;
+// 0, with the reason shown, when the installation cannot begin.
+static int PrepareDestination(void) {
+  if (!StartLogSection() || !CreateDestinationDirectories()) {
+    ReportLogFailure();
+    return 0;
+  }
+  if (EnterDestination()) return 1;
+  ReportUnusableDestination();
+  return 0;
 }
 
 static int CountSelectedPackages(void) {
@@ -85,6 +117,9 @@ static void InstallPackage(int package, int ordinal, int total) {
   }
   ResetEngine();
   ExtractArchive("Installer", ModeExtract);
+  // An archive that ends before the members its record counts was cut
+  // short: the files behind the cut would be missing without a word.
+  if (InstallState != StateAborted && FilesDone < ArchiveFileCount) ErrorBox(InvalidArchiveText, "Installer.ACE");
 }
 
 static void InstallSelectedPackages(void) {
@@ -116,11 +151,8 @@ void InstallWorker(void*) {
   int idle = StateIdle;
   InstallState.compare_exchange_strong(idle, StateRunning);
   FindBootDrive();
-  OpenInstallLog();
-  LogRecord("[%s]\r\n<Version>,%s\r\n<Start>\r\n", InstallSettings.ProductName, InstallSettings.ProductVersion);
-  CreateDestinationDirectories();
-  EnterDestination();
-  InstallSelectedPackages();
+  OpenLogOrEnd();
+  if (PrepareDestination()) InstallSelectedPackages();
   ReportOutcome();
   WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
   WinDestroyMsgQueue(queue);

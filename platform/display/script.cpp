@@ -131,10 +131,22 @@ Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows,
   return Done;
 }
 
+// One box at a time; the step is done when the program rests with none up.
+Outcome AnswerAny(const ScriptStep& step, const std::vector<PmWindowInfo>& windows, std::string* why) {
+  for (const PmWindowInfo& w : windows) {
+    if (w.kind != PmKindMessageBox) continue;
+    Carry(step);
+    if (PmInputAnswer(w.hwnd, step.answer) || PmInputAnswer(w.hwnd, MBID_OK)) return NotYet;
+    return *why = "the message box \"" + TranscriptEscape(w.text.c_str()) + "\" has no such button", Failed;
+  }
+  return Done;
+}
+
 Outcome Try(const ScriptStep& step, std::string* why) {
   std::vector<PmWindowInfo> windows;
   PmQueryWindows(&windows);
   if (step.verb == VerbAnswer) return Answer(step, windows, why);
+  if (step.verb == VerbAnswerAll) return AnswerAny(step, windows, why);
   const PmWindowInfo* dialog = TopDialog(windows, step.dialog);
   if (!dialog) return *why = "dialog " + std::to_string(step.dialog) + " did not appear", NotYet;
   if (step.verb == VerbClose) {
@@ -158,6 +170,8 @@ void Perform(const ScriptStep& step) {
       Outcome outcome = Try(step, &why);
       if (outcome == Done) break;
       if (outcome == Failed) Fail(step.line, why);
+      // Each box answered gives the next one the whole time to come.
+      if (step.verb == VerbAnswerAll) deadline = Clock::now() + Timeout;
     }
     if (Clock::now() > deadline) {
       char within[48];

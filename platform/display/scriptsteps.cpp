@@ -47,6 +47,7 @@ bool VerbOf(std::string word, ScriptStep* step) {
   static const struct { const char* name; ScriptVerb verb; } verbs[] = {
       {"press", VerbPress}, {"select", VerbSelect}, {"cursor", VerbCursor},
       {"type", VerbType},   {"close", VerbClose},   {"answer", VerbAnswer},
+      {"answer-all", VerbAnswerAll},
   };
   for (const auto& v : verbs)
     if (word == v.name) {
@@ -84,6 +85,12 @@ bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error
     std::string word;
     if (!(in >> word) || !AnswerOf(word, &step->answer)) return *error = "answer takes yes, no, ok or cancel", false;
     step->text = Trim(RestOf(in, step->source));
+    return true;
+  }
+  if (step->verb == VerbAnswerAll) {
+    std::string word;
+    if (!(in >> word) || (word != "yes" && word != "no")) return *error = "answer-all takes yes or no", false;
+    AnswerOf(word, &step->answer);
     return true;
   }
   if (!ReadNumber(in, &dialog)) return *error = "a dialog id is missing", false;

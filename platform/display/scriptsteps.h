@@ -12,6 +12,10 @@
 //   answer yes|no|ok|cancel [TEXT]
 //                        answer the message box that is up (with TEXT: the
 //                        one whose text contains TEXT)
+//   answer-all yes|no    answer every message box that comes up, until the
+//                        program rests with none: a question with the given
+//                        answer, any other box with OK (for runs whose
+//                        boxes cannot be foreseen, such as under faults)
 // A '!' after the verb (press! 256 258) acts as soon as the window is there,
 // without waiting for every window thread to come to rest.
 #pragma once
@@ -21,7 +25,7 @@
 
 #include "platform/os2types.h"
 
-enum ScriptVerb { VerbPress, VerbSelect, VerbCursor, VerbType, VerbClose, VerbAnswer };
+enum ScriptVerb { VerbPress, VerbSelect, VerbCursor, VerbType, VerbClose, VerbAnswer, VerbAnswerAll };
 
 struct ScriptStep {
   int line = 0;              // line number in the file, from 1

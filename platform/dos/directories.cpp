@@ -8,7 +8,9 @@
 #include "platform/dos/currentdir.h"
 #include "platform/dos/entrylookup.h"
 #include "platform/dos/pathresolve.h"
+#include "platform/machine/faultplan.h"
 #include "platform/machine/systemstate.h"
+#include "platform/runtime/errnofor.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
   if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
+  if (int error = emu::FaultAt(EmuCallMakeDir)) return emu::ApiretFor(error);
   if (mkdir(dir.host.c_str(), 0777) == 0) return NO_ERROR;
   return (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
 }
@@ -42,5 +45,6 @@ APIRET DosDeleteDir(PCSZ path) {
   if (!dir.exists) return ERROR_PATH_NOT_FOUND;
   if (dir.names.empty() || !dir.isDir) return ERROR_ACCESS_DENIED;
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
+  if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   return rmdir(dir.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
 }

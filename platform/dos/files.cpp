@@ -7,7 +7,9 @@
 
 #include "platform/dos.h"
 #include "platform/dos/pathresolve.h"
+#include "platform/machine/faultplan.h"
 #include "platform/machine/systemstate.h"
+#include "platform/runtime/errnofor.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ APIRET DosDelete(PCSZ name) {
   if (APIRET rc = emu::ResolvePath(name, file)) return rc;
   if (!file.exists) return MissingEntry(file);
   if (file.names.empty() || file.isDir) return ERROR_ACCESS_DENIED;
+  if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   return unlink(file.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
@@ -51,6 +54,7 @@ APIRET DosMove(PCSZ oldName, PCSZ newName) {
   if (!from.exists) return MissingEntry(from);
   if (from.drive != to.drive) return ERROR_NOT_SAME_DEVICE;
   if (from.names.empty() || to.names.empty()) return ERROR_ACCESS_DENIED;
+  if (int error = emu::FaultAt(EmuCallMove)) return emu::ApiretFor(error);
   if (to.exists) {
     if (to.host != from.host) return ERROR_ACCESS_DENIED;
     if (to.givenName == from.names.back()) return NO_ERROR;

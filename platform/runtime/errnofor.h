@@ -16,7 +16,20 @@ inline int ErrnoFor(APIRET rc) {
     case ERROR_INVALID_NAME: return EINVAL;
     case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
     case ERROR_CURRENT_DIRECTORY: return EBUSY;
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_FAULT: return EIO;
     default: return EACCES;
+  }
+}
+
+// The control program's result for a failed host call's errno.
+inline APIRET ApiretFor(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EIO: return ERROR_WRITE_FAULT;
+    case ENOENT: return ERROR_PATH_NOT_FOUND;
+    default: return ERROR_ACCESS_DENIED;
   }
 }
 

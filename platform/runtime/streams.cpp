@@ -4,8 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "platform/dos/pathresolve.h"
+#include "platform/machine/faultplan.h"
 #include "platform/runtime.h"
+#include "platform/runtime/countedstreams.h"
 #include "platform/runtime/errnofor.h"
 
 namespace {
@@ -38,5 +42,24 @@ FILE* RtOpen(const char* path, const char* mode) {
   if (APIRET rc = emu::ResolvePath(path, file)) return Refuse(emu::ErrnoFor(rc));
   if (file.names.empty() || file.isDir) return Refuse(EISDIR);
   if (!file.parentIsDir || (mode[0] == 'r' && !file.exists)) return Refuse(ENOENT);
+  if (int error = emu::FaultAt(EmuCallOpen)) return Refuse(error);
+  if (emu::FaultPlanSet()) return emu::OpenCountedStream(file.host.c_str(), mode);
   return std::fopen(file.host.c_str(), mode);
+}
+
+int RtSetSize(FILE* file, long size) {
+  if (!file || size < 0) return -1;
+  std::fflush(file);  // what it could not write is cut off with the rest
+  int fd = emu::StreamDescriptor(file);
+  return fd >= 0 && ftruncate(fd, size) == 0 ? 0 : -1;
+}
+
+int RtCommit(FILE* file) {
+  if (!file || std::fflush(file) != 0) return -1;
+  if (int error = emu::FaultAt(EmuCallFlush)) {
+    errno = error;
+    return -1;
+  }
+  int fd = emu::StreamDescriptor(file);
+  return fd >= 0 && fsync(fd) == 0 ? 0 : -1;
 }

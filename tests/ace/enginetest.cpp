@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,10 @@ void EngineTest::SetUp() {
   ResetFakes();
   char pattern[] = "/tmp/test_ace.XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
-  Dir = pattern;
+  Root = pattern;
+  FakeRoot = Root;
+  Dir = Root + "/stage/dest";
+  std::filesystem::create_directories(Dir);
   Home = std::filesystem::current_path().string();
   std::filesystem::current_path(Dir);
   InstallState = StateRunning;
@@ -31,7 +35,16 @@ void EngineTest::TearDown() {
   if (SelfFile) fclose(SelfFile);
   SelfFile = nullptr;
   std::filesystem::current_path(Home);
-  std::filesystem::remove_all(Dir);
+  std::filesystem::remove_all(Root);
+  FakeRoot = "/nonexistent";
+}
+
+std::vector<std::string> FilesBelow(const std::string& dir) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (!entry.is_directory()) files.push_back(std::filesystem::relative(entry.path(), dir).string());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 void EngineTest::Run(const std::string& archive, int mode, const std::string& prefix) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class EngineTest : public testing::Test {
  protected:
@@ -13,13 +14,16 @@ class EngineTest : public testing::Test {
   // Puts the bytes behind `prefix` in a file of their own, shows them through
   // the archive window and runs the engine as the worker does for a package.
   void Run(const std::string& archive, int mode = 2, const std::string& prefix = "");
-  std::string Dir;
+  std::string Root;  // the test's own directory: everything the test makes is below it
+  std::string Dir;   // Root/stage/dest, the current directory: ".." twice stays inside Root
   std::string Home;
 };
 
 std::string ReadHostFile(const std::string& path);
 void WriteHostFile(const std::string& path, const std::string& bytes);
 bool HostExists(const std::string& path);
+// Every file below dir (not directories), relative to it, sorted.
+std::vector<std::string> FilesBelow(const std::string& dir);
 std::string FixturePath(const std::string& name);
 // Equal bytes, or where the first difference lies (without printing megabytes).
 testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);

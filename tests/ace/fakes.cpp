@@ -15,6 +15,11 @@ std::vector<std::string> FakeMessages;
 std::vector<std::string> FakeQuestions;
 std::deque<unsigned> FakeAnswers;
 std::string FakeLog;
+int FakeLogFails;
+std::string FakeRoot = "/nonexistent";
+int FakeWriteError;
+std::function<int(const char*)> FakeKeep;
+int FakeCloseError;
 int FakePosts;
 std::function<void(int)> FakeOnPost;
 
@@ -23,6 +28,10 @@ void ResetFakes(void) {
   FakeQuestions.clear();
   FakeAnswers.clear();
   FakeLog.clear();
+  FakeLogFails = 0;
+  FakeWriteError = 0;
+  FakeKeep = nullptr;
+  FakeCloseError = 0;
   FakePosts = 0;
   FakeOnPost = nullptr;
 }
@@ -58,11 +67,16 @@ static unsigned Ask(const char* format, ...) {
   return answer;
 }
 
-static void WriteLog(const char* format, ...) {
+static int WriteLog(const char* format, ...) {
+  if (FakeLogFails) {
+    ShowError("log full");
+    return 0;
+  }
   va_list args;
   va_start(args, format);
   FakeLog += Format(format, args);
   va_end(args);
+  return 1;
 }
 
 static void ReportProgress(void) {
@@ -70,17 +84,46 @@ static void ReportProgress(void) {
   if (FakeOnPost) FakeOnPost(FakePosts);
 }
 
-static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt};
+static int Keep(const char* name) { return FakeKeep ? FakeKeep(name) : -1; }
+
+static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt, Keep};
 [[maybe_unused]] static const int HostHandedOver = (SetEngineHost(&FakeHost), 1);
 
+// Names that the engine should never use (from the root, or with a drive)
+// still land below FakeRoot, so that a regression cannot write outside the
+// test's own directory.
 static std::string HostPath(const char* path) {
   std::string host(path);
   for (char& c : host)
     if (c == '\\') c = '/';
+  if (host.size() >= 2 && host[1] == ':') host = "/drive-" + host.substr(0, 1) + "/" + host.substr(2);
+  if (!host.empty() && host[0] == '/') host = FakeRoot + host;
   return host;
 }
 
-FILE* RtOpen(const char* path, const char* mode) { return fopen(HostPath(path).c_str(), mode); }
+// A file written through a stream whose writes or whose close fail as the
+// fakes say, after the bytes that did go out reached the file.
+static ssize_t FailingWrite(void* cookie, const char* bytes, size_t size) {
+  if (FakeWriteError) {
+    errno = FakeWriteError;
+    return 0;
+  }
+  return (ssize_t)fwrite(bytes, 1, size, static_cast<FILE*>(cookie));
+}
+
+static int FailingClose(void* cookie) {
+  fclose(static_cast<FILE*>(cookie));
+  if (!FakeCloseError) return 0;
+  errno = FakeCloseError;
+  return -1;
+}
+
+FILE* RtOpen(const char* path, const char* mode) {
+  FILE* file = fopen(HostPath(path).c_str(), mode);
+  if (!file || mode[0] != 'w' || (!FakeWriteError && !FakeCloseError)) return file;
+  setvbuf(file, nullptr, _IONBF, 0);
+  return fopencookie(file, mode, {nullptr, FailingWrite, nullptr, FailingClose});
+}
 int RtRemove(const char* path) { return unlink(HostPath(path).c_str()); }
 int RtRmdir(const char* path) { return rmdir(HostPath(path).c_str()); }
 int RtMkdir(const char* path) { return mkdir(HostPath(path).c_str(), 0755); }

@@ -13,6 +13,11 @@ extern std::vector<std::string> FakeMessages;    // error texts, in order
 extern std::vector<std::string> FakeQuestions;   // both questions' texts, in order
 extern std::deque<unsigned> FakeAnswers;         // answers to give; No when empty
 extern std::string FakeLog;                      // the log records
+extern int FakeLogFails;
+extern std::string FakeRoot;                     // where absolute and drive names land
+extern int FakeWriteError;                       // errno with which output files refuse their bytes
+extern int FakeCloseError;                       // errno with which closing an output file fails
+extern std::function<int(const char*)> FakeKeep; // the host's keeping of replaced files; none: -1                         // records are refused, with the message "log full"
 extern int FakePosts;                            // progress reports
 extern std::function<void(int post)> FakeOnPost; // runs inside each progress report
 

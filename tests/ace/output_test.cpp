@@ -1,6 +1,7 @@
 // Output names, directories, replacing existing files and the log records.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "ace/engine.h"
@@ -35,7 +36,9 @@ TEST_F(Output, APrefixThatIsAFileStopsTheMember) {
   WriteHostFile("doc", "not a directory");
   Run(MainHeader(0x1000) + StoredMember("doc\\readme.txt", "text"));
   EXPECT_EQ(FakeMessages, std::vector<std::string>{CannotCreateFile});
-  EXPECT_EQ(FakeLog, "");
+  // The record came before the file, which never did; a removal passes
+  // over a listed file that is not there.
+  EXPECT_EQ(FakeLog, "<FileInst>,C:\\APPS\\doc\\readme.txt\r\n");
 }
 
 TEST_F(Output, ReplacingANonEmptyDirectoryIsRefused) {
@@ -79,16 +82,17 @@ TEST_F(Output, NamesOutsideTheDestinationAreRefused) {
     EXPECT_EQ(FakeMessages, (std::vector<std::string>{CannotCreateFile, CannotCreateDirectory})) << name;
     EXPECT_EQ(FakeLog, "") << name;
   }
-  EXPECT_FALSE(HostExists("../up.txt"));
-  EXPECT_FALSE(HostExists("/root.txt"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 0);
+  // Nothing anywhere in the test's directory: not beside the destination,
+  // not above it, not where a name from the root or a drive would land.
+  EXPECT_EQ(FilesBelow(Root), std::vector<std::string>{});
 }
 
 TEST_F(Output, NamesThatStayInsideAreUsedWhole) {
   const std::string longest = std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\" + std::string(109, 'c');
   ASSERT_EQ(longest.size(), 511u);
-  const std::string names[] = {longest, "dots..in.name", "a\\.\\b.txt", "...", "sub/slash.txt"};
-  std::filesystem::create_directory("sub");
+  // Parents named with '/' are made as those named with '\\' are.
+  const std::string names[] = {longest, "dots..in.name", "a\\.\\b.txt", "...", "sub/slash.txt",
+                               "mixed/deeper\\both.txt"};
   std::string archive = MainHeader(0x1000);
   for (const std::string& name : names) archive += StoredMember(name, "bytes of " + name.substr(0, 8));
   Run(archive);
@@ -99,6 +103,79 @@ TEST_F(Output, NamesThatStayInsideAreUsedWhole) {
   EXPECT_EQ(ReadHostFile(hostLongest), "bytes of aaaaaaaa");
   EXPECT_EQ(ReadHostFile("a/b.txt"), "bytes of a\\.\\b.tx");
   EXPECT_EQ(ReadHostFile("sub/slash.txt"), "bytes of sub/slas");
+  EXPECT_EQ(ReadHostFile("mixed/deeper/both.txt"), "bytes of mixed/de");
+}
+
+// What the host makes of a file to be replaced decides what the engine does.
+TEST_F(Output, HostKeepsReplacedFiles) {
+  struct Case {
+    const char* what;
+    int kept;
+    std::vector<std::string> messages;
+    const char* left;  // the name's contents afterwards
+  } cases[] = {
+      {"kept", 0, {}, "new"},
+      {"no file to keep: deleted", -1, {}, "new"},
+      {"keeping failed and said so", 1, {}, "old"},
+      {"could not be moved", 2, {"\n    Could not delete file or directory. Access denied.\n"}, "old"},
+  };
+  for (const Case& c : cases) {
+    ResetFakes();
+    InstallState = StateRunning;
+    WriteHostFile("same.txt", "old");
+    FakeAnswers = {OverwriteYes};
+    FakeKeep = [&](const char* name) {
+      if (c.kept == 0) std::filesystem::rename(name, "same.txt.kept");
+      return c.kept;
+    };
+    Run(MainHeader(0x1000) + StoredMember("same.txt", "new"));
+    EXPECT_EQ(FakeMessages, c.messages) << c.what;
+    EXPECT_EQ(ReadHostFile("same.txt"), c.left) << c.what;
+  }
+  EXPECT_EQ(ReadHostFile("same.txt.kept"), "old");
+}
+
+// A level below a file cannot be made, nor can any level below it: one
+// failure, one message.
+TEST_F(Output, OneMessageForTheFirstLevelThatCannotBeMade) {
+  WriteHostFile("file", "a file");
+  Run(MainHeader(0x1000) + StoredMember("file\\a\\b\\c.txt", "x"));
+  EXPECT_EQ(FakeMessages, std::vector<std::string>{"\n    Error while creating directory.\n"});
+}
+
+// The record comes before the file: when the log refuses it, no file is made.
+TEST_F(Output, NoFileWithoutItsRecord) {
+  FakeLogFails = 1;
+  Run(MainHeader(0x1000) + StoredMember("a.txt", "x") + StoredMember("b.txt", "y"));
+  EXPECT_EQ(FakeMessages, std::vector<std::string>{"log full"});
+  EXPECT_EQ(FilesBelow(Root), std::vector<std::string>{});
+}
+
+// A member whose bytes do not all reach the disk does not stay there as if
+// it were good; the message names the file and the reason, and the
+// installation stops.
+TEST_F(Output, AFileThatCannotBeWrittenWhollyIsDeleted) {
+  struct Case {
+    const char* what;
+    int writeError;
+    int closeError;
+    size_t size;
+    const char* message;
+  } cases[] = {
+      {"a write fails", ENOSPC, 0, 200000, "\nWrite error\nC:\\APPS\\doc\\big.bin: disk full\n"},
+      {"the last bytes fail at the close", EIO, 0, 10, "\nWrite error\nC:\\APPS\\doc\\big.bin: device error\n"},
+      {"the close fails", 0, EACCES, 10, "\nWrite error\nC:\\APPS\\doc\\big.bin: access denied\n"},
+  };
+  for (const Case& c : cases) {
+    ResetFakes();
+    InstallState = StateRunning;
+    FakeWriteError = c.writeError;
+    FakeCloseError = c.closeError;
+    Run(MainHeader(0x1000) + StoredMember("doc\\big.bin", std::string(c.size, 'b')) + StoredMember("after", "x"));
+    EXPECT_EQ(FakeMessages, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_FALSE(HostExists("doc/big.bin")) << c.what;
+    EXPECT_FALSE(HostExists("after")) << c.what;
+  }
 }
 
 // A zero byte inside a stored name ends the name.

@@ -28,10 +28,10 @@ static int ShowError(const char* format, ...) {
 }
 
 static unsigned Decline(const char*, ...) { return OverwriteNo; }
-static void WriteNoLog(const char*, ...) {}
+static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 static int NoBreak(void) { return 0; }
-static const EngineHost StageHost = {ShowError, Decline, Decline, WriteNoLog, ShowNoProgress, NoBreak};
+static const EngineHost StageHost = {ShowError, Decline, Decline, WriteNoLog, ShowNoProgress, NoBreak, nullptr};
 
 // Test mode writes nothing; any attempt is refused.
 FILE* RtOpen(const char*, const char*) { return nullptr; }

@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,13 +82,16 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   WriteHostFile(root / "script.txt", script);
   fs::path transcript = root / "transcript.txt";
   fs::remove(transcript);
-  std::string command = "env TARVEN_SYSTEM=" + Quoted(system) + " TARVEN_DISPLAY=script:" +
+  std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_SYSTEM=" + Quoted(system) +
+                        " TARVEN_DISPLAY=script:" +
                         Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" + Quoted(transcript) +
                         " timeout 120 " + Quoted(installer) + " </dev/null >" + Quoted(root / "output.txt") +
                         " 2>&1";
   int status = std::system(command.c_str());
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // timeout(1) passes on the signal that ended the program as 128 + signal.
+  result.killed = result.exitCode == 128 + SIGKILL;
   result.transcript = ReadHostFile(transcript);
   EmuUseSystem(system.c_str());  // forget what this process cached of the system
   return result;
@@ -144,4 +149,20 @@ int Occurrences(const std::string& haystack, const std::string& text) {
   int count = 0;
   for (size_t at = haystack.find(text); at != std::string::npos; at = haystack.find(text, at + text.size())) ++count;
   return count;
+}
+
+int SweepFailurePoints(const std::function<std::string(const FailurePoint&)>& run) {
+  const char* const kinds[] = {"open", "write", "flush", "close", "move", "copy", "delete", "mkdir"};
+  const char* const errors[] = {"kill", "ENOSPC", "EIO"};
+  int faultsMade = 0;
+  for (const char* error : errors)
+    for (const char* kind : kinds)
+      for (int n = 1;; ++n) {
+        std::string at = std::string(kind) + " " + std::to_string(n) + " ";
+        std::string transcript = run({std::string(kind) + ":" + std::to_string(n) + ":" + error,
+                                      std::string(error) == "kill"});
+        if (transcript.find("fault " + at) == std::string::npos) break;
+        ++faultsMade;
+      }
+  return faultsMade;
 }

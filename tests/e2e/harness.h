@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ std::vector<std::string> Steps(std::vector<std::string> first, const std::vector
 
 struct RunResult {
   int exitCode = -1;
+  bool killed = false;  // ended as by a kill
   std::string transcript;
 };
 
@@ -52,7 +54,19 @@ class InstallerTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::filesystem::path system;
+  std::string faultPlan;  // TARVEN_FAULT for the runs, "" for none
 };
+
+// Every failure point, for a sweep: with each error (a kill, ENOSPC, EIO)
+// and each kind of call, the first, second, ... call of that kind, for as
+// long as the run meets its fault. run sets up and makes the run for plan
+// (a TARVEN_FAULT value) and gives back its transcript. The number of faults
+// made.
+struct FailurePoint {
+  std::string plan;
+  bool kill;
+};
+int SweepFailurePoints(const std::function<std::string(const FailurePoint&)>& run);
 
 inline const char* const LogFilePath = "C:\\OS2\\INSTALL\\TARVIX.LOG";
 

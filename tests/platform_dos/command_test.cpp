@@ -63,6 +63,28 @@ TEST_F(SystemCommand, InitThenDrivesShowsTheBootDrive) {
   EXPECT_NE(drives.output.find("(boot drive)"), std::string::npos) << drives.output;
 }
 
+// A killed run left a kept copy: restore puts it back, once.
+TEST_F(SystemCommand, RestorePutsBackWhatAKilledRunKept) {
+  ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
+  fs::path c = fs::path(system) / "drives" / "c";
+  WriteHostFile(c / "APP" / "a.txt", "new");
+  WriteHostFile(c / "APP" / "a.txt~KEPT", "old");
+  WriteHostFile(c / "OS2" / "INSTALL" / "TARVIX.LOG",
+                "[Sample]\r\n<Version>,2.0\r\n<Start>\r\n<FileKept>,C:\\APP\\a.txt\r\n<FileInst>,C:\\APP\\a.txt\r\n");
+  ToolRun restore = RunTool({"system", "--system", system, "restore"});
+  ASSERT_EQ(restore.status, 0) << restore.output;
+  EXPECT_EQ(restore.output, "1 file put back\n");
+  EXPECT_EQ(ReadHostFile(c / "APP" / "a.txt"), "old");
+  EXPECT_FALSE(fs::exists(c / "APP" / "a.txt~KEPT"));
+  EXPECT_EQ(RunTool({"system", "--system", system, "restore"}).output, "0 files put back\n");
+
+  fs::remove(c / "OS2" / "INSTALL" / "TARVIX.LOG");
+  ToolRun noLog = RunTool({"system", "--system", system, "restore"});
+  EXPECT_EQ(noLog.status, 1);
+  EXPECT_NE(noLog.output.find("cannot read the install log C:\\OS2\\INSTALL\\TARVIX.LOG"), std::string::npos)
+      << noLog.output;
+}
+
 TEST_F(SystemCommand, InitKeepsAnExistingConfigSys) {
   ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
   fs::path config = fs::path(system) / "drives" / "c" / "CONFIG.SYS";
@@ -119,6 +141,37 @@ TEST_F(SystemCommand, BadInputGivesAClearError) {
   }
   EXPECT_TRUE(fs::is_directory(fs::path(system) / "drives" / "c"));
   EXPECT_FALSE(fs::exists(base + "/other"));
+}
+
+TEST_F(SystemCommand, InstalledListsEveryInstallationWithItsState) {
+  ASSERT_EQ(RunTool({"system", "init", system, "--boot", "e"}).status, 0);
+  fs::path log = fs::path(system) / "drives" / "e" / "OS2" / "INSTALL" / "TARVIX.LOG";
+  ToolRun none = RunTool({"system", "--system", system, "installed"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.output, "No installations in E:\\OS2\\INSTALL\\TARVIX.LOG\n");
+
+  WriteHostFile(log,
+                "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n<FileInst>,E:\\APPS\\SAMPLE\\a.exe\r\n<End>\r\n"
+                "[Sample]\r\n<Version>,1.0\r\n<Uninstall>\r\n<Uninstalled>\r\n<End>\r\n"
+                "[A Longer Name]\r\n<Version>,2.0 beta\r\n<Start>\r\n<FileInst>,E:\\L\\x\r\n<Removed>\r\n<End>\r\n"
+                "[Tool]\r\n<Version>,3\r\n<Start>\r\n<End>\r\n"
+                "[Sample]\r\n<Version>,1.1\r\n<Start>\r\n<FileInst>,E:\\APPS\\SAMPLE\\doc\\b.txt\r\n"
+                "<FileInst>,E:\\APPS\\SAMPLE\\a.exe\r\n");
+  ToolRun listed = RunTool({"system", "--system", system, "installed"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.output,
+            "PRODUCT        VERSION   STATE        DESTINATION\n"
+            "Sample         1.0       uninstalled  E:\\APPS\\SAMPLE\n"
+            "A Longer Name  2.0 beta  removed      E:\\L\n"
+            "Tool           3         complete     -\n"
+            "Sample         1.1       stopped      E:\\APPS\\SAMPLE\n");
+
+  fs::remove(log);
+  fs::create_directory(log);
+  ToolRun unreadable = RunTool({"system", "--system", system, "installed"});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.output.find("cannot read the install log E:\\OS2\\INSTALL\\TARVIX.LOG"), std::string::npos)
+      << unreadable.output;
 }
 
 }  // namespace

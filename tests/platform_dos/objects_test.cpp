@@ -114,4 +114,29 @@ TEST(ObjectStore, ObjectIdIsReadFromTheSetupString) {
   for (const Case& c : cases) EXPECT_EQ(emu::ObjectIdOf(c.setup), c.id) << c.setup;
 }
 
+TEST_F(Objects, DestroyingByHandleFoundByObjectId) {
+  HOBJECT folder = WinCreateObject("WPFolder", "Sample", "OBJECTID=<SAMPLE>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
+  WinCreateObject("WPFolder", "Inner", "OBJECTID=<INNER>", "<SAMPLE>", CO_REPLACEIFEXISTS);
+  WinCreateObject("WPShadow", "Deep", "SHADOWID=C:\\x", "<INNER>", CO_REPLACEIFEXISTS);
+  HOBJECT other = WinCreateObject("WPProgram", "Other", "OBJECTID=<OTHER>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
+  EXPECT_EQ(WinQueryObject("<sample>"), folder);
+  EXPECT_EQ(WinQueryObject("<NO_SUCH>"), NULLHANDLE);
+  EXPECT_EQ(WinQueryObject(""), NULLHANDLE);
+
+  WPSOBJECTINFO listed[1];
+  EXPECT_EQ(WpsQueryFolderContents("<WP_DESKTOP>", listed, 1), 2);  // counts beyond what it fills
+  EXPECT_EQ(listed[0].handle, folder);
+  EXPECT_STREQ(listed[0].className, "WPFolder");
+  EXPECT_STREQ(listed[0].title, "Sample");
+
+  // A folder goes with everything in it, folders in it included.
+  EXPECT_EQ(WinDestroyObject(folder), TRUE);
+  std::vector<emu::DesktopObject> objects = Stored();
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0].handle, other);
+  EXPECT_EQ(WinDestroyObject(folder), FALSE);
+  EXPECT_EQ(WinDestroyObject(NULLHANDLE), FALSE);
+  EXPECT_EQ(WpsQueryFolderContents("<SAMPLE>", listed, 1), 0);
+}
+
 }  // namespace

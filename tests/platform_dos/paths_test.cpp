@@ -1,5 +1,6 @@
 // Drives and OS/2 paths: resolution, confinement, current drive and
 // directory, and the return codes of the directory and file calls.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,7 +35,9 @@ TEST_F(Paths, ResolveIgnoringCaseAndKeepTheCaseOfNewNames) {
       {"C:\\apps\\sample\\New File.Txt", "Apps/Sample/New File.Txt"},
       {"C:\\NewDir\\Deeper", "NewDir/Deeper"},
       {"C:\\apps\\.\\..\\APPS\\sample", "Apps/Sample"},
+      {"C:\\..\\apps", "Apps"},  // '..' at the root once, twice and three times
       {"C:\\..\\..\\apps", "Apps"},
+      {"C:\\..\\..\\..\\apps", "Apps"},
       {"C:\\apps\\sample\\..\\..\\..\\..\\x", "x"},
   };
   for (const Case& c : cases) EXPECT_EQ(HostPathOf(c.os2Path), C(c.hostBelowC)) << c.os2Path;
@@ -59,6 +62,62 @@ TEST_F(Paths, ForbiddenCharactersAreRefusedEverywhere) {
   }
 }
 
+// The names a search finds in turn, "/" after a directory; the return code
+// of the first call that gave none.
+std::string Found(const char* pattern, ULONG attributes, APIRET* end) {
+  HDIR search = HDIR_CREATE;
+  FILEFINDBUF3 found[2];
+  ULONG count = 2;
+  std::vector<std::string> names;
+  APIRET rc = DosFindFirst(pattern, &search, attributes, found, sizeof found, &count, FIL_STANDARD);
+  while (rc == NO_ERROR) {
+    for (ULONG i = 0; i < count; ++i)
+      names.push_back(std::string(found[i].achName, found[i].cchName) +
+                      (found[i].attrFile & FILE_DIRECTORY ? "/" : ""));
+    count = 2;
+    rc = DosFindNext(search, found, sizeof found, &count);
+  }
+  *end = rc;
+  if (search != HDIR_CREATE) {
+    EXPECT_EQ(DosFindClose(search), (APIRET)NO_ERROR);
+  }
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names) joined += name + " ";
+  return joined;
+}
+
+TEST_F(Paths, SearchesListMatchingEntriesIgnoringCase) {
+  WriteHostFile(Drive('C') / "Apps" / "Sample" / "Doc" / "a.txt", "a");
+  WriteHostFile(Drive('C') / "Apps" / "Sample" / "b.TXT", "b");
+  struct Case {
+    const char* pattern;
+    ULONG attributes;
+    const char* found;
+    APIRET end;
+  } cases[] = {
+      {"C:\\apps\\sample\\*", FILE_DIRECTORY, "Doc/ ReadMe.txt b.TXT ", ERROR_NO_MORE_FILES},
+      {"C:\\apps\\sample\\*", FILE_NORMAL, "ReadMe.txt b.TXT ", ERROR_NO_MORE_FILES},
+      {"c:/APPS/SAMPLE/*.txt", FILE_NORMAL, "ReadMe.txt b.TXT ", ERROR_NO_MORE_FILES},
+      {"C:\\apps\\sample\\?.txt", FILE_NORMAL, "b.TXT ", ERROR_NO_MORE_FILES},
+      {"C:\\apps\\sample\\none*", FILE_DIRECTORY, "", ERROR_NO_MORE_FILES},
+      {"C:\\*", FILE_DIRECTORY, "Apps/ CONFIG.SYS OS2/ ", ERROR_NO_MORE_FILES},
+      {"C:\\nowhere\\*", FILE_DIRECTORY, "", ERROR_PATH_NOT_FOUND},
+      {"C:\\apps\\sample\\readme.txt\\*", FILE_DIRECTORY, "", ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    APIRET end = 0;
+    EXPECT_EQ(Found(c.pattern, c.attributes, &end), c.found) << c.pattern;
+    EXPECT_EQ(end, c.end) << c.pattern;
+  }
+  HDIR search = HDIR_CREATE;
+  FILEFINDBUF3 found;
+  ULONG count = 1;
+  EXPECT_EQ(DosFindNext(12345, &found, sizeof found, &count), (APIRET)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosFindFirst("C:\\*", &search, 0, &found, sizeof found - 1, &count, FIL_STANDARD),
+            (APIRET)ERROR_BUFFER_OVERFLOW);
+}
+
 TEST_F(Paths, TooLongPathsAndNamesAreRefused) {
   std::string longPath = "C:\\" + std::string(120, 'a') + "\\" + std::string(140, 'b');
   EXPECT_EQ(DosCreateDir(longPath.c_str(), nullptr), (APIRET)ERROR_FILENAME_EXCED_RANGE);
@@ -77,12 +136,19 @@ class Links : public Paths {
     fs::create_directory_symlink(Drive('C') / "Apps", Drive('C') / "in");
     fs::create_directory_symlink("../..", Drive('C') / "Apps" / "up");
     fs::create_symlink(outside + "/made-through-link", Drive('C') / "dangling");
+    // A sibling of the drive's directory whose name begins with the drive
+    // directory's name: inside by a plain prefix test, outside in truth.
+    sibling = Drive('C').string() + "-sibling";
+    fs::create_directory(sibling);
+    fs::create_directory_symlink(sibling, Drive('C') / "sib");
   }
   void TearDown() override {
     fs::remove_all(outside);
+    fs::remove_all(sibling);
     Paths::TearDown();
   }
   std::string outside;
+  std::string sibling;
 };
 
 TEST_F(Links, LinksInsideTheDriveAreFollowed) {
@@ -93,7 +159,8 @@ TEST_F(Links, LinksInsideTheDriveAreFollowed) {
 }
 
 TEST_F(Links, LinksThatLeaveTheDriveAreRefused) {
-  const char* escapes[] = {"C:\\out", "C:\\out\\new.txt", "C:\\apps\\up", "C:\\apps\\UP\\x", "C:\\dangling"};
+  const char* escapes[] = {"C:\\out",     "C:\\out\\new.txt", "C:\\apps\\up", "C:\\apps\\UP\\x",
+                           "C:\\dangling", "C:\\sib",          "C:\\sib\\x"};
   for (const char* path : escapes) {
     EXPECT_EQ(HostPathOf(path), "(refused)") << path;
     EXPECT_EQ(RtOpen(path, "wb"), nullptr) << path;
@@ -101,6 +168,7 @@ TEST_F(Links, LinksThatLeaveTheDriveAreRefused) {
     EXPECT_EQ(RtExists(path), 0) << path;
   }
   EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_empty(sibling));
 }
 
 TEST_F(Links, ADriveItselfMayBeALinkToAnyHostDirectory) {

@@ -40,6 +40,8 @@ TEST(ScriptSteps, EachVerbReadsItsWords) {
       {"answer no delete the files", VerbAnswer, false, 0, 0, {}, "delete the files", MBID_NO},
       {"answer ok", VerbAnswer, false, 0, 0, {}, "", MBID_OK},
       {"answer cancel", VerbAnswer, false, 0, 0, {}, "", MBID_CANCEL},
+      {"answer-all yes", VerbAnswerAll, false, 0, 0, {}, "", MBID_YES},
+      {"answer-all no", VerbAnswerAll, false, 0, 0, {}, "", MBID_NO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -75,6 +77,7 @@ TEST(ScriptSteps, FaultyLinesAreNamed) {
       {"select 305 306 1 two", "line 2: select takes one or more line numbers"},
       {"cursor 311 312", "line 2: cursor takes one line number"},
       {"answer maybe", "line 2: answer takes yes, no, ok or cancel"},
+      {"answer-all ok", "line 2: answer-all takes yes or no"},
       {"press -1 260", "line 2: a dialog id is missing"},
   };
   for (auto [line, message] : cases) {

@@ -1,7 +1,15 @@
 // The CONFIG.SYS editor on a CONFIG.SYS of the emulated boot drive.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
 #include "emusystem.h"
+#include "platform/runtime.h"
+#include "system/installlog.h"
 #include "system/configsys.h"
 
 namespace {
@@ -43,6 +51,7 @@ const ConfigCase Cases[] = {
     {"token inside a value is kept", "", "DLLS,%INSTALLPATH%\\DLL,1", "", "SET DLLS=%INSTALLPATH%\\DLL\r\n",
      "<CSAddLine>,SET DLLS=%INSTALLPATH%\\DLL\r\n"},
     {"empty or missing mode keeps", "SET A=1\r\nSET B=1\r\n", "A,2,,B,2", "", "SET A=1\r\nSET B=1\r\n", ""},
+    {"replaced by the very same line", "SET USER=guest\r\n", "USER,guest,1", "", "SET USER=guest\r\n", ""},
     {"path extended", "LIBPATH=.;C:\\OS2\\DLL;\r\n", "", "LIBPATH,%INSTALLPATH%",
      "LIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n",
      "<CSRemLine>,LIBPATH=.;C:\\OS2\\DLL;\r\n<CSAddLine>,LIBPATH=.;C:\\OS2\\DLL;C:\\SAMPLE;\r\n"},
@@ -86,11 +95,15 @@ class ConfigSysTest : public EmuSystemTest {
 TEST_F(ConfigSysTest, EntriesChangeTheFileAndTheLog) {
   for (const ConfigCase& c : Cases) {
     Write("C:\\CONFIG.SYS", c.before);
+    std::filesystem::remove(Host("C:\\CONFIG.NST"));
     ClearLog();
     Apply(c.setVariables, c.pathVariables);
     EXPECT_EQ(Read("C:\\CONFIG.SYS"), c.after) << c.what;
     EXPECT_EQ(Logged(), c.log) << c.what;
-    EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;  // the previous file, byte for byte
+    if (c.log.empty())  // no line changed: neither file is rewritten
+      EXPECT_FALSE(Exists("C:\\CONFIG.NST")) << c.what;
+    else  // the previous file, byte for byte
+      EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;
     EXPECT_FALSE(Exists("C:\\CONFIG.TMP")) << c.what;
   }
 }
@@ -149,6 +162,101 @@ TEST_F(ConfigSysTest, BootDriveOfThePaths) {
   ConfigSysPath[0] = ConfigBackupPath[0] = 'C';
   EXPECT_EQ(Read("E:\\CONFIG.SYS"), "SET KEYS=ON\r\nSET USER=guest\r\n");
   EXPECT_EQ(Read("E:\\CONFIG.NST"), "SET KEYS=ON\r\n");
+}
+
+// The update under faults: each open, write, flush to disk, close, copy,
+// deletion and move of it fails in turn, or the process is killed there.
+// After each: CONFIG.SYS is whole (old or new), the old contents are whole
+// in CONFIG.SYS or CONFIG.NST, a new CONFIG.SYS is logged, and a failure
+// is reported with CONFIG.SYS left as it was.
+class ConfigSysFaults : public ConfigSysTest {
+ protected:
+  const std::string before = "SET USER=somebody\r\nLIBPATH=.;C:\\OS2\\DLL;\r\n";
+  const std::string earlierBackup = "the backup of an earlier run\r\n";
+
+  void SetUp() override {
+    ConfigSysTest::SetUp();
+    SetText(&InstallSettings.ConfigSetVariables, 2, "USER,guest,1,NEW,x,2");
+    SetText(&InstallSettings.ConfigPathVariables, 3, "LIBPATH,%INSTALLPATH%");
+  }
+  void TearDown() override {
+    EmuFailCall(EmuCallOpen, 0, 0);
+    ConfigSysTest::TearDown();
+  }
+
+  // The log on the boot drive, opened as the worker opens it, with its
+  // writes counted.
+  void Prepare() {
+    Write("C:\\CONFIG.SYS", before);
+    Write("C:\\CONFIG.NST", earlierBackup);
+    std::filesystem::remove(Host("C:\\CONFIG.TMP"));
+    Write(LogPath, "");
+    if (LogFile) fclose(LogFile);
+    LogFailed = 0;
+    EmuFailCall(EmuCallOpen, 1000000, EIO);  // a plan that never fires: streams are counted from here
+    ASSERT_EQ(OpenInstallLog(), 1);
+  }
+
+  // Runs the update with the plan; 1 when the planned fault was made. A
+  // kill is made in a child process.
+  int Update(EmuCallKind kind, unsigned n, int error, int* applied) {
+    EmuFailCall(kind, n, error);
+    if (error) {
+      *applied = ApplyConfigEntries();
+      int made = EmuCallCount(kind) >= n;
+      EmuFailCall(kind, 0, 0);  // the test's own calls from here on
+      return made;
+    }
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) _exit(ApplyConfigEntries() ? 0 : 1);
+    EmuFailCall(kind, 0, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    *applied = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+};
+
+TEST_F(ConfigSysFaults, EveryFailurePointKeepsTheInvariants) {
+  Prepare();
+  ASSERT_EQ(ApplyConfigEntries(), 1);
+  const std::string after = Read("C:\\CONFIG.SYS");
+  const std::string records = Read(LogPath);
+  ASSERT_NE(after, before);
+  ASSERT_EQ(Read("C:\\CONFIG.NST"), before);
+
+  const EmuCallKind kinds[] = {EmuCallOpen, EmuCallWrite, EmuCallFlush, EmuCallClose,
+                               EmuCallMove, EmuCallCopy,  EmuCallDelete};
+  const int errors[] = {0, ENOSPC, EIO, EACCES};
+  int faultsMade = 0;
+  for (int error : errors)
+    for (EmuCallKind kind : kinds)
+      for (unsigned n = 1;; ++n) {
+        Prepare();
+        int applied = 0;
+        if (!Update(kind, n, error, &applied)) break;
+        ++faultsMade;
+        fclose(LogFile);
+        LogFile = nullptr;
+        static const char* const names[] = {"open", "write", "flush", "close", "move", "copy", "delete"};
+        std::string where = std::string(names[kind]) + " call " + std::to_string(n) + " errno " + std::to_string(error);
+        std::string config = Read("C:\\CONFIG.SYS");
+        std::string backup = Read("C:\\CONFIG.NST");
+        std::string log = Read(LogPath);
+        EXPECT_TRUE(Exists("C:\\CONFIG.SYS")) << where;
+        EXPECT_TRUE(config == before || config == after) << where << ": " << config;
+        EXPECT_TRUE(config == before || backup == before) << where;
+        EXPECT_TRUE(log == "" || log == records) << where << ": " << log;  // never a part
+        EXPECT_TRUE(config != after || log == records) << where;
+        if (applied == 0) {
+          EXPECT_EQ(config, before) << where;
+          EXPECT_EQ(log, "") << where;  // no record of a change that was not made
+          EXPECT_NE(std::string(ConfigFailure).find(" ("), std::string::npos) << where << ": " << ConfigFailure;
+        }
+        EXPECT_TRUE(applied != 1 || config == after) << where;
+      }
+  EXPECT_GT(faultsMade, 0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Desktop objects from the settings lists, made in the emulated desktop.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "emusystem.h"
 #include "platform/emu.h"
 #include "system/desktopobjects.h"
+#include "system/installlog.h"
 
 namespace {
 
@@ -96,6 +99,22 @@ TEST_F(DesktopObjectsTest, SecondRunReplacesObjectsWithTheSameId) {
             "WPProgram\tApp\tEXENAME=D:\\NEW\\app.exe;OBJECTID=<APP>\t<WP_DESKTOP>\t<APP>\n"
             "WPProgram\tOther\tEXENAME=C:\\SAMPLE\\o.exe\t<WP_DESKTOP>\t\n"
             "WPProgram\tOther\tEXENAME=D:\\NEW\\o.exe\t<WP_DESKTOP>\t\n");
+}
+
+// Once the log refuses a record, no object is made without one.
+TEST_F(DesktopObjectsTest, NoObjectWithoutItsRecord) {
+  fclose(LogFile);
+  Write(LogPath, "");
+  EmuFailCall(EmuCallWrite, 2, ENOSPC);
+  ASSERT_EQ(OpenInstallLog(), 1);
+  SetText(&InstallSettings.FolderObjects, 2, "Sample,,<WP_DESKTOP>,<SAMPLE>,");
+  SetText(&InstallSettings.ProgramObjects, 3, "App,app.exe,,<SAMPLE>,,,Other,o.exe,,<SAMPLE>,,");
+  CreateDesktopObjects();
+  EmuFailCall(EmuCallWrite, 0, 0);
+  EXPECT_EQ(LogFailed, 1);
+  EXPECT_EQ(Objects(), "WPFolder\tSample\t;OBJECTID=<SAMPLE>\t<WP_DESKTOP>\t<SAMPLE>\n");
+  CloseInstallLog("");
+  EXPECT_EQ(Read(LogPath), "<WPSFolderAdd>,Sample,,<WP_DESKTOP>,<SAMPLE>,\r\n");
 }
 
 }  // namespace

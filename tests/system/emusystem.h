@@ -12,6 +12,7 @@
 
 #include "core/installstate.h"
 #include "platform/emu.h"
+#include "system/installlog.h"
 
 class EmuSystemTest : public ::testing::Test {
  protected:
@@ -30,6 +31,8 @@ class EmuSystemTest : public ::testing::Test {
     snprintf(InstallPath, sizeof InstallPath, "C:\\SAMPLE");
     LogFile = tmpfile();
     LogClosed = 0;
+    LogFailed = 0;  // a log that failed in an earlier test
+    LogFailureError = 0;
     FilesDone = 0;
   }
 

@@ -55,7 +55,12 @@ TEST_F(RemoveFilesTest, SectionChoice) {
        Section("[Sample]", "<Version>,1.0", FileRecord("C:\\APP\\a.txt")) +
            Section("[Other]", "<Version>,1.0", FileRecord("C:\\APP\\b.txt")),
        "011", -1},
-      {"lines without a line ending", "[Sample]\n<Version>,1.0\n<FileInst>,C:\\APP\\c d,e.txt", "110", -1},
+      {"lines ended by a line feed alone", "[Sample]\n<Version>,1.0\n<FileInst>,C:\\APP\\c d,e.txt\n", "110", -1},
+      // A failed write cut the last record short: the name it holds may be
+      // the beginning of another file's.
+      {"record cut before its line ending", "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n" + FileRecord("C:\\APP\\b.txt") +
+                                                "<FileInst>,C:\\APP\\a.txt",
+       "101", -1},
       {"a header is a line that begins with '['",
        Section("[Sample]", "<Version>,1.0", FileRecord("C:\\APP\\a.txt")) +
            Section(" [Sample]", "<Version>,1.0", FileRecord("C:\\APP\\b.txt")) +

@@ -1,0 +1,57 @@
+// The install log read back as sections, one per installation run, for the
+// uninstaller and the list of installed products.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum {
+  SectionComplete = 0,     // ended with "<End>", files kept
+  SectionStopped = 1,      // no "<End>": the run was killed or is still going
+  SectionRemoved = 2,      // a stopped run whose files the wizard deleted
+  SectionUninstalled = 3,  // undone by a later uninstall
+};
+
+struct LogSection {
+  std::string product;
+  std::string version;
+  // Every line after the version line up to the section's end, each with
+  // its line ending as it stands in the log.
+  std::vector<std::string> records;
+  int state = SectionComplete;
+};
+
+// Complete or stopped: its files may be there.
+inline int SectionStands(const LogSection& section) {
+  return section.state == SectionComplete || section.state == SectionStopped;
+}
+
+// Reads the log at path (an OS/2 path). The uninstall marks (sections of
+// their own, see UninstallMark) are applied to the sections they undo and
+// are not listed. 1 on success; 0 when the log cannot be read, with errno
+// set; a log that does not exist is read as an empty one.
+int ReadLogSections(const char* path, std::vector<LogSection>& sections);
+
+// An uninstall writes a section of its own, since the log is only ever
+// appended to: the header of the product and version, "<Uninstall>", the
+// records of the CONFIG.SYS lines it changed, and at the end, once
+// everything is removed, "<Uninstalled>" and "<End>". That marks the last
+// earlier section of the product and version that still stands as
+// uninstalled. An uninstall section without "<Uninstalled>" (one that
+// failed or was killed) marks nothing.
+std::string UninstallHeader(const std::string& product, const std::string& version);
+inline constexpr const char* UninstallEnd = "<Uninstalled>\r\n<End>\r\n";
+
+// The value of a record whose tag is tag ("<FileInst>"): the text after its
+// first comma without the line ending. 0 when line is no such record.
+int RecordValue(const std::string& line, const char* tag, std::string* value);
+
+// The directory the section installed into, as far as its records tell:
+// the deepest directory that holds every file it installed ("" when it
+// installed none).
+std::string SectionDestination(const LogSection& section);
+
+// text without the carriage returns and line feeds at its end.
+std::string WithoutLineEnding(std::string text);
+
+const char* SectionStateName(int state);

@@ -1,0 +1,194 @@
+// The uninstaller's driver. CONFIG.SYS goes first: it is the one step that
+// is all or nothing, so when it fails nothing else has been touched. Then
+// the desktop objects, the files and the directories; last the mark in the
+// log, written only when everything the section lists is gone.
+#include "system/uninstall.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/failurereason.h"
+#include "core/installstate.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+#include "system/configrevert.h"
+#include "system/configsys.h"
+#include "system/installlog.h"
+#include "system/logsections.h"
+#include "system/uninstallsteps.h"
+
+namespace {
+
+void Complain(const UninstallRequest& request, const std::string& line) {
+  if (request.complain) request.complain(line.c_str());
+}
+
+std::string Named(const UninstallRequest& request) {
+  return request.product + (request.version.empty() ? "" : " " + request.version);
+}
+
+// The last section of the product that still stands, -1 when none does.
+long FindSection(const std::vector<LogSection>& sections, const UninstallRequest& request) {
+  for (size_t i = sections.size(); i-- > 0;) {
+    const LogSection& section = sections[i];
+    if (section.product != request.product) continue;
+    if (!request.version.empty() && section.version != request.version) continue;
+    if (SectionStands(section)) return (long)i;
+  }
+  return -1;
+}
+
+// "; installed: A 1.0, B 2.0" (product names are matched exactly).
+std::string StandingList(const std::vector<LogSection>& sections) {
+  std::string list;
+  for (const LogSection& section : sections)
+    if (SectionStands(section))
+      list += (list.empty() ? "; installed: " : ", ") + section.product + " " + section.version;
+  return list;
+}
+
+void OfferUnfinishedRemoval(const UninstallRequest& request, const LogSection& section) {
+  int files = 0, dirs = 0;
+  for (const std::string& record : section.records) {
+    std::string value;
+    files += RecordValue(record, "<FileInst>", &value);
+    dirs += RecordValue(record, "<NewDir>", &value);
+  }
+  Complain(request, "the last installation of " + section.product + " " + section.version +
+                        " did not finish: its log section has no \"<End>\" (the run was killed or is still "
+                        "going). It lists " + std::to_string(files) + " files and " + std::to_string(dirs) +
+                        " directories; to remove them, run this again with --unfinished");
+}
+
+std::string ConfigNoteText(const ConfigRevertNote& note, int dryRun) {
+  std::string where = std::string(" ") + ConfigSysPath + ": ";
+  switch (note.outcome) {
+    case RevertTakenOut: return (dryRun ? "would take out of" : "took out of") + where + note.line;
+    case RevertPutBack: return (dryRun ? "would put back into" : "put back into") + where + note.line;
+    case RevertAlreadyDone: return "nothing to undo in" + where + note.line + " (already as before the installation)";
+    default: return "left alone in" + where + note.line + " (changed since the installation)";
+  }
+}
+
+// What undoing the section's CONFIG.SYS changes makes of the file.
+struct ConfigUndo {
+  std::vector<std::string> lines;
+  std::vector<ConfigRevertNote> notes;
+  int changed = 0;  // lines differ from the file as it stands
+};
+
+int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, ConfigUndo& undo) {
+  std::vector<ConfigChange> changes = SectionConfigChanges(section);
+  if (changes.empty()) return 1;
+  if (ReadConfigLines() != 0) {
+    Complain(request, std::string(ConfigFailure) + "; nothing was changed");
+    return 0;
+  }
+  undo.lines = ConfigLines;
+  ConfigLines.clear();
+  std::vector<std::string> before = undo.lines;
+  undo.notes = RevertConfigChanges(undo.lines, changes);
+  undo.changed = undo.lines != before;
+  return 1;
+}
+
+int ApplyConfigUndo(const UninstallRequest& request, const ConfigUndo& undo) {
+  if (undo.changed && !request.dryRun) {
+    if (!WriteRevertedConfig(undo.lines, TakeSectionHeader() + UndoRecords(undo.notes))) {
+      Complain(request, std::string("cannot write ") + ConfigSysPath + ": " + ConfigFailure +
+                            "; it is left as it was and nothing was changed");
+      return 0;
+    }
+    SectionHeaderLogged();
+  }
+  for (const ConfigRevertNote& note : undo.notes) Report(request, ConfigNoteText(note, request.dryRun));
+  return 1;
+}
+
+// Whether the section still stands in the log as it now reads: a close
+// that failed after the mark was written has left the mark in place.
+int StillStands(size_t found) {
+  std::vector<LogSection> sections;
+  if (!ReadLogSections(LogPath, sections) || found >= sections.size()) return 1;
+  return sections[found].state != SectionUninstalled;
+}
+
+// The steps that change the system, inside the uninstall's log section.
+int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t found,
+                 const ConfigUndo& undo) {
+  const LogSection& section = sections[found];
+  if (!request.dryRun && !BeginUninstallSection(section)) {
+    Complain(request, std::string("cannot open the install log ") + LogPath + ": " + std::strerror(errno) +
+                          "; nothing was changed");
+    return 1;
+  }
+  if (!ApplyConfigUndo(request, undo)) {
+    EndUninstallSection(0);
+    return 1;
+  }
+  if (!request.dryRun && !WriteSectionHeader()) {
+    EndUninstallSection(0);
+    Complain(request, std::string("cannot write the install log ") + LogPath + " (" +
+                          FailureReason(LogFailureError) + "); nothing was changed");
+    return 1;
+  }
+  UninstallTally tally;
+  DestroySectionObjects(request, sections, found, tally);
+  DeleteSectionFiles(request, sections, found, tally);
+  RemoveSectionDirectories(request, sections, found, tally);
+  if (request.dryRun) return 0;
+  int logged = EndUninstallSection(tally.failures == 0);
+  if (tally.failures > 0) {
+    Complain(request, std::to_string(tally.failures) + " of the installation's files, directories or objects "
+                          "could not be removed; it stays recorded as installed, so that uninstalling again retries them");
+    return 1;
+  }
+  if (!logged && StillStands(found)) {
+    Complain(request, std::string("everything was removed, but the install log ") + LogPath +
+                          " could not be written: it still lists " + section.product + " as installed");
+    return 1;
+  }
+  Report(request, section.product + " " + section.version + " is uninstalled");
+  return 0;
+}
+
+}  // namespace
+
+void Report(const UninstallRequest& request, const std::string& line) {
+  if (request.report) request.report(line.c_str());
+}
+
+void UseBootDrivePaths(void) {
+  ULONG values[QSV_BOOT_DRIVE] = {};
+  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
+  BootDrive = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
+  LogPath[0] = BootDrive;
+  ConfigBackupPath[0] = BootDrive;
+  ConfigSysPath[0] = BootDrive;
+}
+
+int UninstallProduct(const UninstallRequest& request) {
+  UseBootDrivePaths();
+  std::vector<LogSection> sections;
+  if (!ReadLogSections(LogPath, sections)) {
+    Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
+    return 1;
+  }
+  long found = FindSection(sections, request);
+  if (found < 0) {
+    Complain(request, Named(request) + " is not installed: the install log " + LogPath +
+                          " has no installation of it that still stands" + StandingList(sections));
+    return 1;
+  }
+  const LogSection& section = sections[found];
+  if (section.state == SectionStopped && !request.unfinished) {
+    OfferUnfinishedRemoval(request, section);
+    return 1;
+  }
+  ConfigUndo undo;
+  if (!PlanConfigUndo(request, section, undo)) return 1;
+  Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
+                   section.version + " from " + SectionDestination(section));
+  return RunUninstall(request, sections, (size_t)found, undo);
+}

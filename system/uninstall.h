@@ -1,0 +1,25 @@
+// Undoing a complete installation from its install log section: its files,
+// the directories it made, its CONFIG.SYS changes and its desktop objects.
+#pragma once
+
+#include <string>
+
+struct UninstallRequest {
+  std::string product;
+  std::string version;  // "" for any version
+  int dryRun = 0;       // report what would be done, change nothing
+  int unfinished = 0;   // also undo a section without "<End>" (a killed run)
+  // Told one line at a time: each action as it is done, and what failed.
+  void (*report)(const char* line) = nullptr;
+  void (*complain)(const char* line) = nullptr;
+};
+
+// 0 when the installation is undone (or, for a dry run, could be); 1 with
+// the reason complained about when the product is not installed, the log or
+// CONFIG.SYS cannot be read, CONFIG.SYS cannot be written (then nothing at
+// all has changed), or something could not be removed.
+int UninstallProduct(const UninstallRequest& request);
+
+// Writes the boot drive's letter into the paths of the install log,
+// CONFIG.SYS and CONFIG.NST.
+void UseBootDrivePaths(void);

@@ -1,0 +1,214 @@
+// The uninstaller's file and directory steps.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/installstate.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+#include "system/keptfiles.h"
+#include "system/uninstallsteps.h"
+
+namespace {
+
+std::vector<std::string> RecordValues(const LogSection& section, const char* tag) {
+  std::vector<std::string> values;
+  for (const std::string& record : section.records) {
+    std::string value;
+    if (RecordValue(record, tag, &value) && !value.empty()) values.push_back(value);
+  }
+  return values;
+}
+
+int Lists(const LogSection& section, const char* tag, const std::string& path) {
+  for (const std::string& value : RecordValues(section, tag))
+    if (SamePath(value, path)) return 1;
+  return 0;
+}
+
+int IsAmong(const std::string& path, const std::vector<std::string>& paths) {
+  for (const std::string& known : paths)
+    if (SamePath(known, path)) return 1;
+  return 0;
+}
+
+void AddOnce(std::vector<std::string>& paths, const std::string& path) {
+  if (!IsAmong(path, paths)) paths.push_back(path);
+}
+
+int IsBelow(const std::string& path, const std::string& dir) {
+  return path.size() > dir.size() && SamePath(path.substr(0, dir.size()), dir) && path[dir.size()] == '\\';
+}
+
+int Depth(const std::string& path) { return (int)std::count(path.begin(), path.end(), '\\'); }
+
+// Directories left by earlier uninstalls that hold what this one removes.
+std::vector<std::string> LeftAbove(const std::vector<LogSection>& sections, size_t chosen,
+                                   const std::vector<std::string>& removed) {
+  std::vector<std::string> dirs;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (i == chosen || sections[i].state != SectionUninstalled) continue;
+    for (const std::string& dir : RecordValues(sections[i], "<NewDir>"))
+      for (const std::string& path : removed)
+        if (IsBelow(path, dir)) AddOnce(dirs, dir);
+  }
+  return dirs;
+}
+
+// A drive, a colon and a path from its root, without "." or ".." steps:
+// the only names a run records. Anything else would be resolved against
+// whatever directory is current now, or could climb out of the destination.
+int IsPlainFullPath(const std::string& path) {
+  int drive = path.size() >= 3 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+              (path[2] == '\\' || path[2] == '/');
+  if (!drive) return 0;
+  size_t start = 3;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    std::string step = path.substr(start, end - start);
+    if (step == "." || step == "..") return 0;
+    start = end + 1;
+  }
+  return 1;
+}
+
+// The log and CONFIG.SYS with its backup are the system's, whatever a log
+// line says.
+int IsSystemFile(const std::string& path) {
+  return SamePath(path, LogPath) || SamePath(path, ConfigSysPath) || SamePath(path, ConfigBackupPath);
+}
+
+void DeleteFile(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
+  if (!IsPlainFullPath(path) || IsSystemFile(path)) {
+    Report(request, "left " + path + ": not a file an installation makes");
+  } else if (!RtExists(path.c_str())) {
+    Report(request, "already gone: " + path);
+  } else if (request.dryRun) {
+    Report(request, "would delete " + path);
+    tally.wouldGo.push_back(path);
+  } else if (RtRemove(path.c_str()) == 0) {
+    Report(request, "deleted " + path);
+  } else {
+    Report(request, "cannot delete " + path + ": " + std::strerror(errno));
+    tally.failures++;
+  }
+}
+
+// A run killed before its end still has the copies of the files it
+// replaced (see KeepReplacedFile): they go back in place of its own. 1 when
+// there was one.
+int PutBackReplaced(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
+  std::string copy = path + KeptSuffix;
+  if (!IsPlainFullPath(path) || IsSystemFile(path) || !RtExists(copy.c_str()) || RtIsDir(copy.c_str())) return 0;
+  if (request.dryRun) {
+    Report(request, "would put back the file it replaced: " + path);
+  } else if (RestoreKeptFile(path)) {
+    Report(request, "put back the file it replaced: " + path);
+  } else {
+    Report(request, "cannot put back the file it replaced: " + path + " (kept as " + copy + ")");
+    tally.failures++;
+  }
+  return 1;
+}
+
+// Whether everything in dir is among paths (1 also when dir cannot be
+// listed: the removal itself will tell).
+int HoldsOnly(const std::string& dir, const std::vector<std::string>& paths) {
+  HDIR search = HDIR_CREATE;
+  FILEFINDBUF3 found;
+  ULONG count = 1;
+  std::string pattern = dir + "\\*";
+  int only = 1;
+  APIRET rc = DosFindFirst(pattern.c_str(), &search, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY |
+                           FILE_ARCHIVED, &found, sizeof found, &count, FIL_STANDARD);
+  for (; rc == NO_ERROR && only; rc = DosFindNext(search, &found, sizeof found, &count)) {
+    std::string name(found.achName, found.cchName);
+    if (name != "." && name != ".." && !IsAmong(dir + "\\" + name, paths)) only = 0;
+    count = 1;
+  }
+  if (search != HDIR_CREATE) DosFindClose(search);
+  return only;
+}
+
+// Files of someone else's in it are no failure; anything else is, so that
+// the installation stays recorded and uninstalling again retries it. The
+// system refuses to remove a directory that is not empty with "access
+// denied".
+void RemoveDirectory(const UninstallRequest& request, const std::string& dir, int own, UninstallTally& tally) {
+  if (!IsPlainFullPath(dir)) {
+    if (own) Report(request, "left " + dir + ": not a directory an installation makes");
+  } else if (!RtIsDir(dir.c_str())) {
+    if (own) Report(request, "already gone: " + dir);
+  } else if (request.dryRun) {
+    if (HoldsOnly(dir, tally.wouldGo)) {
+      Report(request, "would remove the directory " + dir);
+      tally.wouldGo.push_back(dir);
+    } else if (own) {
+      Report(request, "would leave the directory " + dir + ": it holds files that are not this installation's");
+    }
+  } else if (RtRmdir(dir.c_str()) == 0) {
+    Report(request, "removed the directory " + dir);
+  } else if (errno != EACCES && errno != ENOTEMPTY && errno != EEXIST) {
+    Report(request, "cannot remove the directory " + dir + ": " + std::strerror(errno));
+    tally.failures += own;
+  } else if (own) {
+    Report(request, "left the directory " + dir + ": it holds files that are not this installation's");
+  }
+}
+
+}  // namespace
+
+const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t chosen,
+                                 const std::function<int(const LogSection&)>& lists) {
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (i == chosen || !SectionStands(sections[i])) continue;
+    if (i < chosen && sections[i].product == sections[chosen].product) continue;  // replaced by the chosen one
+    if (lists(sections[i])) return &sections[i];
+  }
+  return nullptr;
+}
+
+int SamePath(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? (char)(a[i] - 32) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? (char)(b[i] - 32) : b[i];
+    if (x != y && !((x == '\\' || x == '/') && (y == '\\' || y == '/'))) return 0;
+  }
+  return 1;
+}
+
+void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t chosen,
+                        UninstallTally& tally) {
+  std::vector<std::string> kept = RecordValues(sections[chosen], "<FileKept>");
+  std::vector<std::string> files;
+  for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) AddOnce(files, file);
+  for (const std::string& file : kept) AddOnce(files, file);
+  for (const std::string& file : files) {
+    if (IsAmong(file, kept) && PutBackReplaced(request, file, tally)) continue;
+    if (!Lists(sections[chosen], "<FileInst>", file)) continue;
+    const LogSection* keeper = KeepingSection(
+        sections, chosen, [&](const LogSection& section) { return Lists(section, "<FileInst>", file); });
+    if (keeper)
+      Report(request, "kept " + file + ": " + keeper->product + " " + keeper->version + " lists it too");
+    else
+      DeleteFile(request, file, tally);
+  }
+}
+
+void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
+                              size_t chosen, UninstallTally& tally) {
+  std::vector<std::string> own;
+  for (const std::string& dir : RecordValues(sections[chosen], "<NewDir>")) AddOnce(own, dir);
+  std::vector<std::string> removed = own;
+  for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) removed.push_back(file);
+  std::vector<std::string> left = LeftAbove(sections, chosen, removed);
+  std::vector<std::pair<std::string, int>> dirs;
+  for (const std::string& dir : own) dirs.push_back({dir, 1});
+  for (const std::string& dir : left)
+    if (!IsAmong(dir, own)) dirs.push_back({dir, 0});
+  std::stable_sort(dirs.begin(), dirs.end(),
+                   [](const auto& a, const auto& b) { return Depth(a.first) > Depth(b.first); });
+  for (const auto& [dir, isOwn] : dirs) RemoveDirectory(request, dir, isOwn, tally);
+}

@@ -1,0 +1,69 @@
+// Kept copies of replaced files, settled from the install log after a run
+// that could not finish its own work.
+#include <gtest/gtest.h>
+
+#include "emusystem.h"
+#include "platform/dos.h"
+#include "system/keptfiles.h"
+
+namespace {
+
+using KeptFilesTest = EmuSystemTest;
+
+std::string Kept(const char* path) { return std::string("<FileKept>,") + path + "\r\n"; }
+const std::string Header = "[Sample]\r\n<Version>,2.0\r\n<Start>\r\n";
+
+TEST_F(KeptFilesTest, SettlingFollowsHowEachRunEnded) {
+  struct Case {
+    const char* what;
+    std::string log;
+    int restored;
+    const char* file;  // C:\APP\a.txt afterwards
+    bool keptLeft;
+  } cases[] = {
+      {"killed: no end", Header + Kept("C:\\APP\\a.txt"), 1, "old", false},
+      {"files removed", Header + Kept("C:\\APP\\a.txt") + "<Removed>\r\n<End>\r\n", 1, "old", false},
+      {"ended", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n", 0, "new", false},
+      {"killed, then a later run", Header + Kept("C:\\APP\\a.txt") + Header + "<End>\r\n", 1, "old", false},
+      {"record cut short", Header + "<FileKept>,C:\\APP\\a.txt", 0, "new", true},
+  };
+  for (const Case& c : cases) {
+    Write("C:\\APP\\a.txt", "new");
+    Write(std::string("C:\\APP\\a.txt") + KeptSuffix, "old");
+    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", c.log);
+    EXPECT_EQ(SettleKeptFiles(), c.restored) << c.what;
+    EXPECT_EQ(Read("C:\\APP\\a.txt"), c.file) << c.what;
+    EXPECT_EQ(Exists(std::string("C:\\APP\\a.txt") + KeptSuffix), c.keptLeft) << c.what;
+  }
+}
+
+// Ended, but the new file is not there (a stop deleted what it had written):
+// the kept copy goes back rather than away.
+TEST_F(KeptFilesTest, EndedRunWithoutTheNewFilePutsTheOldOneBack) {
+  std::filesystem::remove(Host("C:\\APP\\a.txt"));
+  Write(std::string("C:\\APP\\a.txt") + KeptSuffix, "old");
+  Write("C:\\OS2\\INSTALL\\TARVIX.LOG", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n");
+  SettleKeptFiles();
+  EXPECT_EQ(Read("C:\\APP\\a.txt"), "old");
+}
+
+TEST_F(KeptFilesTest, KeepingRecordsFirstAndRefusesAnUnsettledCopy) {
+  snprintf(InstallPath, sizeof InstallPath, "C:\\APP");
+  Write("C:\\APP\\a.txt", "old");
+  Write("C:\\APP\\b.txt", "old b");
+  Write(std::string("C:\\APP\\b.txt") + KeptSuffix, "an earlier run's");
+  std::filesystem::create_directories(Host("C:\\APP\\dir"));
+  ASSERT_EQ(DosSetCurrentDir("C:\\APP"), 0u);
+  EXPECT_EQ(KeepReplacedFile("a.txt"), 0);
+  EXPECT_EQ(KeepReplacedFile("b.txt"), 2);
+  EXPECT_EQ(KeepReplacedFile("dir"), -1);
+  EXPECT_EQ(Logged(), "<FileKept>,C:\\APP\\a.txt\r\n");
+  EXPECT_EQ(Read(std::string("C:\\APP\\a.txt") + KeptSuffix), "old");
+  EXPECT_EQ(Read("C:\\APP\\b.txt"), "old b");
+  Write("C:\\APP\\a.txt", "new");
+  DeleteKeptFiles();
+  EXPECT_EQ(Read("C:\\APP\\a.txt"), "new");
+  EXPECT_FALSE(Exists(std::string("C:\\APP\\a.txt") + KeptSuffix));
+}
+
+}  // namespace

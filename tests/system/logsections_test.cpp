@@ -1,0 +1,151 @@
+// Reading the install log back as sections, and undoing a section's
+// CONFIG.SYS changes on the lines of CONFIG.SYS.
+#include <gtest/gtest.h>
+
+#include "emusystem.h"
+#include "system/configrevert.h"
+#include "system/logsections.h"
+
+namespace {
+
+class LogSectionsTest : public EmuSystemTest {
+ protected:
+  // "product version state" for each section of log, one a line.
+  std::string Read(const std::string& log) {
+    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", log);
+    std::vector<LogSection> sections;
+    EXPECT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", sections), 1);
+    std::string listed;
+    for (const LogSection& section : sections)
+      listed += section.product + " " + section.version + " " + SectionStateName(section.state) + "\n";
+    return listed;
+  }
+};
+
+std::string Header(const char* product, const char* version) {
+  return std::string("[") + product + "]\r\n<Version>," + version + "\r\n<Start>\r\n";
+}
+
+const std::string Files = "<FileInst>,C:\\APP\\a.txt\r\n";
+
+std::string Mark(const char* product, const char* version) {
+  return UninstallHeader(product, version) + "<CSRemLine>,SET A=1\r\n" + UninstallEnd;
+}
+
+TEST_F(LogSectionsTest, StatesOfSections) {
+  struct Case {
+    const char* what;
+    std::string log;
+    const char* listed;
+  } cases[] = {
+      {"complete, stopped by a kill, removed",
+       Header("Sample", "1.0") + Files + "<End>\r\n" + Header("Sample", "1.1") + Files + Header("Tool", "2") +
+           Files + "<Removed>\r\n<End>\r\n",
+       "Sample 1.0 complete\nSample 1.1 stopped\nTool 2 removed\n"},
+      {"a mark undoes the last standing section of its product and version, not a removed one",
+       Header("Sample", "1.0") + Files + "<End>\r\n" + Header("Sample", "1.0") + Files + "<Removed>\r\n<End>\r\n" +
+           Mark("Sample", "1.0"),
+       "Sample 1.0 uninstalled\nSample 1.0 removed\n"},
+      {"two marks undo two installations, last first",
+       Header("Sample", "1.0") + "<End>\r\n" + Header("Sample", "1.0") + "<End>\r\n" + Header("Sample", "2.0") +
+           "<End>\r\n" + Mark("Sample", "1.0") + Mark("Sample", "1.0"),
+       "Sample 1.0 uninstalled\nSample 1.0 uninstalled\nSample 2.0 complete\n"},
+      {"names are whole: [Sample Pro] is not Sample, 1.0b is not 1.0",
+       Header("Sample Pro", "1.0") + "<End>\r\n" + Header("Sample", "1.0b") + "<End>\r\n" +
+           Mark("Sample", "1.0"),
+       "Sample Pro 1.0 complete\nSample 1.0b complete\n"},
+      {"a [ line without its version line directly after it begins no section",
+       "[Sample]\r\n<Start>\r\n<Version>,1.0\r\n" + Header("Tool", "2") + "<End>\r\n", "Tool 2 complete\n"},
+      {"a mark without a line ending of its own at the log's end",
+       Header("Sample", "1.0") + "<End>\r\n[Sample]\r\n<Version>,1.0\r\n<Uninstall>\r\n<Uninstalled>",
+       "Sample 1.0 uninstalled\n"},
+      {"an uninstall that did not end marks nothing and is no installation",
+       Header("Sample", "1.0") + "<End>\r\n" + UninstallHeader("Sample", "1.0") + "<CSRemLine>,SET A=1\r\n<End>\r\n" +
+           UninstallHeader("Sample", "1.0"),
+       "Sample 1.0 complete\n"},
+      {"<Uninstalled> in an installation's own section marks nothing",
+       Header("Sample", "1.0") + "<End>\r\n" + Header("Sample", "1.0") + "<Uninstalled>\r\n<End>\r\n",
+       "Sample 1.0 complete\nSample 1.0 complete\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.log), c.listed) << c.what;
+}
+
+TEST_F(LogSectionsTest, MissingLogIsEmptyAndUnreadableOneFails) {
+  std::vector<LogSection> sections;
+  EXPECT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\NOSUCH.LOG", sections), 1);
+  EXPECT_TRUE(sections.empty());
+  std::filesystem::create_directories(Host("C:\\OS2\\INSTALL\\DIR.LOG"));
+  EXPECT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\DIR.LOG", sections), 0);
+}
+
+TEST_F(LogSectionsTest, DestinationIsTheDeepestDirectoryHoldingEveryFile) {
+  struct Case {
+    std::vector<std::string> files;
+    const char* destination;
+  } cases[] = {
+      {{"C:\\APPS\\SAMPLE\\doc\\readme.txt", "C:\\APPS\\SAMPLE\\sample.exe"}, "C:\\APPS\\SAMPLE"},
+      {{"C:\\APPS\\SAMPLE\\doc\\a.txt", "C:\\APPS\\SAMPLE\\doc\\b.txt"}, "C:\\APPS\\SAMPLE\\doc"},
+      // A common start of names is no common directory.
+      {{"C:\\APPS\\SAM\\a", "C:\\APPS\\SAMPLE\\b"}, "C:\\APPS"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    LogSection section;
+    for (const std::string& file : c.files) section.records.push_back("<FileInst>," + file + "\r\n");
+    EXPECT_EQ(SectionDestination(section), c.destination) << c.files.size();
+  }
+}
+
+LogSection WithRecords(const std::vector<std::string>& records) {
+  LogSection section;
+  section.records = records;
+  return section;
+}
+
+TEST(ConfigRevert, UndoesLastChangeFirst) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    std::vector<std::string> lines;     // CONFIG.SYS now
+    std::vector<std::string> reverted;  // CONFIG.SYS after the undo
+    std::vector<int> outcomes;
+  } cases[] = {
+      {"a line changed twice in one run goes back step by step",
+       {"<CSRemLine>,LIBPATH=.;\r\n", "<CSAddLine>,LIBPATH=.;C:\\A;\r\n", "<CSRemLine>,LIBPATH=.;C:\\A;\r\n",
+        "<CSAddLine>,LIBPATH=.;C:\\A;C:\\B;\r\n"},
+       {"REM x\r\n", "LIBPATH=.;C:\\A;C:\\B;\r\n"},
+       {"REM x\r\n", "LIBPATH=.;\r\n"},
+       {RevertPutBack, RevertPutBack}},
+      {"an appended line goes from the end, a same line earlier stays",
+       {"<CSAddLine>,SET A=1\r\n"},
+       {"SET A=1\r\n", "X\r\n", "SET A=1\r\n"},
+       {"SET A=1\r\n", "X\r\n"},
+       {RevertTakenOut}},
+      {"lines already as before, and a line edited since",
+       {"<CSAddLine>,SET A=1\r\n", "<CSRemLine>,SET B=0\r\n", "<CSAddLine>,SET B=1\r\n",
+        "<CSRemLine>,LIBPATH=.;\r\n", "<CSAddLine>,LIBPATH=.;C:\\A;\r\n"},
+       {"SET B=0\r\n", "LIBPATH=.;C:\\A;D:\\MINE;\r\n"},
+       {"SET B=0\r\n", "LIBPATH=.;C:\\A;D:\\MINE;\r\n"},
+       {RevertChangedSince, RevertAlreadyDone, RevertAlreadyDone}},
+      {"a quoted last line without an ending, the next record glued to it",
+       {"<CSRemLine>,LIBPATH=.<CSAddLine>,LIBPATH=.;C:\\A;\r\n"},
+       {"LIBPATH=.;C:\\A;\r\n"},
+       {"LIBPATH=."},
+       {RevertPutBack}},
+      {"a changed last line matches without its ending",
+       {"<CSRemLine>,SET B=0\r\n", "<CSAddLine>,SET B=1\r\n"},
+       {"SET B=1"},
+       {"SET B=0\r\n"},
+       {RevertPutBack}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = c.lines;
+    std::vector<ConfigRevertNote> notes = RevertConfigChanges(lines, SectionConfigChanges(WithRecords(c.records)));
+    EXPECT_EQ(lines, c.reverted) << c.what;
+    std::vector<int> outcomes;
+    for (const ConfigRevertNote& note : notes) outcomes.push_back(note.outcome);
+    EXPECT_EQ(outcomes, c.outcomes) << c.what;
+  }
+}
+
+}  // namespace
