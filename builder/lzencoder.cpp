@@ -162,6 +162,7 @@ bool LooksIncompressible(const LzParse& p, size_t from, size_t to) {
     slot = static_cast<int32_t>(i);
     if (length >= 4) {
       covered += length;
+      if (covered * 32 >= to - from) return false;  // enough to be worth a search
       i += length;
       misses = 0;
     } else {
@@ -169,7 +170,7 @@ bool LooksIncompressible(const LzParse& p, size_t from, size_t to) {
       i += 1 + (misses++ >> 6);
     }
   }
-  return covered * 32 < to - from;
+  return true;
 }
 
 size_t LiteralRun(LzParse& p, size_t i, size_t stop) {

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 inline constexpr int AceDictionaryBits = 20;
 inline constexpr uint32_t AceDictionarySize = 1u << AceDictionaryBits;
 // Matches start at most this far back (the byte d + 1 back with d below the
@@ -27,6 +31,23 @@ struct LzRow {
   int32_t at[Entries];  // buffer indices, -1 for none
 };
 
+// Bit k set where tags[k] equals tag.
+inline uint32_t MatchingTags(const uint8_t* tags, uint8_t tag) {
+#if defined(__SSE2__)
+  static_assert(LzRow::Entries == 32);
+  const __m128i want = _mm_set1_epi8(static_cast<char>(tag));
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + 16));
+  uint32_t lowBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, want)));
+  uint32_t highBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, want)));
+  return lowBits | (highBits << 16);
+#else
+  uint32_t bits = 0;
+  for (int k = 0; k < LzRow::Entries; ++k) bits |= uint32_t{tags[k] == tag} << k;
+  return bits;
+#endif
+}
+
 struct LzWindow {
   // Room for the dictionary, a piece of input being parsed and the next
   // piece arriving; a slide keeps the dictionary's worth behind keepFrom.
@@ -34,6 +55,7 @@ struct LzWindow {
   static constexpr size_t Capacity = AceDictionarySize + 3 * PieceSize;
   static constexpr int RowBits = 15;
   static constexpr int NearHashBits = 14;
+  static constexpr size_t Ahead = 16;
 
   std::vector<unsigned char> bytes = std::vector<unsigned char>(Capacity);
   uint64_t base = 0;  // stream position of bytes[0]
@@ -64,6 +86,8 @@ struct LzWindow {
   }
 
   void Insert(size_t i) {
+    // The row a position a little further on will go to is fetched ahead.
+    if (i + Ahead + 4 <= filled) __builtin_prefetch(&rows[RowOf(Hash(Load32(i + Ahead)))]);
     uint32_t four = Load32(i);
     uint32_t hash = Hash(four);
     uint32_t r = RowOf(hash);
@@ -88,7 +112,12 @@ struct LzWindow {
       return true;
     }
   };
-  Candidates CandidatesOf(uint32_t four) const;
+  Candidates CandidatesOf(uint32_t four) const {
+    uint32_t hash = Hash(four);
+    uint32_t r = RowOf(hash);
+    uint32_t first = newest[r];
+    return {&rows[r], first, std::rotr(MatchingTags(rows[r].tags, TagOf(hash)), static_cast<int>(first))};
+  }
 
   // Length of the common run at i and source, up to limit bytes, compared
   // eight bytes at a time.
