@@ -240,6 +240,7 @@ struct LzCompressor::State {
 
 LzCompressor::LzCompressor(int level) : state_(new State{}) {
   state_->parse.level = Levels[std::clamp(level, 1, 9) - 1];
+  if (state_->parse.level.optimal) state_->parse.window.UseFar();
 }
 LzCompressor::~LzCompressor() = default;
 

@@ -124,6 +124,10 @@ struct Run {
         if (covered >= p.level.niceLength || covered >= room) break;
       }
     }
+    int32_t further = i + 8 <= w.filled ? w.far[LzWindow::FarHash(w.Load64(i))] : -1;
+    if (further >= 0 && static_cast<size_t>(further) >= lowest && static_cast<size_t>(further) < i &&
+        covered < p.level.niceLength && covered < room)
+      take(static_cast<size_t>(further));
     return longest;
   }
 

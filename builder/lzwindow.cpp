@@ -19,6 +19,7 @@ void LzWindow::Slide(size_t shift) {
   insertedUpTo = insertedUpTo > shift ? insertedUpTo - shift : 0;
   for (LzRow& row : rows) Rebase(row.at, LzRow::Entries, shift);
   Rebase(near.data(), near.size(), shift);
+  Rebase(far.data(), far.size(), shift);
 }
 
 void LzWindow::Append(const unsigned char* input, size_t count, size_t keepFrom) {

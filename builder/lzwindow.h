@@ -56,6 +56,7 @@ struct LzWindow {
   static constexpr int RowBits = 15;
   static constexpr int NearHashBits = 14;
   static constexpr size_t Ahead = 16;
+  static constexpr int FarHashBits = 17;
 
   std::vector<unsigned char> bytes = std::vector<unsigned char>(Capacity);
   uint64_t base = 0;  // stream position of bytes[0]
@@ -64,6 +65,10 @@ struct LzWindow {
   std::vector<uint8_t> newest = std::vector<uint8_t>(size_t{1} << RowBits, 0);  // entry of each row's latest
   // The latest index of a three-byte prefix, for short matches close by.
   std::vector<int32_t> near = std::vector<int32_t>(size_t{1} << NearHashBits, -1);
+  // With UseFar, the latest index of an eight-byte prefix: a long match
+  // further back than a busy row reaches.
+  std::vector<int32_t> far;
+  void UseFar() { far.assign(size_t{1} << FarHashBits, -1); }
   size_t insertedUpTo = 0;
 
   uint32_t Load32(size_t i) const {
@@ -74,6 +79,12 @@ struct LzWindow {
   static uint32_t Hash(uint32_t four) { return four * 2654435761u; }
   static uint32_t RowOf(uint32_t hash) { return hash >> (32 - RowBits); }
   static uint8_t TagOf(uint32_t hash) { return static_cast<uint8_t>(hash >> (24 - RowBits)); }
+  uint64_t Load64(size_t i) const {
+    uint64_t v;
+    std::memcpy(&v, bytes.data() + i, 8);
+    return v;
+  }
+  static uint32_t FarHash(uint64_t eight) { return static_cast<uint32_t>((eight * 0x9E3779B97F4A7C15ull) >> (64 - FarHashBits)); }
   static uint32_t NearHash(uint32_t four) { return ((four & 0xFFFFFF) * 2246822519u) >> (32 - NearHashBits); }
 
   // Enters every index below upTo whose four bytes are in the buffer, or
@@ -96,6 +107,7 @@ struct LzWindow {
     rows[r].tags[slot] = TagOf(hash);
     rows[r].at[slot] = static_cast<int32_t>(i);
     near[NearHash(four)] = static_cast<int32_t>(i);
+    if (!far.empty() && i + 8 <= filled) far[FarHash(Load64(i))] = static_cast<int32_t>(i);
   }
 
   // The entries of four's row whose tag matches, latest first: bit k
