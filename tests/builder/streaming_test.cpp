@@ -58,16 +58,20 @@ std::vector<EdgeCase> EdgeCases() {
 
 TEST(Streaming, EdgesWherePiecesAndMembersMeet) {
   for (const auto& c : EdgeCases())
-    for (int level : {5, 9}) {
-      SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
-      AceOptions options;
-      options.level = level;
-      DecodedArchive archive = RoundTrip(c.members, options);
-      if (c.largestPacked && !archive.members.empty()) {
-        EXPECT_EQ(archive.members.back().method, 1);
-        EXPECT_LT(archive.members.back().packedSize, c.largestPacked);
+    for (int level : {5, 9})
+      for (bool solid : {true, false}) {
+        if (!solid && c.members.size() == 1) continue;  // the flag only matters between members
+        SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level) + (solid ? "" : ", not solid"));
+        AceOptions options;
+        options.level = level;
+        options.solid = solid;
+        DecodedArchive archive = RoundTrip(c.members, options);
+        // Without the solid flag a member may not lean on the one before.
+        if (c.largestPacked && solid && !archive.members.empty()) {
+          EXPECT_EQ(archive.members.back().method, 1);
+          EXPECT_LT(archive.members.back().packedSize, c.largestPacked);
+        }
       }
-    }
 }
 
 TEST(Streaming, MemberLargerThanTheDictionaryReachesItsWholeLength) {
