@@ -5,14 +5,17 @@
 #               tree built once more with clang, and the fuzz target run
 #               briefly over its seeds
 #   make bench  size, speed and memory figures against gzip, xz and tar
+#   make install  tarven, its installer stub and the manual page below
+#                 PREFIX (default /usr/local), staged below DESTDIR if given
 
 JOBS  ?= $(shell nproc)
 BUILD ?= build
+PREFIX ?= /usr/local
 ASAN  ?= build-asan
 CLANG ?= build-clang
 FUZZ_CHECK_SECONDS ?= 10
 
-.PHONY: all deps configure test test-plain test-asan test-clang demo bench fuzz clean
+.PHONY: all deps configure test test-plain test-asan test-clang demo bench fuzz install clean
 
 all: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -49,6 +52,9 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEN_TESTS=OFF >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh build-bench
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 fuzz: deps
 	JOBS=$(JOBS) scripts/fuzz.sh build-fuzz

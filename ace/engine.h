@@ -53,6 +53,8 @@ struct MemberReportRecord {
   int Method;
   int IsDirectory;
   int Outcome;            // MemberListed in ModeList, else how the member ended
+  uint32_t FileTime;      // DOS date in the high half, time in the low half
+  uint32_t Attributes;    // DOS attribute bits
 };
 // Called once for every file header the member loop reaches: in ModeList
 // right away, otherwise when the member is finished or refused.

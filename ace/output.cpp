@@ -92,13 +92,13 @@ int DeleteExisting(const char* name) {
   return 1;
 }
 
-static void MakeDirectoryMember(const char* name, int existed) {
-  if (!existed) {
+static void MakeDirectoryMember(const char* name, int state) {
+  if (!(state & RtPathExists)) {
     if (RtMkdir(name) != 0) {
       Host->ShowError("%s", CannotCreateDirectoryText);
       return;
     }
-  } else if (!RtIsDir(name)) {
+  } else if (!(state & RtPathIsDir)) {
     Host->ShowError("%s", CannotCreateDirectoryText);
     return;
   }
@@ -126,14 +126,16 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
     Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;
   }
-  int existed = RtExists(name);
-  MakeParentDirectories(name);
+  // One look at the name tells whether it exists and whether the
+  // directories above it do; only when they do not is each level looked at.
+  int state = RtPathState(name);
+  if (!(state & RtPathParentIsDir)) MakeParentDirectories(name);
   if (EngineError) return nullptr;
   if (isDirectory) {
-    MakeDirectoryMember(name, existed);
+    MakeDirectoryMember(name, state);
     return nullptr;
   }
-  if (existed && !MayReplace(name)) return nullptr;
+  if ((state & RtPathExists) && !MayReplace(name)) return nullptr;
   // The record goes first: a file that is made must be named in the log,
   // while a record whose file never came is passed over by the removal.
   if (!Host->WriteLog("<FileInst>,%s\\%s\r\n", InstallPath, name)) {

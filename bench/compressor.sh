@@ -85,7 +85,7 @@ table() {
   eval "${name%% *}_gzip_size=$gzip_size ${name%% *}_gzip_time=$gzip_time"
 }
 
-echo "(6) The compressor against the peers, medians of $rounds alternating runs"
+echo "(7) The compressor against the peers, medians of $rounds alternating runs"
 echo "    (on the mixed tree libdeflate-gzip, xz and zstd run once); the peers compress"
 echo "    the same bytes as one stream (the corpus joined, the tree as a tar)"
 table "corpus ($(size "$work/corpus.cat") bytes)" "$work/corpus.cat" "$rounds" "${corpus[@]}"
@@ -110,7 +110,7 @@ ta=$(median "${ace_random[@]}")
 tg=$(median "${gzip_random[@]}")
 t=$(ratio "$ta" "$tg")
 grow=$(calc "($(size "$work/random.ace") - $(size "$work/random.bin")) * 100 / $(size "$work/random.bin")")
-echo "(7) 50 MB of random data at the default level"
+echo "(8) 50 MB of random data at the default level"
 echo "    tarven ${ta}s   gzip -9 ${tg}s   tarven / gzip -9 = $t (target at most 1.5: $(verdict "$t <= 1.5"))"
 printf '    archive %s bytes, %.4f%% larger than the data (target at most 0.1%%: %s)\n' \
   "$(size "$work/random.ace")" "$grow" "$(verdict "$grow <= 0.1")"
@@ -126,7 +126,7 @@ m1g=$(peak_mb "$tarven" ace a "$work/m.ace" "$work/big.bin")
 } >"$work/MIXED.toml"
 mbuild=$(peak_mb "$tarven" build "$work/MIXED.toml" -o "$work/mixed.exe")
 rm -f "$work/big.bin" "$work/m.ace" "$work/mixed.exe"
-echo "(8) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
+echo "(9) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
 echo "    ace a of the mixed tree (100 MB): ${m100} MB (target under 128 MB: $(verdict "$m100 < 128"))"
 echo "    ace a of one 1 GB file:           ${m1g} MB (target under 128 MB: $(verdict "$m1g < 128"))"
 echo "    build of four 100 MB packages:    ${mbuild} MB (target under 128 MB: $(verdict "$mbuild < 128"))"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Size, speed and memory of tarven against gzip, xz and tar, all measured in
 # this one run on the same corpus: the C++ standard library headers packed as
-# one tar, and the libstdc++ shared library.
+# one tar, and the libstdc++ shared library; then the cost per file against
+# tar on trees of many files (bench/perfile.sh).
 #   bench/run.sh BUILD_DIR        (make bench passes build-bench)
 set -euo pipefail
 build=${1:-build-bench}
@@ -46,7 +47,7 @@ echo
 
 # ---- (1) archive size and (2) compression time -----------------------------------------
 ace="$work/corpus.ace"
-ace_time=$(best_of 3 "$tarven" ace a "$ace" "${files[@]}")
+ace_time=$(best_of 3 "$tarven" ace a -f "$ace" "${files[@]}")
 gzip_time=$(best_of 3 sh -c "gzip -9 -c '${files[0]}' '${files[1]}' >'$work/corpus.gz'")
 xz -6 -c "${files[@]}" >"$work/corpus.xz"
 ace_size=$(size "$ace")
@@ -58,13 +59,13 @@ r=$(ratio "$ace_size" "$gzip_size")
 echo "    tarven / gzip -9 = $r (target at most 0.90: $(verdict "$r <= 0.90"))"
 echo "    tarven / xz -6   = $(ratio "$ace_size" "$xz_size")"
 for f in "${files[@]}"; do
-  "$tarven" ace a "$work/one.ace" "$f" >/dev/null
+  "$tarven" ace a -f "$work/one.ace" "$f" >/dev/null
   printf '    %-16s tarven / gzip -9 = %s, tarven / xz -6 = %s\n' "$(basename "$f")" \
     "$(ratio "$(size "$work/one.ace")" "$(gzip -9 -c "$f" | wc -c)")" \
     "$(ratio "$(size "$work/one.ace")" "$(xz -6 -c "$f" | wc -c)")"
 done
 for level in 1 9; do
-  t=$(best_of 3 "$tarven" ace a -l "$level" "$work/level.ace" "${files[@]}")
+  t=$(best_of 3 "$tarven" ace a -f -l "$level" "$work/level.ace" "${files[@]}")
   printf '    level %d: %d bytes (%s of gzip -9) in %ss\n' "$level" "$(size "$work/level.ace")" \
     "$(ratio "$(size "$work/level.ace")" "$gzip_size")" "$t"
 done
@@ -120,6 +121,9 @@ peak_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$
 peak_mb=$(calc "$peak_kb / 1024")
 echo "(5) The installer's peak memory (/usr/bin/time -v, maximum resident set size)"
 printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(verdict "$peak_mb < 16")"
+echo
+echo "(6) Per file: many small files, the C++ headers as a tree and 100 MB from /usr"
+"$(dirname "$0")/perfile.sh" "$build"
 echo
 "$(dirname "$0")/compressor.sh" "$tarven" "$work" "${files[@]}"
 for b in "$build"/bin/bench_*; do

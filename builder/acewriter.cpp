@@ -190,6 +190,7 @@ size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, A
   if (!options.store) compressor = std::make_unique<LzCompressor>(options.level);
   std::vector<unsigned char> buffer(ReadPiece);
   size_t count = 0;
+  uint64_t done = 0;
   for (AceMember member; next(member); ++count) {
     CheckMember(member);
     // The header goes first with the fields still unknown, and is written
@@ -201,6 +202,8 @@ size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, A
     header = FileHeader(member, fields, options.solid);
     out.Patch(headerAt, header.data(), header.size());
     if (report) report->push_back({fields.packedSize, fields.method});
+    done += MemberSize(member);
+    if (options.progress) options.progress(done);
   }
   return count;
 }

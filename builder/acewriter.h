@@ -28,6 +28,8 @@ struct AceOptions {
   bool solid = true;      // members share one dictionary
   int level = 5;          // 1 (fastest) .. 9 (smallest)
   uint32_t dosTime = 0;   // the archive's creation time
+  // Told the bytes of member data written so far, after every member.
+  std::function<void(uint64_t)> progress;
 };
 
 // DOS attribute bit of a directory.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -46,7 +47,7 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
   if (error) Refuse(path, error.message());
   AceMember member;
   member.name = name;
-  member.dosTime = DosTimeOf(fs::last_write_time(path, error));
+  member.dosTime = std::min(DosTimeOf(fs::last_write_time(path, error)), LatestMemberTime());
   if (fs::is_directory(status)) {
     member.directory = true;
     member.attributes = AceDirectoryAttribute;
@@ -64,6 +65,16 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
 }
 
 }  // namespace
+
+uint32_t LatestMemberTime(void) {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (!epoch || !*epoch) return UINT32_MAX;
+  char* end = nullptr;
+  long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end || seconds < 0) return UINT32_MAX;
+  auto when = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+  return DosTimeOf(std::chrono::file_clock::from_sys(when));
+}
 
 uint32_t DosTimeOf(fs::file_time_type time) {
   auto system = std::chrono::file_clock::to_sys(time);

@@ -9,7 +9,8 @@
 #include "builder/acewriter.h"
 
 // Every directory and file below root, with names relative to root, in
-// sorted order, each directory before what it holds. Throws
+// sorted order, each directory before what it holds, with times no later
+// than LatestMemberTime. Throws
 // std::runtime_error naming the path when one cannot be read or its name
 // cannot stand in an archive for the installer.
 std::vector<AceMember> CollectTree(const std::filesystem::path& root);
@@ -51,6 +52,12 @@ class PathWalk {
   std::unique_ptr<TreeWalk> below_;
   bool started_ = false;
 };
+
+// The latest DOS date and time a member may carry: SOURCE_DATE_EPOCH (a
+// count of seconds since 1970) when it is set, so that a build from the
+// same files gives the same bytes whenever they were touched last; else no
+// limit.
+uint32_t LatestMemberTime(void);
 
 // The host's modification time as a DOS date and time (local time; the
 // DOS range is 1980 to 2107, times outside it are held at its ends).

@@ -116,6 +116,16 @@ std::string SettingsRecordText(const InstallerFields& fields,
   return SettingsMarkerText + text;
 }
 
+std::vector<std::string> ListValues(const std::string& list) {
+  std::vector<std::string> values;
+  if (list.empty()) return values;
+  size_t start = 0;
+  for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+    values.push_back(list.substr(start, comma - start));
+  values.push_back(list.substr(start));
+  return values;
+}
+
 std::string ArchiveRecordText(int index, const InstallerPackage& package) {
   return std::string(ArchiveTagText) + std::to_string(index) + std::to_string(package.memberCount) +
          "-" + std::to_string(ArchiveSizeOf(package)) + ";";

@@ -42,6 +42,10 @@ inline constexpr int MaxInstallerPackages = 20;
 std::string SettingsRecordText(const InstallerFields& fields,
                                const std::vector<InstallerPackage>& packages);
 
+// The values of a comma-separated list field (objects, CONFIG.SYS entries),
+// in order; none for an empty field.
+std::vector<std::string> ListValues(const std::string& list);
+
 // "TARVEN-ACE" index count '-' length ';'.
 std::string ArchiveRecordText(int index, const InstallerPackage& package);
 

@@ -49,12 +49,29 @@ class Reader {
     return *value;
   }
 
+  // mend, when given, tells the user how to put the fault right.
   std::string RequiredText(const toml::table& table, const std::string& where, const std::string& key,
-                           bool inList) const {
-    if (!table.get(key)) Fail(Join(where, key), "is missing");
+                           bool inList, const std::string& mend = "") const {
+    const std::string hint = mend.empty() ? "" : "; " + mend;
+    if (!table.get(key)) Fail(Join(where, key), "is missing" + hint);
     std::string value = Text(table, where, key, inList);
-    if (value.empty()) Fail(Join(where, key), "must not be empty");
+    if (value.empty()) Fail(Join(where, key), "must not be empty" + hint);
     return value;
+  }
+
+  // The installer creates the destination level by level from its drive,
+  // and the drive dialog replaces the first character by the drive chosen:
+  // a value must begin with a drive letter, ':' and '\'.
+  void CheckDestination(const std::string& destination) const {
+    const std::string example = "write an OS/2 path such as destination = 'C:\\GADGET'";
+    char letter = destination.empty() ? 0 : static_cast<char>(destination[0] | 0x20);
+    bool drive = destination.size() >= 3 && letter >= 'a' && letter <= 'z' && destination[1] == ':' &&
+                 destination[2] == '\\';
+    if (!drive) Fail("destination", "'" + destination + "' does not begin with a drive such as C:\\; " + example);
+    if (destination.find('/') != std::string::npos)
+      Fail("destination", "'" + destination + "' holds '/'; OS/2 paths separate directories with '\\', " + example);
+    if (destination.size() >= DestinationBufferSize)
+      Fail("destination", "is " + std::to_string(destination.size()) + " bytes long; at most 399 fit");
   }
 
   int64_t Integer(const toml::table& table, const std::string& where, const std::string& key,
@@ -110,11 +127,11 @@ class Reader {
   // the token; a value that merely holds it would reach CONFIG.SYS as is.
   std::string ConfigValue(const toml::table& entry, const std::string& at) const {
     std::string value = Text(entry, at, "value", true);
-    std::string upper = value;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string upper = Upper(value);
     if (upper != InstallPathToken && upper.find(InstallPathToken) != std::string::npos)
-      Fail(at + ".value", "holds %INSTALLPATH% among other text; only a value that is exactly "
-                          "%INSTALLPATH% is replaced by the destination");
+      Fail(at + ".value", "holds %INSTALLPATH% among other text; only a whole value of %INSTALLPATH% is "
+                          "replaced by the destination, so give value = \"%INSTALLPATH%\" and install the "
+                          "files the entry is for in the destination itself");
     return value;
   }
 
@@ -132,6 +149,31 @@ class Reader {
     return list;
   }
 
+  // CONFIG.SYS keeps LIBPATH as a statement of its own; every other path
+  // list (PATH, DPATH, HELP, BOOKSHELF, ...) is a SET variable, which the
+  // installer finds and writes as SET NAME=... when the entry is named
+  // "SET NAME". The description may give either spelling.
+  std::string PathListName(const toml::table& entry, const std::string& at) const {
+    const std::string spelling = "; write the name as CONFIG.SYS knows it, such as PATH, DPATH, HELP, BOOKSHELF "
+                                 "or LIBPATH";
+    std::string name =
+        Trimmed(RequiredText(entry, at, "name", true, "such as name = \"PATH\" or name = \"LIBPATH\""));
+    std::string variable = name;
+    bool set = Upper(name).rfind("SET ", 0) == 0;
+    if (set) variable = Trimmed(name.substr(4));
+    if (variable.empty() || variable.find_first_of(" =") != std::string::npos)
+      Fail(at + ".name", "\"" + name + "\" is not the name of a path list" + spelling);
+    std::string upper = Upper(variable);
+    if (upper == "LIBPATH") {
+      if (set) Fail(at + ".name", "LIBPATH is a statement of its own, not a SET variable; write name = \"LIBPATH\"");
+      return variable;
+    }
+    for (const char* known : {"PATH", "DPATH", "HELP", "BOOKSHELF", "GLOSSARY", "LIBPATH"})
+      if (upper == std::string("SET") + known)
+        Fail(at + ".name", "\"" + name + "\" runs SET and the variable together; write name = \"" + known + "\"");
+    return "SET " + variable;
+  }
+
   std::string ConfigPaths(const toml::table& config) const {
     std::string list;
     auto entries = Entries(config, "config", "path");
@@ -139,7 +181,7 @@ class Reader {
       std::string at = "config.path[" + std::to_string(k) + "]";
       OnlyKeys(*entries[k], at, {"name", "value"});
       if (k) list += ',';
-      list += RequiredText(*entries[k], at, "name", true) + "," + ConfigValue(*entries[k], at);
+      list += PathListName(*entries[k], at) + "," + ConfigValue(*entries[k], at);
     }
     CheckListLength("config.path", list);
     return list;
@@ -171,12 +213,14 @@ class Reader {
 
   InstallerFields Fields(const toml::table& root) const {
     InstallerFields f;
-    f.product = Text(root, "", "product", false);
+    f.product = RequiredText(root, "", "product", false,
+                             "it names the install log's section, for example product = \"Gadget\"");
     f.version = Text(root, "", "version", false);
-    f.title = Text(root, "", "title", false);
-    f.destination = Text(root, "", "destination", false);
-    if (f.destination.size() >= DestinationBufferSize)
-      Fail("destination", "is " + std::to_string(f.destination.size()) + " bytes long; at most 399 fit");
+    f.title = RequiredText(root, "", "title", false,
+                           "it is the caption of the wizard, for example title = \"Gadget Installer\"");
+    f.destination = RequiredText(root, "", "destination", false,
+                                 "it is the directory offered, for example destination = 'C:\\GADGET'");
+    CheckDestination(f.destination);
     f.folders = List(root, "", "folder", {"title", "icon", "location", "id", "setup"});
     f.programs = List(root, "", "program", {"title", "file", "icon", "location", "id", "setup"});
     f.shadows = List(root, "", "shadow", {"title", "target", "location"});
@@ -188,11 +232,25 @@ class Reader {
     }
     if (const toml::node* splash = root.get("splash")) {
       if (!splash->as_table()) Fail("splash", "must be a table");
-      OnlyKeys(*splash->as_table(), "splash", {"width", "height"});
+      OnlyKeys(*splash->as_table(), "splash", {"width", "height", "image"});
+      if (splash->as_table()->get("image") &&
+          (splash->as_table()->get("width") || splash->as_table()->get("height")))
+        Fail("splash", "gives an image and a size; the size is the image's, so leave width and height out");
       f.splashWidth = static_cast<int32_t>(Integer(*splash->as_table(), "splash", "width", 525, 1, LargestSplash));
       f.splashHeight = static_cast<int32_t>(Integer(*splash->as_table(), "splash", "height", 127, 1, LargestSplash));
     }
     return f;
+  }
+
+  // A picture named relative to the description; empty when not given.
+  fs::path PictureFile(const toml::table& table, const std::string& where, const std::string& key) const {
+    const toml::node* node = table.get(key);
+    if (!node) return {};
+    auto text = node->value<std::string>();
+    if (!node->is_string() || !text || text->empty()) Fail(Join(where, key), "must be a PNG or BMP file's path");
+    fs::path path = file_.parent_path() / *text;
+    if (!fs::is_regular_file(path)) Fail(Join(where, key), "\"" + path.string() + "\" is not a file");
+    return path;
   }
 
   toml::table Parse() const {
@@ -205,6 +263,16 @@ class Reader {
   }
 
  private:
+  static std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
+
+  static std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+
   static std::string Join(const std::string& where, const std::string& key) {
     return where.empty() ? key : where + "." + key;
   }
@@ -218,10 +286,13 @@ InstallerProject ReadInstallerProject(const fs::path& tomlFile) {
   Reader reader(tomlFile);
   if (!fs::is_regular_file(tomlFile)) throw ProjectError(tomlFile.string() + ": cannot be read");
   toml::table root = reader.Parse();
-  reader.OnlyKeys(root, "", {"product", "version", "title", "destination", "splash", "package", "folder",
+  reader.OnlyKeys(root, "", {"product", "version", "title", "destination", "splash", "icon", "package", "folder",
                              "program", "shadow", "config"});
   InstallerProject project;
   project.fields = reader.Fields(root);
   project.packages = reader.Packages(root);
+  if (const toml::node* splash = root.get("splash"))
+    project.splashImage = reader.PictureFile(*splash->as_table(), "splash", "image");
+  project.iconImage = reader.PictureFile(root, "", "icon");
   return project;
 }

@@ -19,6 +19,10 @@ struct PackageSource {
 struct InstallerProject {
   InstallerFields fields;
   std::vector<PackageSource> packages;
+  // The distributor's splash picture and wizard icon (PNG or BMP); empty
+  // for the installer's own. The splash's size is then the picture's.
+  std::filesystem::path splashImage;
+  std::filesystem::path iconImage;
 };
 
 // A fault in the description: the message names the file, the key and why.

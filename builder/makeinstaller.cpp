@@ -7,12 +7,15 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "builder/collect.h"
 #include "builder/installer.h"
 #include "builder/installerproject.h"
+#include "builder/packagecheck.h"
+#include "builder/picture.h"
 
 namespace fs = std::filesystem;
 
@@ -68,8 +71,24 @@ void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackag
 // on its own members, so the order they finish in changes nothing. The
 // first failure in package order is the one reported.
 std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProject& project,
-                                   const AceOptions& options, const fs::path& directory, int jobs) {
+                                   const MakeInstallerOptions& build, uint64_t total) {
   std::vector<PackedPackage> packages(project.packages.size());
+  const fs::path directory = build.output.parent_path();
+  const int jobs = build.jobs;
+  // Each package tells its own bytes done; the sum goes on, one at a time.
+  std::mutex progressLock;
+  uint64_t done = 0;
+  auto optionsOfOne = [&] {
+    AceOptions options = build.archive;
+    if (build.progress)
+      options.progress = [&, last = uint64_t{0}](uint64_t packageDone) mutable {
+        std::lock_guard<std::mutex> hold(progressLock);
+        done += packageDone - last;
+        last = packageDone;
+        build.progress(done, total);
+      };
+    return options;
+  };
   unsigned wanted = jobs > 0 ? static_cast<unsigned>(jobs) : std::max(1u, std::thread::hardware_concurrency());
   unsigned workers = std::min<unsigned>({wanted, MaxJobs, static_cast<unsigned>(packages.size())});
   std::vector<std::exception_ptr> failures(packages.size());
@@ -77,7 +96,7 @@ std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProj
   auto work = [&] {
     for (size_t k; (k = next++) < packages.size();) {
       try {
-        PackOne(tomlFile, project.packages[k], packages[k], options, directory);
+        PackOne(tomlFile, project.packages[k], packages[k], optionsOfOne(), directory);
       } catch (...) {
         failures[k] = std::current_exception();
       }
@@ -90,6 +109,45 @@ std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProj
   for (auto& failure : failures)
     if (failure) std::rethrow_exception(failure);
   return packages;
+}
+
+// The distributor's pictures as the installer draws them; the splash's
+// size becomes the settings' splash size.
+std::vector<unsigned char> ReadPictures(const fs::path& tomlFile, InstallerProject& project) {
+  IndexedPicture splash, icon;
+  auto read = [&](const fs::path& path, const char* key, bool forIcon, IndexedPicture& picture) {
+    try {
+      picture = ReadIndexedPicture(path.string(), forIcon, WizardIconPixels);
+    } catch (const std::runtime_error& e) {
+      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\" " + e.what() +
+                         "; give a PNG or BMP picture");
+    }
+  };
+  if (!project.splashImage.empty()) {
+    read(project.splashImage, "splash.image", false, splash);
+    project.fields.splashWidth = static_cast<int32_t>(splash.width);
+    project.fields.splashHeight = static_cast<int32_t>(splash.height);
+  }
+  if (!project.iconImage.empty()) read(project.iconImage, "icon", true, icon);
+  return BoundPicturesBytes(project.splashImage.empty() ? nullptr : &splash,
+                            project.iconImage.empty() ? nullptr : &icon);
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// Writing the installer over its own description or stub would lose it.
+void CheckOutput(const fs::path& tomlFile, const MakeInstallerOptions& options) {
+  if (SameFile(options.output, tomlFile))
+    throw ProjectError(tomlFile.string() + ": -o: names the description itself, which the installer would "
+                       "overwrite; give another file, such as -o " +
+                       fs::path(tomlFile).replace_extension(".exe").filename().string());
+  if (SameFile(options.output, options.stub))
+    throw ProjectError(tomlFile.string() + ": -o: names the installer program (the stub), which the "
+                       "installer would overwrite; give another file");
 }
 
 }  // namespace
@@ -131,7 +189,10 @@ void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>&
 }
 
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
+  CheckOutput(tomlFile, options);
   InstallerProject project = ReadInstallerProject(tomlFile);
+  std::vector<unsigned char> pictures = ReadPictures(tomlFile, project);
+  PackageSurvey survey = SurveyPackages(tomlFile, project);
   // A source that cannot be walked is found before the long part.
   for (const auto& source : project.packages) {
     try {
@@ -153,8 +214,7 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   } catch (const std::invalid_argument& e) {
     throw ProjectError(tomlFile.string() + ": " + e.what());
   }
-  std::vector<PackedPackage> packed = PackAll(tomlFile, project, options.archive, options.output.parent_path(),
-                                              options.jobs);
+  std::vector<PackedPackage> packed = PackAll(tomlFile, project, options, survey.bytes);
   for (size_t k = 0; k < packed.size(); ++k) {
     packages[k].memberCount = packed[k].memberCount;
     packages[k].archiveFile = packed[k].archive.get();
@@ -167,6 +227,10 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
         throw std::runtime_error("cannot write " + options.output.string());
       report.bytes += count;
     });
+    // Behind everything else, where no search for a record reaches them.
+    if (!pictures.empty() && std::fwrite(pictures.data(), 1, pictures.size(), file) != pictures.size())
+      throw std::runtime_error("cannot write " + options.output.string());
+    report.bytes += pictures.size();
   };
   try {
     WriteFileThrough(options.output,
@@ -178,5 +242,6 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   }
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
+  report.warnings = survey.warnings;
   return report;
 }

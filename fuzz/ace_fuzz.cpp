@@ -28,6 +28,7 @@ int RtRmdir(const char*) { return -1; }
 int RtMkdir(const char*) { return 0; }
 int RtExists(const char*) { return 0; }
 int RtIsDir(const char*) { return 0; }
+int RtPathState(const char*) { return 0; }
 
 // Goes on after a damaged member, as the tool's test does.
 static void KeepGoing(const MemberReportRecord*) {

@@ -2,9 +2,11 @@
 // joined: start-up (core) runs the wizard, the wizard runs the engine, and
 // the engine speaks to the user through the wizard's error box and prompt.
 // As the system's loader runs a program, the resources bound into the
-// program are attached and the first command-line string is the program's
-// own full file name.
+// program are attached (with the pictures its maker bound to the file in
+// place of the built-in ones) and the first command-line string is the
+// program's own full file name.
 #include "ace/enginehost.h"
+#include "core/boundpictures.h"
 #include "core/startup.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
@@ -13,7 +15,9 @@
 #include "wizard/wizard.h"
 
 int main(int argc, char** argv, char** envp) {
-  WinSetProgramResources(&ProgramResources);
+  FILE* self = RtOpen(RtProgramName(), "rb");
+  WinSetProgramResources(ResourcesWithBoundPictures(&ProgramResources, self));
+  if (self) fclose(self);
   WizardProcedure = WizardProc;
   SetEngineHost(&InstallerHost);
   static char* args[64];

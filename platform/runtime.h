@@ -22,6 +22,11 @@ int RtRmdir(const char* path);        // remove an empty directory: 0 on success
 int RtMkdir(const char* path);        // make a directory: 0 on success
 int RtExists(const char* path);       // 1 when a file or directory of that name exists
 int RtIsDir(const char* path);        // 1 when it is a directory
+// All that at one look: RtPathExists, RtPathIsDir, and RtPathParentIsDir
+// when everything above the entry is an existing directory (so an entry of
+// that name can be made at once); 0 for a path that is refused.
+enum { RtPathExists = 1, RtPathIsDir = 2, RtPathParentIsDir = 4 };
+int RtPathState(const char* path);
 
 // A thread beside the caller, running entry() with a stack of at least
 // stackSize bytes. Returns a thread id, or -1. Threads are never waited for.

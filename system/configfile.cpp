@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "system/configsys.h"
 #include "system/installlog.h"
+#include "system/wholelines.h"
 
 std::vector<std::string> ConfigLines;
 std::string ConfigRecords;
@@ -18,21 +19,6 @@ char ConfigFailure[ConfigFailureSize];
 namespace {
 
 constexpr int PathSize = 64;
-
-// Lines are kept whole, however long: a long line cut into pieces could be
-// taken apart by an edit of its first piece.
-int ReadLines(FILE* file) {
-  std::string line;
-  for (int c; (c = getc(file)) != EOF;) {
-    line += (char)c;
-    if (c == '\n') {
-      ConfigLines.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) ConfigLines.push_back(line);
-  return !ferror(file);
-}
 
 // CONFIG.TMP beside CONFIG.SYS, on the same drive.
 void TemporaryPath(char* path) {
@@ -90,18 +76,10 @@ int ReplaceConfigFile(const char* newPath) {
 }  // namespace
 
 int ReadConfigLines(void) {
-  ConfigLines.clear();
   ConfigRecords.clear();
   ConfigFailure[0] = 0;
-  errno = 0;
-  FILE* file = RtOpen(ConfigSysPath, "rb");
-  if (!file) return Fail("could not be read", ConfigSysPath, errno), 1;
-  int read = ReadLines(file);
-  int error = errno;
-  fclose(file);
-  if (read) return 0;
-  ConfigLines.clear();
-  return Fail("could not be read", ConfigSysPath, error), 1;
+  if (ReadWholeLines(ConfigSysPath, ConfigLines)) return 0;
+  return Fail("could not be read", ConfigSysPath, errno), 1;
 }
 
 int WriteConfigLines(void) {

@@ -81,6 +81,21 @@ int IsPathStatement(const std::string& line, const std::string& key, size_t* res
   return line.size() >= key.size() && CollectsKey(line, 0, key, restAt);
 }
 
+std::string WithoutSpaces(const std::string& text) {
+  std::string compact;
+  for (char c : text)
+    if (c != ' ') compact += c;
+  return compact;
+}
+
+// Path lists such as PATH, DPATH and HELP live in SET variables: such an
+// entry is named "SET PATH" (or "SETPATH"), and what follows SET is the
+// variable. Empty for a statement of its own, such as LIBPATH.
+std::string SetVariableOf(const std::string& name) {
+  std::string compact = WithoutSpaces(name);
+  return compact.size() > 3 && UpperCopy(compact.substr(0, 3)) == "SET" ? compact.substr(3) : "";
+}
+
 std::string ExtendedStatement(const std::string& line, const std::string& value) {
   std::string statement = line;
   for (int i = 0; i < 2 && !statement.empty() && (statement.back() == '\r' || statement.back() == '\n'); ++i)
@@ -102,8 +117,14 @@ void SetConfigVariable(const char* name, const char* value, int mode) {
   AppendLine(statement);
 }
 
+// The statement's line is found with the spaces of the line left out, so
+// the key is compared without spaces too: "SET PATH" finds SET PATH=...
+// A new statement of a SET variable is written as SET NAME=..., which is
+// what CONFIG.SYS reads, not as the name run together.
 void ExtendConfigPath(const char* name, const char* value) {
-  std::string key = std::string(name) + "=";
+  std::string key = WithoutSpaces(name) + "=";
+  std::string variable = SetVariableOf(name);
+  std::string statement = variable.empty() ? std::string(name) + "=" : "SET " + variable + "=";
   std::string path = SubstituteValue(value);
   for (std::string& line : ConfigLines) {
     size_t restAt;
@@ -111,5 +132,5 @@ void ExtendConfigPath(const char* name, const char* value) {
     if (!ContainsIgnoringCase(line.substr(restAt), path)) ReplaceLine(line, ExtendedStatement(line, path));
     return;
   }
-  AppendLine(key + path + ";\r\n");
+  AppendLine(statement + path + ";\r\n");
 }

@@ -33,7 +33,9 @@ int ReadConfigLines(void);
 void SetConfigVariable(const char* name, const char* value, int mode);
 
 // Adds value to the path-list statement name (such as LIBPATH), or appends
-// the statement when there is none.
+// the statement when there is none. A name of the form "SET NAME" is a path
+// list kept in a SET variable (SET PATH, SET DPATH, SET HELP): it extends
+// the SET statement of that variable, or appends one.
 void ExtendConfigPath(const char* name, const char* value);
 
 // When ConfigRecords holds a change: writes ConfigLines to a temporary file

@@ -51,7 +51,8 @@ int Flushed(long before, int printed) {
   return 1;
 }
 
-// 1 when the log is empty, missing or ends with a line feed.
+}  // namespace
+
 int LogEndsWithLine(void) {
   FILE* log = RtOpen(LogPath, "rb");
   if (!log) return 1;
@@ -59,8 +60,6 @@ int LogEndsWithLine(void) {
   fclose(log);
   return ends;
 }
-
-}  // namespace
 
 int LogRecordV(const char* format, va_list args) {
   if (!LogFile || LogFailed) return 0;

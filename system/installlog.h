@@ -34,6 +34,11 @@ int LogTakeBack(long length);
 // Opens the log at LogPath for appending as LogFile. 1 on success.
 int OpenInstallLog(void);
 
+// 1 when the log at LogPath is missing, empty or ends with a line feed; 0
+// when its last line was cut short (by a full disk), so that a header
+// written next would be glued to it.
+int LogEndsWithLine(void);
+
 // Writes the section header for ProductName and ProductVersion, first ending
 // a last line that an earlier run left without its line ending, so that the
 // header always starts a line of its own. 1 when it is written.

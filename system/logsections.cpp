@@ -3,10 +3,10 @@
 // a run that did not finish, where the next section begins.
 #include "system/logsections.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "system/wholelines.h"
 
 namespace {
 
@@ -14,20 +14,6 @@ const char* const UninstallTag = "<Uninstall>";
 const char* const UninstalledTag = "<Uninstalled>";
 
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
-
-// Lines are kept whole, however long, with their endings.
-int ReadLines(FILE* file, std::vector<std::string>& lines) {
-  std::string line;
-  for (int c; (c = getc(file)) != EOF;) {
-    line += (char)c;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return !ferror(file);
-}
 
 int IsHeader(const std::vector<std::string>& lines, size_t at) {
   return lines[at][0] == '[' && at + 1 < lines.size() && StartsWith(lines[at + 1], "<Version>,");
@@ -114,16 +100,8 @@ int RecordValue(const std::string& line, const char* tag, std::string* value) {
 int ReadLogSections(const char* path, std::vector<LogSection>& sections) {
   sections.clear();
   if (!RtExists(path)) return 1;
-  FILE* file = RtOpen(path, "rb");
-  if (!file) return 0;
   std::vector<std::string> lines;
-  int read = ReadLines(file, lines);
-  int error = errno;
-  fclose(file);
-  if (!read) {
-    errno = error ? error : EIO;
-    return 0;
-  }
+  if (!ReadWholeLines(path, lines)) return 0;
   SplitSections(lines, sections);
   return 1;
 }

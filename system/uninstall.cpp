@@ -12,6 +12,7 @@
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "system/bootdrive.h"
 #include "system/configrevert.h"
 #include "system/configsys.h"
 #include "system/installlog.h"
@@ -157,15 +158,6 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
 
 void Report(const UninstallRequest& request, const std::string& line) {
   if (request.report) request.report(line.c_str());
-}
-
-void UseBootDrivePaths(void) {
-  ULONG values[QSV_BOOT_DRIVE] = {};
-  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
-  BootDrive = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
-  LogPath[0] = BootDrive;
-  ConfigBackupPath[0] = BootDrive;
-  ConfigSysPath[0] = BootDrive;
 }
 
 int UninstallProduct(const UninstallRequest& request) {

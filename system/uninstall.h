@@ -19,7 +19,3 @@ struct UninstallRequest {
 // CONFIG.SYS cannot be read, CONFIG.SYS cannot be written (then nothing at
 // all has changed), or something could not be removed.
 int UninstallProduct(const UninstallRequest& request);
-
-// Writes the boot drive's letter into the paths of the install log,
-// CONFIG.SYS and CONFIG.NST.
-void UseBootDrivePaths(void);

@@ -1,9 +1,9 @@
 // The uninstall's own section of the install log. Every write is checked:
 // a mark that did not reach the disk must not be reported as made.
+#include <cstdio>
 #include <string>
 
 #include "core/installstate.h"
-#include "platform/runtime.h"
 #include "system/installlog.h"
 #include "system/uninstallsteps.h"
 
@@ -12,16 +12,6 @@ namespace {
 std::string PendingHeader;
 int HeaderLogged;  // the section's header is in the log
 
-// A log whose last line was cut (a full disk) would glue the header to it.
-int EndsWithLineFeed(const char* path) {
-  FILE* log = RtOpen(path, "rb");
-  if (!log) return 1;  // no log yet: nothing to glue to
-  int last = EOF;
-  if (fseek(log, -1, SEEK_END) == 0) last = getc(log);
-  fclose(log);
-  return last == EOF || last == '\n';
-}
-
 int WriteWhole(const std::string& text) { return LogBytes(text.data(), text.size()); }
 
 }  // namespace
@@ -29,9 +19,8 @@ int WriteWhole(const std::string& text) { return LogBytes(text.data(), text.size
 int BeginUninstallSection(const LogSection& section) {
   HeaderLogged = 0;
   PendingHeader = UninstallHeader(section.product, section.version);
-  if (!EndsWithLineFeed(LogPath)) PendingHeader = "\r\n" + PendingHeader;
-  LogFile = RtOpen(LogPath, "ab");
-  return LogFile != nullptr;
+  if (!LogEndsWithLine()) PendingHeader = "\r\n" + PendingHeader;
+  return OpenInstallLog();
 }
 
 std::string TakeSectionHeader(void) {

@@ -7,39 +7,20 @@
 #include <string>
 
 #include "ace/engine.h"
+#include "builder/installerfile.h"
 #include "core/installstate.h"
-#include "platform/dos.h"
-#include "platform/emu.h"
 #include "tools/ace_console.h"
 #include "tools/commands.h"
+#include "tools/engine_run.h"
+#include "tools/progress.h"
 
 namespace {
-
-// The drive that stands for the extraction directory.
-constexpr char ExtractDrive = 'X';
 
 struct Tally {
   int Members = 0;
   int Failed = 0;
 };
 Tally Counted;
-
-// Shows the file at path through the archive window, whole.
-bool ShowWholeFile(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (!file) return false;
-  fseek(file, 0, SEEK_END);
-  long size = ftell(file);
-  if (size < 0 || size > INT32_MAX) {
-    fclose(file);
-    return false;
-  }
-  if (SelfFile) fclose(SelfFile);
-  SelfFile = file;
-  ArchiveStart = 0;
-  ArchiveSize = static_cast<int32_t>(size);
-  return true;
-}
 
 // The next volume lies beside the first; its extension may be in small letters.
 int OpenNextVolume(const char* name) {
@@ -48,7 +29,7 @@ int OpenNextVolume(const char* name) {
     size_t period = path.rfind('.');
     for (size_t k = period; k < path.size(); k++) path[k] = static_cast<char>(tolower(path[k]));
   }
-  return std::filesystem::exists(path) && ShowWholeFile(path) ? 1 : 0;
+  return std::filesystem::exists(path) && ShowArchiveWindow(path, 0, -1) ? 1 : 0;
 }
 
 std::string ShownName(const MemberReportRecord* r) {
@@ -63,8 +44,12 @@ const char* MethodName(int method) {
   return other;
 }
 
+void ListHeader() { printf("%12s  %12s  %-9s %-8s  %s\n", "Unpacked", "Packed", "Method", "CRC-32", "Name"); }
+
+// The header comes with the first member, so that a file that is no
+// archive at all gets its error line and nothing else.
 void ListMember(const MemberReportRecord* r) {
-  Counted.Members++;
+  if (Counted.Members++ == 0) ListHeader();
   printf("%12u  %12u  %-9s %08x  %s\n", r->UnpackedSize, r->PackedSize, MethodName(r->Method), r->Crc,
          ShownName(r).c_str());
 }
@@ -74,73 +59,69 @@ void TestedMember(const MemberReportRecord* r) {
   Counted.Members++;
   bool passed = r->Outcome == MemberPassed;
   if (!passed) Counted.Failed++;
+  ProgressClear();
   printf("%-7s %s\n", passed ? "OK" : "FAILED", ShownName(r).c_str());
   if (InstallState == StateAborted && EngineError == 0) InstallState = StateRunning;
 }
 
 void ExtractedMember(const MemberReportRecord* r) {
   Counted.Members++;
+  RestoreMemberStamp(r);
+  ProgressClear();
   if (r->Outcome == MemberPassed) printf("  %s\n", r->Name);
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }
 
-// Runs the engine over the archive; the result is the exit status.
-int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberReportRecord*)) {
-  if (!ShowWholeFile(archive)) {
-    fprintf(stderr, "tarven ace: cannot read %s\n", archive.c_str());
-    return 1;
-  }
-  Counted = Tally{};
-  ConsoleErrors = 0;
-  SetEngineHost(&ConsoleHost);
-  InstallState = StateRunning;
-  AbortReason = ReasonNone;
-  NextVolumeHook = OpenNextVolume;
-  MemberHook = hook;
-  ResetEngine();
-  ExtractArchive(archive.c_str(), mode);
-  if (EngineError == EngineNoNextVolume) fprintf(stderr, "tarven ace: the next volume was not found\n");
-  fclose(SelfFile);
-  SelfFile = nullptr;
-  return ConsoleErrors || EngineError || Counted.Failed ? 1 : 0;
+int CannotRead(const std::string& archive) {
+  fprintf(stderr, "tarven ace: cannot read %s\n", archive.c_str());
+  return 1;
 }
 
+// An installer file is no archive, but it carries one per package.
+void PointAtInspect(const std::string& file) {
+  try {
+    ReadInstallerFile(file);
+    fprintf(stderr, "tarven ace: %s is an installer: tarven inspect and tarven unpack look inside it\n",
+            file.c_str());
+  } catch (const std::exception&) {
+  }
+}
+
+// Runs the engine over the archive; the result is the exit status.
+int RunEngine(const std::string& archive, int mode, void (*hook)(const MemberReportRecord*)) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
+  Counted = Tally{};
+  NextVolumeHook = OpenNextVolume;
+  int status = RunEngineOverWindow(archive, mode, hook) || Counted.Failed ? 1 : 0;
+  if (status && Counted.Members == 0) PointAtInspect(archive);
+  return status;
+}
+
+// An archive that cannot be read gets its one error line, no listing.
 int List(const std::string& archive) {
-  printf("%12s  %12s  %-9s %-8s  %s\n", "Unpacked", "Packed", "Method", "CRC-32", "Name");
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   int status = RunEngine(archive, ModeList, ListMember);
+  if (Counted.Members == 0 && status != 0) return status;
+  if (Counted.Members == 0) ListHeader();
   printf("%d members\n", Counted.Members);
   return status;
 }
 
 int Test(const std::string& archive) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   int status = RunEngine(archive, ModeTest, TestedMember);
   if (status == 0) printf("%d members tested, all passed\n", Counted.Members);
   else printf("%d members tested, %d failed\n", Counted.Members, Counted.Failed);
   return status;
 }
 
-// Below dir (made when it does not exist yet), which becomes drive X: of the
-// emulated system and its current directory.
-bool EnterDirectory(const std::string& dir) {
-  std::error_code error;
-  std::filesystem::path host = std::filesystem::absolute(dir, error);
-  if (!error && !std::filesystem::exists(host, error)) std::filesystem::create_directories(host, error);
-  if (error || !std::filesystem::is_directory(host) || !EmuMapDrive(ExtractDrive, host.c_str())) {
-    fprintf(stderr, "tarven ace: %s is not a directory to extract into\n", dir.c_str());
-    return false;
-  }
-  if (DosSetDefaultDisk(ExtractDrive - 'A' + 1) != NO_ERROR || DosSetCurrentDir("\\") != NO_ERROR) {
-    fprintf(stderr, "tarven ace: cannot make %s the current directory\n", dir.c_str());
-    return false;
-  }
-  snprintf(InstallPath, sizeof InstallPath, "%s", host.c_str());
-  return true;
-}
-
 int Extract(const std::string& archive, const std::string& dir) {
+  if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   std::string path = std::filesystem::absolute(archive).string();
-  if (!EnterDirectory(dir)) return 1;
-  return RunEngine(path, ModeExtract, ExtractedMember);
+  if (!EnterDirectory(dir, "tarven ace")) return 1;
+  int status = RunEngine(path, ModeExtract, ExtractedMember);
+  RestoreDirectoryTimes();
+  return status;
 }
 
 // CLI11 ends the program with the status of a RuntimeError.

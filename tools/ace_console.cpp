@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "ace/userbreak.h"
 #include "core/installstate.h"
+#include "tools/progress.h"
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
 int ConsoleErrors = 0;
@@ -37,6 +39,7 @@ static int ShowError(const char* format, ...) {
   AbortReason = ReasonError;
   InstallState = StateAborted;
   ConsoleErrors++;
+  ProgressClear();
   fprintf(stderr, "tarven ace: %s\n", Trimmed(text).c_str());
   return 1;
 }
@@ -70,8 +73,9 @@ static unsigned Answer(const std::string& question, bool aboutVolume) {
   return AskOnTerminal(question);
 }
 
-static unsigned Ask(bool aboutVolume, const char* format, va_list args) {
-  unsigned answer = Answer(Format(format, args), aboutVolume);
+static unsigned Ask(bool aboutVolume, const std::string& question) {
+  ProgressClear();
+  unsigned answer = Answer(question, aboutVolume);
   if (answer == OverwriteCancel) {
     AbortReason = ReasonUserAbort;
     InstallState = StateAborted;
@@ -79,24 +83,34 @@ static unsigned Ask(bool aboutVolume, const char* format, va_list args) {
   return answer;
 }
 
+// The engine joins the destination and the member's name with '\\' as
+// OS/2 does; the file asked about is a host file, named with '/' alone.
 static unsigned AskOverwrite(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  unsigned answer = Ask(false, format, args);
+  std::string question = Format(format, args);
   va_end(args);
-  return answer;
+  std::replace(question.begin(), question.end(), '\\', '/');
+  return Ask(false, question);
 }
 
 static unsigned AskNextVolume(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  unsigned answer = Ask(true, format, args);
+  std::string question = Format(format, args);
   va_end(args);
-  return answer;
+  return Ask(true, question);
 }
 
 static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 
-const EngineHost ConsoleHost = {ShowError,      AskOverwrite,  AskNextVolume, WriteNoLog,
-                                ShowNoProgress, TakeInterrupt, nullptr};
+// The engine looks for a break between chunks of a member: the moment to
+// bring the progress line up to date with the archive bytes read.
+static int TakeBreakShowingProgress(void) {
+  if (SelfFile) ProgressUpdate(static_cast<uint64_t>(std::max(0L, ftell(SelfFile) - ArchiveStart)));
+  return TakeInterrupt();
+}
+
+const EngineHost ConsoleHost = {ShowError,      AskOverwrite,             AskNextVolume, WriteNoLog,
+                                ShowNoProgress, TakeBreakShowingProgress, nullptr};

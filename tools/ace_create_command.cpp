@@ -1,5 +1,6 @@
 // tarven ace a ARCHIVE PATH...: writes an ACE 1.0 archive of files and
 // directories as the installer's archives are written.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
+#include "tools/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -18,36 +20,59 @@ struct CreateArguments {
   int level = 5;
   bool store = false;
   bool noSolid = false;
+  bool force = false;
 };
 
 int RunCreate(const CreateArguments& args) {
+  // The archive is written whole, so an existing one would lose every
+  // member not named again: it is replaced only when asked for.
+  std::error_code error;
+  if (!args.force && fs::exists(args.archive, error)) {
+    std::cerr << "tarven ace a: " << args.archive
+              << " exists; members are not added to an archive, give --force to replace it\n";
+    return 1;
+  }
   try {
     AceOptions options;
     options.level = args.level;
     options.store = args.store;
     options.solid = !args.noSolid;
-    options.dosTime = DosTimeOf(fs::file_time_type::clock::now());
-    // The paths are walked as the archive is written, one member at a time.
-    size_t path = 0, members = 0;
-    std::unique_ptr<PathWalk> walk;
-    auto next = [&](AceMember& member) {
-      for (;;) {
-        if (walk && walk->Next(member)) return true;
-        if (path == args.paths.size()) return false;
-        walk = std::make_unique<PathWalk>(args.paths[path++]);
-      }
+    options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
+    // The paths are walked as the archive is written, one member at a time;
+    // a first walk by name finds a fault before anything is written and
+    // gives the progress line its total.
+    auto walker = [&args](size_t& path, std::unique_ptr<PathWalk>& walk) {
+      return [&args, &path, &walk](AceMember& member) {
+        for (;;) {
+          if (walk && walk->Next(member)) return true;
+          if (path == args.paths.size()) return false;
+          walk = std::make_unique<PathWalk>(args.paths[path++]);
+        }
+      };
     };
+    size_t path = 0;
+    std::unique_ptr<PathWalk> walk;
+    uint64_t total = 0;
+    auto survey = walker(path, walk);
+    for (AceMember member; survey(member);) total += MemberSize(member);
+    path = 0;
+    walk.reset();
+    ProgressStart("compressing", total);
+    options.progress = ProgressUpdate;
+    size_t members = 0;
     uint64_t bytes = 0;
     WriteFileThrough(args.archive,
                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                      [&](std::FILE* file) {
                        FileOutput out(file);
-                       members = WriteAceArchive(next, options, out);
+                       members = WriteAceArchive(walker(path, walk), options, out);
                        bytes = out.Size();
                      });
+    ProgressEnd();
     std::cout << args.archive << ": " << members << " member(s), " << bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
+    ProgressEnd();
     std::cerr << "tarven ace a: " << e.what() << "\n";
     return 1;
   }
@@ -64,6 +89,7 @@ void AddAceCreateCommand(CLI::App& ace) {
       ->check(CLI::Range(1, 9));
   create->add_flag("--store", args->store, "Store the members without compressing them");
   create->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
+  create->add_flag("-f,--force", args->force, "Replace the archive when it exists");
   create->callback([args] {
     int code = RunCreate(*args);
     if (code) throw CLI::RuntimeError(code);

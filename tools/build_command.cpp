@@ -5,15 +5,20 @@
 
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
+#include "tools/progress.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Beside this program in the build tree; where make install puts it
+// otherwise.
 fs::path StubBesideThisProgram() {
   std::error_code error;
   fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return (error ? fs::path(".") : self.parent_path()) / "tarven-stub";
+  fs::path bin = error ? fs::path(".") : self.parent_path();
+  fs::path installed = bin / TARVEN_STUB_FROM_BIN / "tarven-stub";
+  return fs::exists(bin / "tarven-stub") || !fs::exists(installed) ? bin / "tarven-stub" : installed;
 }
 
 struct BuildArguments {
@@ -34,12 +39,20 @@ int RunBuild(const BuildArguments& args) {
   options.archive.store = args.store;
   options.archive.solid = !args.noSolid;
   options.jobs = args.jobs;
+  options.progress = [](uint64_t done, uint64_t total) {
+    ProgressSetTotal(total);
+    ProgressUpdate(done);
+  };
   try {
+    ProgressStart("compressing", 0);
     MakeInstallerReport report = MakeInstaller(args.toml, options);
+    ProgressEnd();
+    for (const std::string& warning : report.warnings) std::cerr << "tarven build: warning: " << warning << "\n";
     std::cout << options.output.string() << ": " << report.packages << " package(s), " << report.members
               << " member(s), " << report.bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
+    ProgressEnd();
     std::cerr << "tarven build: " << e.what() << "\n";
     return 1;
   }
@@ -52,7 +65,7 @@ void AddBuildCommand(CLI::App& app) {
   CLI::App* build = app.add_subcommand("build", "Make an installer from its TOML description");
   build->add_option("INSTALLER.toml", args->toml, "The installer's description")->required();
   build->add_option("-o,--output", args->output, "The installer file (default: the description's name with .exe)");
-  build->add_option("--stub", args->stub, "The installer program (default: tarven-stub beside tarven)");
+  build->add_option("--stub", args->stub, "The installer program (default: the tarven-stub installed with tarven)");
   build->add_option("-l,--level", args->level, "Compression level 1 (fastest) to 9 (smallest)")
       ->check(CLI::Range(1, 9));
   build->add_option("-j,--jobs", args->jobs, "Packages compressed at once, at most 6 (default: one per core)")

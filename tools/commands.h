@@ -6,6 +6,8 @@
 void AddSystemCommand(CLI::App& app);
 void AddAceCommand(CLI::App& app);
 void AddBuildCommand(CLI::App& app);
+// `tarven inspect` and `tarven unpack`: looking inside an installer file.
+void AddInspectCommands(CLI::App& app);
 
 // `tarven ace a`, added to the ace subcommand by the ace command itself.
 void AddAceCreateCommand(CLI::App& ace);

@@ -16,6 +16,7 @@
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
+#include "system/bootdrive.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
 #include "system/uninstall.h"
@@ -99,13 +100,13 @@ void RunDrive(const SystemOptions& options) {
   std::printf("%c: -> %s\n", letter, target.c_str());
 }
 
-void PrintDrive(char letter, ULONG bootDrive) {
+void PrintDrive(char letter, char bootDrive) {
   char host[4096];
   if (!EmuDriveHostDir(letter, host, sizeof host)) return;
   std::error_code error;
   std::string where = host;
   if (fs::is_symlink(host, error)) where += " -> " + fs::read_symlink(host, error).string();
-  const char* boot = (ULONG)(letter - 'A' + 1) == bootDrive ? "  (boot drive)" : "";
+  const char* boot = letter == bootDrive ? "  (boot drive)" : "";
   FSALLOCATE space;
   if (DosQueryFSInfo(static_cast<ULONG>(letter - 'A' + 1), FSIL_ALLOC, &space, sizeof space) != NO_ERROR) {
     std::printf("%c: not ready  %s%s\n", letter, where.c_str(), boot);
@@ -119,9 +120,8 @@ void PrintDrive(char letter, ULONG bootDrive) {
 void RunDrives(const SystemOptions& options) {
   UseChosenSystem(options);
   RequireSystem();
-  ULONG values[QSV_BOOT_DRIVE] = {};
-  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
-  for (char letter = 'A'; letter <= 'Z'; ++letter) PrintDrive(letter, values[QSV_BOOT_DRIVE - 1]);
+  char boot = QueryBootDrive();
+  for (char letter = 'A'; letter <= 'Z'; ++letter) PrintDrive(letter, boot);
 }
 
 void RunObjects(const SystemOptions& options) {
@@ -188,9 +188,7 @@ void RunUninstall(const SystemOptions& options) {
 void RunRestore(const SystemOptions& options) {
   UseChosenSystem(options);
   RequireSystem();
-  ULONG values[QSV_BOOT_DRIVE] = {};
-  DosQuerySysInfo(1, QSV_BOOT_DRIVE, values, sizeof values);
-  LogPath[0] = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
+  UseBootDrivePaths();
   int restored = SettleKeptFiles();
   if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
   std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");

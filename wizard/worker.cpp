@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
+#include "system/bootdrive.h"
 #include "system/installlog.h"
 #include "wizard/dialogs.h"
 #include "wizard/errorbox.h"
@@ -22,18 +23,7 @@
 
 #define WorkPathSize 2048
 #define StatusTextSize 512
-#define SysInfoCount 25
 #define FinalReportStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
-
-static void FindBootDrive(void) {
-  ULONG values[SysInfoCount];
-  memset(values, 0, sizeof values);
-  DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_FOREGROUND_PROCESS, values, sizeof values);
-  BootDrive = static_cast<char>(values[QSV_BOOT_DRIVE - 1] + 0x40);
-  LogPath[0] = BootDrive;
-  ConfigBackupPath[0] = BootDrive;
-  ConfigSysPath[0] = BootDrive;
-}
 
 static void OpenLogOrEnd(void) {
   if (OpenInstallLog()) return;
@@ -150,7 +140,7 @@ void InstallWorker(void*) {
   // it requested meanwhile must stand.
   int idle = StateIdle;
   InstallState.compare_exchange_strong(idle, StateRunning);
-  FindBootDrive();
+  UseBootDrivePaths();
   OpenLogOrEnd();
   if (PrepareDestination()) InstallSelectedPackages();
   ReportOutcome();

@@ -12,7 +12,8 @@
 //   unset: "gui" when registered and its Probe() says 1, else "tty" when
 //   standard input is a terminal, else the program stops with exit code 4.
 // Whatever the display, TARVEN_TRANSCRIPT=FILE appends one line per event
-// (see platform/display/transcript.h).
+// (see platform/display/transcript.h), and TARVEN_RECORD=FILE writes the
+// person's input as a script that repeats the run (recorder.h).
 //
 // Threads: Probe, Open and Close are called on the thread that made the
 // first WinInitialize (Close: on the exiting thread). Changed and Beep may be

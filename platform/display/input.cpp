@@ -1,5 +1,6 @@
 // A display's input: checked where it is made, queued to the window's own
 // thread, and carried out there, as a person's clicks would be.
+#include "platform/display/recorder.h"
 #include "platform/display/transcript.h"
 #include "platform/pm/state.h"
 
@@ -63,7 +64,7 @@ int Queue(HWND hwnd, PmQueued event) {
     // Written before the event is queued, so it stands before what it causes.
     TranscriptLine("input %s", Describe(w, event).c_str());
     w->queue->posted.push_back(event);
-    w->queue->wake.notify_all();
+    PmWakeLocked(w->queue);
   }
   return 1;
 }
@@ -110,19 +111,50 @@ ULONG Apply(PmWindow* w, const PmQueued& event, MPARAM* mp1, MPARAM* mp2) {
   return 0;
 }
 
+// With the lock held, on the thread that takes the input: whether anything
+// else is at work (a thread running, messages or sends waiting), as while
+// the worker copies files. Input waiting in a queue does not count.
+bool OthersAtWork() {
+  if (PmThreadsStarting() > 0) return true;
+  for (PmQueue* q : Pm().queues) {
+    if (!q->sends.empty() || (q != PmThreadQueue() && !q->waiting)) return true;
+    for (const PmQueued& waiting : q->posted)
+      if (!waiting.input) return true;
+  }
+  return false;
+}
+
+// With the lock held, after Apply: the input as the recording wants it.
+RecordedInput RecordOf(PmWindow* w, const PmQueued& event) {
+  RecordedInput in;
+  in.kind = event.kind;
+  in.dialog = PmDialogOf(w)->dialogId;
+  in.id = w->id;
+  for (size_t line = 0; line < w->selected.size(); ++line)
+    if (w->selected[line]) in.selected.push_back(static_cast<LONG>(line));
+  in.cursor = w->cursor;
+  in.text = event.kind == InputSetText ? event.text : w->text;
+  in.mbid = static_cast<ULONG>(event.index);
+  in.busy = OthersAtWork();
+  return in;
+}
+
 }  // namespace
 
 void PmDeliverInput(const PmQueued& event) {
   HWND dialog = 0;
   ULONG msg = 0;
   MPARAM mp1 = nullptr, mp2 = nullptr;
+  RecordedInput record;
   {
     std::lock_guard<std::mutex> hold(Pm().lock);
     PmWindow* w = PmFind(event.hwnd);
     if (!Accepts(w, event)) return;  // disabled or gone since the input was made
     msg = Apply(w, event, &mp1, &mp2);
     dialog = PmDialogOf(w)->hwnd;
+    record = RecordOf(w, event);
   }
+  RecordInput(record);
   if (event.kind == InputSetText) PmSetTextNow(event.hwnd, event.text.c_str());
   PmChanged();
   if (msg) PmCallWindowProc(dialog, msg, mp1, mp2);

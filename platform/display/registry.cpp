@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/recorder.h"
 #include "platform/display/transcript.h"
 #include "platform/display/tty.h"
 #include "platform/hooks.h"
@@ -77,6 +78,7 @@ void OpenDisplay() {
   if (!ops && name.empty()) Refuse("no display: standard input is not a terminal and no graphical display works");
   if (!ops) Refuse(("there is no display named \"" + name + "\"").c_str());
   TranscriptLine("display %s", ops->name);
+  RecordOpen(ops->name);
   Active = ops;
   if (!ops->Open(arg.c_str())) {
     Active = nullptr;

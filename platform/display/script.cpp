@@ -4,9 +4,13 @@
 // A step waits until its window is shown and every window thread is at rest
 // (the '!' form does not wait for rest), then acts. A step that cannot be
 // done ends the program with exit code 4 and a message naming the script's
-// line: its window did not come within TARVEN_SCRIPT_TIMEOUT seconds
-// (default 10), its control is missing or disabled, the box's text does not
-// match. So does a window that waits for input once the script has run out.
+// line: its window did not come while the program showed no sign of work
+// (no window change, no message handled, no byte written) for
+// TARVEN_SCRIPT_TIMEOUT seconds (default 10), its control is missing or
+// disabled, the box's text does not match. So does a window that waits for
+// input once the script has run out. A long busy stretch is thus never taken
+// for a stuck program, however long it lasts.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <thread>
 
 #include "platform/display/display.h"
+#include "platform/display/hostwrites.h"
 #include "platform/display/scriptsteps.h"
 #include "platform/display/transcript.h"
 #include "platform/pm/state.h"
@@ -34,8 +39,15 @@ std::chrono::milliseconds Timeout{10000};
 const std::chrono::milliseconds StuckAfter{300};
 // How long the program must stay at rest before a step acts on it. The
 // window system's picture of which threads wait is exact (a thread counts
-// as busy from the moment it is woken), so this is only a margin.
-const std::chrono::milliseconds RestMoment{1};
+// as busy from the moment it is woken), so this is only a margin, and a
+// short one: every step of an unattended installation waits it out.
+const std::chrono::microseconds RestMoment{200};
+// How often a step looks again while some thread works: soon at first, as
+// most work ends at once, then less and less often. Waking up for each of
+// its messages instead (a progress message per file extracted) would cost
+// the program a thread switch every time.
+const std::chrono::microseconds FirstBusyGlance{50};
+const std::chrono::microseconds LongestBusyGlance{1000};
 
 enum Outcome { NotYet, Done, Failed };
 
@@ -131,6 +143,19 @@ Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows,
   return Done;
 }
 
+// The overwrite step's standing answer.
+ScriptOverwrite Overwriting = OverwriteAsk;
+
+// Answers an overwrite prompt that is up while a step waits for a window of
+// its own; 1 when it pressed a button.
+bool AnswerPrompt(const ScriptStep& step, const std::vector<PmWindowInfo>& windows) {
+  if (Overwriting == OverwriteAsk || (step.dialog == PromptDialog && step.verb != VerbAnswer)) return false;
+  const PmWindowInfo* prompt = TopDialog(windows, PromptDialog);
+  const PmWindowInfo* button =
+      prompt ? ControlOf(windows, *prompt, Overwriting == OverwriteAll ? PromptAll : PromptNo) : nullptr;
+  return button && button->enabled && PmInputPress(button->hwnd);
+}
+
 // One box at a time; the step is done when the program rests with none up.
 Outcome AnswerAny(const ScriptStep& step, const std::vector<PmWindowInfo>& windows, std::string* why) {
   for (const PmWindowInfo& w : windows) {
@@ -145,6 +170,12 @@ Outcome AnswerAny(const ScriptStep& step, const std::vector<PmWindowInfo>& windo
 Outcome Try(const ScriptStep& step, std::string* why) {
   std::vector<PmWindowInfo> windows;
   PmQueryWindows(&windows);
+  if (step.verb == VerbOverwrite) {
+    Carry(step);
+    Overwriting = step.overwrite;
+    return Done;
+  }
+  if (AnswerPrompt(step, windows)) return NotYet;
   if (step.verb == VerbAnswer) return Answer(step, windows, why);
   if (step.verb == VerbAnswerAll) return AnswerAny(step, windows, why);
   const PmWindowInfo* dialog = TopDialog(windows, step.dialog);
@@ -160,8 +191,41 @@ Outcome Try(const ScriptStep& step, std::string* why) {
   return ActOnControl(step, *control, why);
 }
 
+// Signs that the program is working: any window change or handled message,
+// and bytes written (a long member being extracted shows nothing else). A
+// step gives up only after Timeout without any of them.
+struct WorkSigns {
+  unsigned long activity = PmActivityCount();
+  unsigned long long written = BytesWrittenByProcess();
+  Clock::time_point last = Clock::now();
+  Clock::time_point nextWriteCheck = last + WriteCheckEvery();
+
+  // The byte count costs a few system calls: looked at now and then.
+  static Clock::duration WriteCheckEvery() {
+    return std::min<Clock::duration>(Timeout / 4, std::chrono::milliseconds(250));
+  }
+  void Look() {
+    Clock::time_point now = Clock::now();
+    unsigned long count = PmActivityCount();
+    if (count != activity) {
+      activity = count;
+      last = now;
+    }
+    if (now < nextWriteCheck) return;
+    nextWriteCheck = now + WriteCheckEvery();
+    unsigned long long bytes = BytesWrittenByProcess();
+    if (bytes != written) {
+      written = bytes;
+      last = now;
+    }
+  }
+  bool Quiet() const { return Clock::now() - last > Timeout; }
+  Clock::time_point NextLook() const { return std::min(last + Timeout, nextWriteCheck); }
+};
+
 void Perform(const ScriptStep& step) {
-  Clock::time_point deadline = Clock::now() + Timeout;
+  WorkSigns signs;
+  std::chrono::microseconds glance = FirstBusyGlance;
   std::string why = "the program did not come to rest";
   for (;;) {
     // Read first, so that whatever happens from here on wakes the wait below.
@@ -171,14 +235,20 @@ void Perform(const ScriptStep& step) {
       if (outcome == Done) break;
       if (outcome == Failed) Fail(step.line, why);
       // Each box answered gives the next one the whole time to come.
-      if (step.verb == VerbAnswerAll) deadline = Clock::now() + Timeout;
+      if (step.verb == VerbAnswerAll) signs.last = Clock::now();
     }
-    if (Clock::now() > deadline) {
-      char within[48];
-      std::snprintf(within, sizeof within, " within %.1f s", Timeout.count() / 1000.0);
-      Fail(step.line, why + within);
+    signs.Look();
+    if (signs.Quiet()) {
+      char quiet[64];
+      std::snprintf(quiet, sizeof quiet, " while nothing happened for %.1f s", Timeout.count() / 1000.0);
+      Fail(step.line, why + quiet);
     }
-    PmWaitForActivity(seen, deadline);
+    if (PmAllThreadsIdle()) {
+      PmWaitForActivity(seen, signs.NextLook());
+      continue;
+    }
+    std::this_thread::sleep_for(glance);
+    glance = std::min(glance * 2, LongestBusyGlance);
   }
 }
 

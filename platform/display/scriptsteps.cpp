@@ -5,14 +5,35 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/display/transcript.h"
 #include "platform/pm.h"
 
 namespace {
 
+bool StartsWord(const std::string& line, size_t i) {
+  return i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]));
+}
+
+// Where the quoted text that opens at line[open] ends (the closing quote),
+// npos when it is not closed.
+size_t ClosingQuote(const std::string& line, size_t open) {
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '\\') ++i;
+    else if (line[i] == '"') return i;
+  }
+  return std::string::npos;
+}
+
 std::string StripComment(const std::string& line) {
-  for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"' && StartsWord(line, i)) {
+      size_t close = ClosingQuote(line, i);
+      if (close == std::string::npos) return line;
+      i = close;
+    } else if (line[i] == '#' && StartsWord(line, i)) {
       return line.substr(0, i);
+    }
+  }
   return line;
 }
 
@@ -39,6 +60,37 @@ std::string RestOf(std::istringstream& in, const std::string& source) {
   return rest.empty() ? rest : rest.substr(1);
 }
 
+// A quoted TEXT: the escapes undone; 0 when it is not closed, or when
+// anything but blanks follows it.
+bool Unquote(const std::string& quoted, std::string* text) {
+  size_t close = ClosingQuote(quoted, 0);
+  if (close == std::string::npos || !Trim(quoted.substr(close + 1)).empty()) return false;
+  text->clear();
+  for (size_t i = 1; i < close; ++i) {
+    char c = quoted[i];
+    if (c == '\\') {
+      c = quoted[++i];
+      if (c == 'n') c = '\n';
+      else if (c == 'r') c = '\r';
+    }
+    *text += c;
+  }
+  return true;
+}
+
+bool TypedText(const std::string& rest, std::string* text) {
+  if (rest.empty() || rest[0] != '"') return *text = rest, true;
+  return Unquote(rest, text);
+}
+
+bool OverwriteOf(const std::string& word, ScriptOverwrite* overwrite) {
+  if (word == "all") *overwrite = OverwriteAll;
+  else if (word == "none") *overwrite = OverwriteNone;
+  else if (word == "ask") *overwrite = OverwriteAsk;
+  else return false;
+  return true;
+}
+
 bool VerbOf(std::string word, ScriptStep* step) {
   if (!word.empty() && word.back() == '!') {
     step->immediate = true;
@@ -48,6 +100,7 @@ bool VerbOf(std::string word, ScriptStep* step) {
       {"press", VerbPress}, {"select", VerbSelect}, {"cursor", VerbCursor},
       {"type", VerbType},   {"close", VerbClose},   {"answer", VerbAnswer},
       {"answer-all", VerbAnswerAll},
+      {"overwrite", VerbOverwrite},
   };
   for (const auto& v : verbs)
     if (word == v.name) {
@@ -66,7 +119,7 @@ bool AnswerOf(const std::string& word, ULONG* mbid) {
   return true;
 }
 
-// Every word left must be a line number, and there must be one at least.
+// Every word left must be a line number.
 bool ReadLines(std::istringstream& in, ScriptStep* step) {
   std::string word;
   while (in >> word) {
@@ -75,7 +128,7 @@ bool ReadLines(std::istringstream& in, ScriptStep* step) {
     if (!ReadNumber(one, &n)) return false;
     step->lines.push_back(static_cast<LONG>(n));
   }
-  return !step->lines.empty();
+  return true;
 }
 
 // The words after the verb; the error says what is wrong.
@@ -93,6 +146,11 @@ bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error
     AnswerOf(word, &step->answer);
     return true;
   }
+  if (step->verb == VerbOverwrite) {
+    std::string word;
+    if (!(in >> word) || !OverwriteOf(word, &step->overwrite)) return *error = "overwrite takes all, none or ask", false;
+    return true;
+  }
   if (!ReadNumber(in, &dialog)) return *error = "a dialog id is missing", false;
   step->dialog = static_cast<ULONG>(dialog);
   if (step->verb == VerbClose) return true;
@@ -100,9 +158,11 @@ bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error
   step->id = static_cast<ULONG>(id);
   switch (step->verb) {
     case VerbPress: return true;
-    case VerbType: step->text = RestOf(in, step->source); return true;
+    case VerbType:
+      if (!TypedText(RestOf(in, step->source), &step->text)) return *error = "the quoted text is not closed", false;
+      return true;
     case VerbSelect:
-      if (!ReadLines(in, step)) return *error = "select takes one or more line numbers", false;
+      if (!ReadLines(in, step)) return *error = "select takes line numbers", false;
       return true;
     case VerbCursor:
       if (!ReadLines(in, step) || step->lines.size() != 1) return *error = "cursor takes one line number", false;
@@ -144,4 +204,17 @@ int ParseScript(const std::string& content, std::vector<ScriptStep>* steps, std:
     steps->push_back(std::move(step));
   }
   return 1;
+}
+
+std::string ScriptText(const std::string& text) {
+  bool plain = text.empty() || (text.find_first_of("\n\r") == std::string::npos && text[0] != '"' &&
+                                text.find_last_not_of(" \t") == text.size() - 1);
+  for (size_t i = 0; plain && i < text.size(); ++i)
+    if (text[i] == '#' && StartsWord(text, i)) plain = false;
+  // The transcript's escapes for quoted texts are the ones Unquote undoes.
+  if (plain) return text;
+  std::string quoted(1, '"');
+  quoted += TranscriptEscape(text.c_str(), true);
+  quoted += '"';
+  return quoted;
 }

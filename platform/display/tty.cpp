@@ -112,6 +112,7 @@ int TranslateKey(int status, wint_t ch, TtyKey* key) {
       case KEY_END: key->kind = TtyKeyEnd; return 1;
       case KEY_ENTER: key->kind = TtyKeyEnter; return 1;
       case KEY_BACKSPACE: key->kind = TtyKeyBackspace; return 1;
+      case KEY_DC: key->kind = TtyKeyDelete; return 1;
       case KEY_MOUSE: {
         MEVENT event;
         if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return 0;

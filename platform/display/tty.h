@@ -83,7 +83,7 @@ TtyRect TtyListInside(const TtyRect& rect);
 // ---- Focus and keys --------------------------------------------------------------
 enum TtyKeyKind {
   TtyKeyTab, TtyKeyBackTab, TtyKeyUp, TtyKeyDown, TtyKeyLeft, TtyKeyRight, TtyKeyPageUp, TtyKeyPageDown,
-  TtyKeyHome, TtyKeyEnd, TtyKeySpace, TtyKeyEnter, TtyKeyEscape, TtyKeyBackspace,
+  TtyKeyHome, TtyKeyEnd, TtyKeySpace, TtyKeyEnter, TtyKeyEscape, TtyKeyBackspace, TtyKeyDelete,
   TtyKeyChar,   // a printable character in ch
   TtyKeyClick,  // a press of the first mouse button at row, col
 };
@@ -108,12 +108,14 @@ struct TtyAction {
 
 // What the display remembers between keys: the focus it shows in each window
 // (message boxes: the index of a button) and the text being typed into an
-// entry field, which runs ahead of the snapshots while input is on its way.
+// entry field, which runs ahead of the snapshots while input is on its way,
+// with the place in it where typing goes (0: before the first character).
 struct TtyFocusState {
   std::map<HWND, HWND> control;
   std::map<HWND, int> boxButton;
   HWND editing = 0;
   std::string editText;
+  size_t editCaret = 0;
 };
 
 // The index of the window that takes the keys: a system-modal message box
@@ -132,6 +134,13 @@ int TtyFocusedControl(const std::vector<PmWindowInfo>& windows, size_t top, TtyF
 
 // The text an entry field shows: what is being typed into it, else its own.
 std::string TtyEntryText(const PmWindowInfo& entry, const TtyFocusState& state);
+// Where typing goes in that text: the caret while it is being edited, else
+// its end.
+size_t TtyEntryCaret(const PmWindowInfo& entry, const TtyFocusState& state);
+// The first character a field cols cells wide shows: a longer text scrolls
+// so that the caret stays in view, with the last cell kept for a caret at
+// the end.
+size_t TtyEntryFirstShown(size_t caret, int cols);
 
 // The actions for one key on the snapshot as laid out; changes the
 // remembered focus and typing as the key asks.

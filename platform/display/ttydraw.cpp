@@ -113,14 +113,14 @@ void DrawList(const PmWindowInfo& c, const TtyRect& r, bool focused) {
 // Returns the cell where the typing cursor stands (row -1: none).
 TtyRect DrawEntry(const PmWindowInfo& c, const TtyRect& r, const TtyFocusState& s, bool focused) {
   std::string text = TtyEntryText(c, s);
-  int room = std::max(1, r.cols - 1);  // one cell kept for the cursor
-  if (static_cast<int>(text.size()) > room) text.erase(0, text.size() - static_cast<size_t>(room));
-  std::string shown = text;
-  shown.resize(static_cast<size_t>(r.cols), '_');
+  size_t caret = TtyEntryCaret(c, s);
+  size_t first = TtyEntryFirstShown(caret, r.cols);
+  std::string shown = text.substr(first);
+  shown.resize(static_cast<size_t>(std::max(0, r.cols)), '_');
   Put(r.row, r.col, r.cols, shown, c.enabled ? A_NORMAL : A_DIM);
   if (!focused) return TtyRect{-1, 0, 0, 0};
-  TtyRect cursor{r.row, r.col + static_cast<int>(text.size()), 1, 1};
-  Put(cursor.row, cursor.col, 1, shown.substr(text.size(), 1), A_REVERSE);
+  TtyRect cursor{r.row, r.col + static_cast<int>(caret - first), 1, 1};
+  Put(cursor.row, cursor.col, 1, shown.substr(caret - first, 1), A_REVERSE);
   return cursor;
 }
 

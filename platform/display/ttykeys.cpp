@@ -105,18 +105,59 @@ void ToggleLine(const PmWindowInfo& list, LONG line, Actions* out) {
   out->push_back(a);
 }
 
+bool EditsEntry(TtyKeyKind key) {
+  switch (key) {
+    case TtyKeyChar: case TtyKeySpace: case TtyKeyBackspace: case TtyKeyDelete:
+    case TtyKeyLeft: case TtyKeyRight: case TtyKeyHome: case TtyKeyEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Moves the caret, or changes the text at it; 1 when the text changed.
+bool EditAtCaret(const PmWindowInfo& entry, TtyFocusState* s, const TtyKey& key) {
+  std::string& text = s->editText;
+  size_t& caret = s->editCaret;
+  caret = std::min(caret, text.size());
+  switch (key.kind) {
+    case TtyKeyLeft: caret -= caret > 0; return false;
+    case TtyKeyRight: caret += caret < text.size(); return false;
+    case TtyKeyHome: caret = 0; return false;
+    case TtyKeyEnd: caret = text.size(); return false;
+    case TtyKeyBackspace:
+      if (caret == 0) return false;
+      text.erase(--caret, 1);
+      return true;
+    case TtyKeyDelete:
+      if (caret == text.size()) return false;
+      text.erase(caret, 1);
+      return true;
+    default:
+      if (entry.limit > 0 && static_cast<LONG>(text.size()) >= entry.limit) return false;
+      text.insert(caret++, 1, key.kind == TtyKeySpace ? ' ' : key.ch);
+      return true;
+  }
+}
+
+void StartEditing(const PmWindowInfo& entry, TtyFocusState* s) {
+  if (s->editing == entry.hwnd) return;
+  s->editing = entry.hwnd;
+  s->editText = entry.text;
+  s->editCaret = entry.text.size();
+}
+
+// A click in a field puts the caret at the character clicked (or after the
+// last one).
+void PlaceCaret(const PmWindowInfo& entry, const TtyRect& rect, TtyFocusState* s, int col) {
+  size_t first = TtyEntryFirstShown(TtyEntryCaret(entry, *s), rect.cols);
+  StartEditing(entry, s);
+  s->editCaret = std::min(s->editText.size(), first + static_cast<size_t>(std::max(0, col - rect.col)));
+}
+
 void EditEntry(const PmWindowInfo& entry, TtyFocusState* s, const TtyKey& key, Actions* out) {
-  if (s->editing != entry.hwnd) {
-    s->editing = entry.hwnd;
-    s->editText = entry.text;
-  }
-  if (key.kind == TtyKeyBackspace) {
-    if (s->editText.empty()) return;
-    s->editText.pop_back();
-  } else {
-    if (entry.limit > 0 && static_cast<LONG>(s->editText.size()) >= entry.limit) return;
-    s->editText += key.kind == TtyKeySpace ? ' ' : key.ch;
-  }
+  StartEditing(entry, s);
+  if (!EditAtCaret(entry, s, key)) return;
   TtyAction a = Act(TtyDoSetText, entry.hwnd);
   a.text = s->editText;
   out->push_back(a);
@@ -154,7 +195,7 @@ void DialogKey(const Windows& w, const TtyLayout& layout, size_t top, TtyFocusSt
   int focus = TtyFocusedControl(w, top, s);
   if (focus < 0) return;
   const PmWindowInfo& c = w[focus];
-  if (c.kind == PmKindEntry && (key.kind == TtyKeyChar || key.kind == TtyKeySpace || key.kind == TtyKeyBackspace)) {
+  if (c.kind == PmKindEntry && EditsEntry(key.kind)) {
     EditEntry(c, s, key, out);
     return;
   }
@@ -180,6 +221,7 @@ void ClickControl(const Windows& w, const TtyLayout& layout, size_t top, size_t 
   s->control[w[top].hwnd] = control.hwnd;
   out->push_back(Act(TtyDoFocus, control.hwnd));
   if (control.kind == PmKindButton) out->push_back(Act(TtyDoPress, control.hwnd));
+  if (control.kind == PmKindEntry) PlaceCaret(control, layout.rects[c], s, key.col);
   if (control.kind != PmKindList) return;
   TtyRect inside = TtyListInside(layout.rects[c]);
   if (!TtyRectHolds(inside, key.row, key.col)) return;
@@ -277,6 +319,15 @@ int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
 
 std::string TtyEntryText(const PmWindowInfo& entry, const TtyFocusState& s) {
   return s.editing == entry.hwnd ? s.editText : entry.text;
+}
+
+size_t TtyEntryFirstShown(size_t caret, int cols) {
+  size_t room = static_cast<size_t>(std::max(1, cols - 1));
+  return caret > room ? caret - room : 0;
+}
+
+size_t TtyEntryCaret(const PmWindowInfo& entry, const TtyFocusState& s) {
+  return s.editing == entry.hwnd ? std::min(s.editCaret, s.editText.size()) : entry.text.size();
 }
 
 int TtyActionsShown(const Windows& w, const Actions& actions) {

@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
+#include "platform/dos/dirindex.h"
 #include "platform/dos/entrylookup.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
@@ -34,7 +35,10 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (int error = emu::FaultAt(EmuCallMakeDir)) return emu::ApiretFor(error);
-  if (mkdir(dir.host.c_str(), 0777) == 0) return NO_ERROR;
+  if (mkdir(dir.host.c_str(), 0777) == 0) {
+    emu::NoteEntryMadeLocked(emu::HostParent(dir), dir.names.back(), S_IFDIR);
+    return NO_ERROR;
+  }
   return (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
 }
 
@@ -46,5 +50,7 @@ APIRET DosDeleteDir(PCSZ path) {
   if (dir.names.empty() || !dir.isDir) return ERROR_ACCESS_DENIED;
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
-  return rmdir(dir.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+  if (rmdir(dir.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
+  emu::NoteEntryGoneLocked(emu::HostParent(dir), dir.names.back());
+  return NO_ERROR;
 }

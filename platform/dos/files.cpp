@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
 #include "platform/machine/systemstate.h"
@@ -37,20 +38,36 @@ bool IsBelow(const std::string& path, const std::string& dir) {
 }  // namespace
 
 APIRET DosDelete(PCSZ name) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
   emu::ResolvedPath file;
-  if (APIRET rc = emu::ResolvePath(name, file)) return rc;
+  if (APIRET rc = emu::ResolvePathLocked(name, file)) return rc;
   if (!file.exists) return MissingEntry(file);
   if (file.names.empty() || file.isDir) return ERROR_ACCESS_DENIED;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
-  return unlink(file.host.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+  if (unlink(file.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
+  emu::NoteEntryGoneLocked(emu::HostParent(file), file.names.back());
+  return NO_ERROR;
 }
+
+namespace {
+
+// The entry keeps its type through a move, but a link stays a link, which
+// only the disk tells.
+APIRET Moved(const emu::ResolvedPath& from, const emu::ResolvedPath& to, const std::string& newName) {
+  emu::NoteEntryGoneLocked(emu::HostParent(from), from.names.back());
+  emu::NoteEntryMadeLocked(emu::HostParent(to), newName, 0);
+  return NO_ERROR;
+}
+
+}  // namespace
 
 // Both names on one drive; the new name must not exist, except that a name
 // may change only its letter case.
 APIRET DosMove(PCSZ oldName, PCSZ newName) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
   emu::ResolvedPath from, to;
-  if (APIRET rc = emu::ResolvePath(oldName, from)) return rc;
-  if (APIRET rc = emu::ResolvePath(newName, to)) return rc;
+  if (APIRET rc = emu::ResolvePathLocked(oldName, from)) return rc;
+  if (APIRET rc = emu::ResolvePathLocked(newName, to)) return rc;
   if (!from.exists) return MissingEntry(from);
   if (from.drive != to.drive) return ERROR_NOT_SAME_DEVICE;
   if (from.names.empty() || to.names.empty()) return ERROR_ACCESS_DENIED;
@@ -59,9 +76,11 @@ APIRET DosMove(PCSZ oldName, PCSZ newName) {
     if (to.host != from.host) return ERROR_ACCESS_DENIED;
     if (to.givenName == from.names.back()) return NO_ERROR;
     std::string renamed = from.host.substr(0, from.host.size() - from.names.back().size()) + to.givenName;
-    return std::rename(from.host.c_str(), renamed.c_str()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+    if (std::rename(from.host.c_str(), renamed.c_str()) != 0) return ERROR_ACCESS_DENIED;
+    return Moved(from, to, to.givenName);
   }
   if (!to.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (IsBelow(to.host, from.host)) return ERROR_ACCESS_DENIED;
-  return RenameWithoutReplacing(from.host, to.host);
+  if (APIRET rc = RenameWithoutReplacing(from.host, to.host)) return rc;
+  return Moved(from, to, to.names.back());
 }

@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
-#include "platform/dos/entrylookup.h"
+#include "platform/dos/dirindex.h"
 #include "platform/machine/systemstate.h"
 
 namespace emu {
@@ -55,8 +55,9 @@ std::string CanonicalHostPath(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-// Matches each name against the disk, as long as the entries exist.
-APIRET WalkNames(ResolvedPath& out) {
+// Matches each name against the disk, as long as the entries exist. dirInfo
+// is the status of the directory being looked into, the drive's at first.
+APIRET WalkNames(ResolvedPath& out, struct stat dirInfo) {
   out.host = out.root;
   size_t found = 0;
   bool parentIsDir = true;
@@ -65,22 +66,27 @@ APIRET WalkNames(ResolvedPath& out) {
   for (size_t i = 0; i < count; ++i) {
     std::string& name = out.names[i];
     // Below a missing entry or a file nothing can exist: keep the given names.
-    struct stat info;
-    std::string onDisk = (found == i && lastIsDir) ? FindEntryName(out.host, name, info) : std::string();
+    mode_t type = 0;
+    std::string onDisk = (found == i && lastIsDir) ? LookUpEntryLocked(out.host, dirInfo, name, type) : std::string();
     if (onDisk.empty()) {
       out.host += "/" + name;
       continue;
     }
     std::string candidate = out.host + "/" + onDisk;
-    if (S_ISLNK(info.st_mode)) {
+    if (type == S_IFLNK) {
       std::string target = CanonicalHostPath(candidate);
       if (target.empty() || !Inside(target, out.root)) return ERROR_ACCESS_DENIED;
-      if (stat(candidate.c_str(), &info) != 0) return ERROR_ACCESS_DENIED;
+      if (stat(candidate.c_str(), &dirInfo) != 0) return ERROR_ACCESS_DENIED;
+      type = dirInfo.st_mode & S_IFMT;
+    } else if (type == S_IFDIR && i + 1 < count) {
+      // Its status is what the next name's lookup is checked against.
+      if (stat(candidate.c_str(), &dirInfo) != 0) type = 0;
+      else type = dirInfo.st_mode & S_IFMT;
     }
     name = onDisk;
     out.host = candidate;
     parentIsDir = lastIsDir;
-    lastIsDir = S_ISDIR(info.st_mode);
+    lastIsDir = type == S_IFDIR;
     ++found;
   }
   out.exists = found == count;
@@ -105,14 +111,17 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   if (APIRET rc = SplitNames(rest, out.names)) return rc;
   if (!out.names.empty()) out.givenName = out.names.back();
   if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
-  if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
-  return WalkNames(out);
+  struct stat rootInfo;
+  if (APIRET rc = DriveDirLocked(out.drive, out.root, rootInfo)) return rc;
+  return WalkNames(out, rootInfo);
 }
 
 APIRET ResolvePath(const char* path, ResolvedPath& out) {
   std::lock_guard<std::mutex> hold(StateLock());
   return ResolvePathLocked(path, out);
 }
+
+std::string HostParent(const ResolvedPath& path) { return path.host.substr(0, path.host.rfind('/')); }
 
 std::string Os2Form(const ResolvedPath& path) {
   std::string text(1, DriveLetterOf(path.drive));

@@ -39,6 +39,10 @@ APIRET ResolvePath(const char* path, ResolvedPath& out);
 // The same for a caller that already holds StateLock.
 APIRET ResolvePathLocked(const char* path, ResolvedPath& out);
 
+// The host directory that holds the entry (the drive's directory for an
+// entry at its root). Only for a path with at least one name.
+std::string HostParent(const ResolvedPath& path);
+
 // The OS/2 form of a resolved path: "C:\DIR\NAME".
 std::string Os2Form(const ResolvedPath& path);
 

@@ -59,3 +59,13 @@ GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index) {
   int row = count * (buttonW + gap) - gap;
   return {(w - row) / 2 + index * (buttonW + gap), h - GuiDialogBorder - below - buttonH, buttonW, buttonH};
 }
+
+std::string GuiFitTitle(const std::string& title, int width, double (*measure)(const std::string&)) {
+  if (measure(title) <= width) return title;
+  for (size_t keep = title.size(); keep-- > 0;) {
+    std::string cut = title.substr(0, keep);
+    cut = cut.substr(0, cut.find_last_not_of(' ') + 1) + "...";  // no blank before the dots
+    if (measure(cut) <= width) return cut;
+  }
+  return "";
+}

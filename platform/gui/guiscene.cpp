@@ -23,6 +23,7 @@ struct SceneWindow {
 
 std::map<HWND, SceneWindow> Windows;
 std::vector<HWND> Stacking;  // bottom first, as last shown
+HWND KeyboardWindow = 0;     // the window last given the keyboard
 
 std::mutex XidLock;
 std::map<HWND, unsigned long> Xids;
@@ -88,6 +89,31 @@ void Restack(const std::vector<HWND>& order) {
   Stacking = order;
 }
 
+bool TakesKeys(const PmWindowInfo& control) {
+  bool kind = control.kind == PmKindButton || control.kind == PmKindList || control.kind == PmKindEntry;
+  return kind && control.enabled && control.visible;
+}
+
+// The keyboard goes to the top-most window that takes input, as a window
+// manager would give it to a window it maps; without one, keys would go to
+// whatever lies under the pointer. Given again only when that window
+// changes, so a person's own choice of window stands.
+void GiveKeyboard(HWND target) {
+  if (target == KeyboardWindow) return;
+  auto it = Windows.find(target);
+  if (it == Windows.end() || !it->second.window->shown()) {
+    KeyboardWindow = 0;
+    return;
+  }
+  // The server refuses the focus for a window that is not viewable yet; the
+  // next refresh tries again.
+  Window xid = fl_xid(it->second.window.get());
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(fl_display, xid, &attributes) || attributes.map_state != IsViewable) return;
+  XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+  KeyboardWindow = target;
+}
+
 void RecordXids() {
   std::lock_guard<std::mutex> hold(XidLock);
   Xids.clear();
@@ -105,14 +131,18 @@ void GuiRefreshScene(void) {
   std::vector<HWND> order;
   std::set<HWND> seen;
   SceneWindow* current = nullptr;
+  HWND keyboard = 0;
+  bool blocked = false;
   for (const PmWindowInfo& info : infos) {
     seen.insert(info.hwnd);
     if (IsTopLevel(info)) {
-      bool blocked = (modalUp && !info.systemModal) || !info.enabled;
+      blocked = (modalUp && !info.systemModal) || !info.enabled;
       current = &UpdateTop(info, blocked);
       order.push_back(info.hwnd);
+      if (info.kind == PmKindMessageBox && !blocked) keyboard = info.hwnd;
     } else if (current && info.parent == current->window->Hwnd()) {
       UpdateControl(*current, info);
+      if (TakesKeys(info) && !blocked) keyboard = info.parent;
     }
   }
   for (auto& [hwnd, scene] : Windows) {
@@ -122,6 +152,7 @@ void GuiRefreshScene(void) {
   }
   EraseUnless(Windows, [&](HWND h) { return seen.count(h) != 0; });
   Restack(order);
+  GiveKeyboard(keyboard);
   Fl::flush();
   if (fl_display) XSync(fl_display, False);
   RecordXids();
@@ -130,6 +161,7 @@ void GuiRefreshScene(void) {
 void GuiClearScene(void) {
   Windows.clear();
   Stacking.clear();
+  KeyboardWindow = 0;
   std::lock_guard<std::mutex> hold(XidLock);
   Xids.clear();
 }

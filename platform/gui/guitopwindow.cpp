@@ -106,5 +106,9 @@ void GuiTopWindow::draw() {
   }
   fl_font(FL_HELVETICA_BOLD, 11);
   fl_color(FL_WHITE);
-  GuiDrawText(title_, textX, barY, barX + barW - textX, barH, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+  int room = barX + barW - textX;
+  // A cut title keeps a margin at the right as the icon's side has one.
+  std::string shown = GuiFitTitle(title_, room - 4, [](const std::string& text) { return fl_width(text.c_str()); });
+  Fl_Align align = shown == title_ ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
+  GuiDrawText(shown, textX, barY, room, barH, align | FL_ALIGN_CLIP);
 }

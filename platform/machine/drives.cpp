@@ -40,30 +40,40 @@ std::string DrivesDirLocked() {
   return cached;
 }
 
+// The drive's host entry, whether or not it is there: the mapping, or
+// SYSTEM/drives/LETTER.
+std::string DriveEntryLocked(int drive) {
+  if (drive < 1 || drive > 26) return "";
+  if (!Mappings()[drive].empty()) return Mappings()[drive];
+  emu::EnsureSystemLocked();
+  return DrivesDirLocked() + "/" + static_cast<char>('a' + drive - 1);
+}
+
 }  // namespace
 
 namespace emu {
 
 std::string DriveRootLocked(int drive) {
-  if (drive < 1 || drive > 26) return "";
-  if (!Mappings()[drive].empty()) return Mappings()[drive];
-  EnsureSystemLocked();
-  std::string root = DrivesDirLocked() + "/" + static_cast<char>('a' + drive - 1);
+  std::string root = DriveEntryLocked(drive);
   struct stat info;
-  return lstat(root.c_str(), &info) == 0 ? root : "";
+  return !root.empty() && (!Mappings()[drive].empty() || lstat(root.c_str(), &info) == 0) ? root : "";
 }
 
-unsigned DriveDirLocked(int drive, std::string& canonical) {
-  canonical = DriveRootLocked(drive);
+unsigned DriveDirLocked(int drive, std::string& canonical, struct stat& info) {
+  canonical = DriveEntryLocked(drive);
   if (canonical.empty()) return ERROR_INVALID_DRIVE;
-  struct stat info;
-  if (lstat(canonical.c_str(), &info) != 0) return ERROR_NOT_READY;
+  if (lstat(canonical.c_str(), &info) != 0) return Mappings()[drive].empty() ? ERROR_INVALID_DRIVE : ERROR_NOT_READY;
   if (S_ISLNK(info.st_mode)) {
     char resolved[PATH_MAX];
     if (!realpath(canonical.c_str(), resolved) || stat(resolved, &info) != 0) return ERROR_NOT_READY;
     canonical = resolved;
   }
   return S_ISDIR(info.st_mode) ? NO_ERROR : ERROR_NOT_READY;
+}
+
+unsigned DriveDirLocked(int drive, std::string& canonical) {
+  struct stat info;
+  return DriveDirLocked(drive, canonical, info);
 }
 
 void ClearDriveMappingsLocked() {

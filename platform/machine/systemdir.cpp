@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/dos/dirindex.h"
 #include "platform/emu.h"
 #include "platform/machine/systemconf.h"
 #include "platform/machine/systemstate.h"
@@ -112,5 +113,6 @@ int EmuUseSystem(const char* dir) {
   choice.present = false;
   emu::ClearDriveMappingsLocked();
   emu::ResetCurrentDirsLocked();
+  emu::ForgetDirIndexesLocked();
   return 1;
 }

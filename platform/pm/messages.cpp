@@ -31,10 +31,35 @@ void Handle(PmSend* send, PmQueued& posted) {
   }
 }
 
+// After handling a message a thread often gets the next one at once (the
+// installation worker posts a progress message for every file it
+// extracts). Looking again for a moment before going to sleep spares the
+// poster the cost of waking the thread, which is most of the cost of a
+// post. Meanwhile the thread counts as busy.
+constexpr std::chrono::microseconds LookAgainFor{100};
+
+void CpuPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Called and returning with the lock held. Waits, without the lock, until
+// something is put into the queue (or what the thread waits for ends) or
+// the moment has passed; the caller then looks at the queue again.
+void LookAgainForAMoment(PmQueue* q, std::unique_lock<std::mutex>& hold) {
+  unsigned long seen = q->wakes.load();
+  hold.unlock();
+  auto until = std::chrono::steady_clock::now() + LookAgainFor;
+  while (q->wakes.load() == seen && std::chrono::steady_clock::now() < until) CpuPause();
+  hold.lock();
+}
+
 }  // namespace
 
 void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
   std::unique_lock<std::mutex> hold(Pm().lock);
+  bool handled = false;
   while (!*finished) {
     PmSend* send = nullptr;
     PmQueued posted;
@@ -42,6 +67,13 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
       hold.unlock();
       Handle(send, posted);
       hold.lock();
+      handled = true;
+      continue;
+    }
+    if (handled) {
+      // Only after that look, with the lock held, does the thread sleep.
+      handled = false;
+      LookAgainForAMoment(q, hold);
       continue;
     }
     q->waiting = true;
@@ -53,6 +85,7 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
 
 void PmWakeLocked(PmQueue* q) {
   q->waiting = false;
+  ++q->wakes;
   q->wake.notify_all();
 }
 

@@ -54,6 +54,7 @@ struct PmQueue {
   std::deque<PmQueued> posted;
   std::deque<PmSend*> sends;
   std::condition_variable wake;
+  std::atomic<unsigned long> wakes{0};  // counts PmWakeLocked calls
   bool waiting = false;  // blocked for lack of anything to handle
   int modal = 0;         // WinDlgBox and WinMessageBox calls under way on this thread
 };

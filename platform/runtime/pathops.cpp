@@ -11,12 +11,13 @@ int RtRmdir(const char* path) { return emu::CResult(DosDeleteDir(path)); }
 
 int RtMkdir(const char* path) { return emu::CResult(DosCreateDir(path, nullptr)); }
 
-int RtExists(const char* path) {
+int RtPathState(const char* path) {
   emu::ResolvedPath entry;
-  return emu::ResolvePath(path, entry) == NO_ERROR && entry.exists ? 1 : 0;
+  if (emu::ResolvePath(path, entry) != NO_ERROR) return 0;
+  return (entry.exists ? RtPathExists : 0) | (entry.isDir ? RtPathIsDir : 0) |
+         (entry.parentIsDir ? RtPathParentIsDir : 0);
 }
 
-int RtIsDir(const char* path) {
-  emu::ResolvedPath entry;
-  return emu::ResolvePath(path, entry) == NO_ERROR && entry.isDir ? 1 : 0;
-}
+int RtExists(const char* path) { return (RtPathState(path) & RtPathExists) ? 1 : 0; }
+
+int RtIsDir(const char* path) { return (RtPathState(path) & RtPathIsDir) ? 1 : 0; }

@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
+#include "platform/machine/systemstate.h"
 #include "platform/runtime.h"
 #include "platform/runtime/countedstreams.h"
 #include "platform/runtime/errnofor.h"
@@ -38,13 +40,16 @@ FILE* RtOpen(const char* path, const char* mode) {
   // The program reads its own payload through the name the system gave it.
   if (std::strcmp(path, RtProgramName()) == 0)
     return IsReadOnly(mode) ? std::fopen(path, "rb") : Refuse(EACCES);
+  std::lock_guard<std::mutex> hold(emu::StateLock());
   emu::ResolvedPath file;
-  if (APIRET rc = emu::ResolvePath(path, file)) return Refuse(emu::ErrnoFor(rc));
+  if (APIRET rc = emu::ResolvePathLocked(path, file)) return Refuse(emu::ErrnoFor(rc));
   if (file.names.empty() || file.isDir) return Refuse(EISDIR);
   if (!file.parentIsDir || (mode[0] == 'r' && !file.exists)) return Refuse(ENOENT);
   if (int error = emu::FaultAt(EmuCallOpen)) return Refuse(error);
-  if (emu::FaultPlanSet()) return emu::OpenCountedStream(file.host.c_str(), mode);
-  return std::fopen(file.host.c_str(), mode);
+  FILE* stream = emu::FaultPlanSet() ? emu::OpenCountedStream(file.host.c_str(), mode)
+                                     : std::fopen(file.host.c_str(), mode);
+  if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), file.names.back(), S_IFREG);
+  return stream;
 }
 
 int RtSetSize(FILE* file, long size) {

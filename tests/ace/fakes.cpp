@@ -137,3 +137,14 @@ int RtIsDir(const char* path) {
   struct stat st;
   return stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+int RtPathState(const char* path) {
+  std::string host = HostPath(path);
+  struct stat st;
+  int state = 0;
+  if (stat(host.c_str(), &st) == 0) state |= RtPathExists | (S_ISDIR(st.st_mode) ? RtPathIsDir : 0);
+  size_t slash = host.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) state |= RtPathParentIsDir;
+  return state;
+}

@@ -2,6 +2,7 @@
 // engine's own `tarven ace t` passes what it writes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,7 @@ TEST_F(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
                         Case{"-l 1", 0x9000, 1}, Case{"-l 9 --no-solid", 0x1000, 1}}) {
     SCOPED_TRACE(c.flags);
     fs::path archive = root / "out.ace";
+    fs::remove(archive);
     std::string quiet = " >/dev/null 2>&1";
     ASSERT_EQ(Shell("cd '" + root.string() + "' && '" + Tarven.string() + "' ace a out.ace docs " + c.flags + quiet), 0);
     std::string bytes = ReadFile(archive);
@@ -49,6 +51,49 @@ TEST_F(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
                   (root / "missing").string() + "' >/dev/null 2>&1"),
             0);
   EXPECT_FALSE(fs::exists(root / "bad.ace"));
+}
+
+// The archive is written whole: an existing one is kept unless --force
+// asks for it to be replaced.
+TEST_F(AceCreateCommand, ExistingArchiveIsReplacedOnlyWithForce) {
+  WriteFile(root / "a.txt", "a");
+  WriteFile(root / "b.txt", "b");
+  std::string create = "cd " + Quoted(root) + " && " + Quoted(Tarven) + " ace a out.ace ";
+  ASSERT_EQ(Shell(create + "a.txt b.txt >/dev/null"), 0);
+  std::string before = ReadFile(root / "out.ace");
+  EXPECT_EQ(Shell(create + "a.txt >/dev/null 2>" + Quoted(root / "err.txt")), 1);
+  EXPECT_EQ(ReadFile(root / "out.ace"), before);
+  EXPECT_NE(ReadFile(root / "err.txt").find("out.ace exists; members are not added to an archive, give --force"),
+            std::string::npos);
+  ASSERT_EQ(Shell(create + "a.txt --force >/dev/null"), 0);
+  std::string after = ReadFile(root / "out.ace");
+  DecodedArchive decoded = DecodeArchive(Bytes(after.begin(), after.end()));
+  ASSERT_EQ(decoded.members.size(), 1u);
+  EXPECT_EQ(decoded.members[0].name, "a.txt");
+}
+
+// ace x gives each member the date, time and read-only attribute that
+// ace a stored (DOS times hold even seconds).
+TEST_F(AceCreateCommand, ExtractRestoresDateTimeAndReadOnly) {
+  WriteFile(root / "in" / "docs" / "writable.txt", "w");
+  WriteFile(root / "in" / "docs" / "locked.txt", "r");
+  const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  const auto stamp = std::chrono::time_point_cast<std::chrono::seconds>(when);
+  const auto even = stamp - std::chrono::seconds(stamp.time_since_epoch().count() % 2);
+  for (const char* path : {"docs/writable.txt", "docs/locked.txt", "docs"})
+    fs::last_write_time(root / "in" / path, even);
+  fs::permissions(root / "in" / "docs" / "locked.txt", fs::perms::owner_write | fs::perms::group_write |
+                                                           fs::perms::others_write, fs::perm_options::remove);
+  ASSERT_EQ(Shell("cd " + Quoted(root / "in") + " && " + Quoted(Tarven) + " ace a ../out.ace docs >/dev/null"), 0);
+  ASSERT_EQ(Shell(Quoted(Tarven) + " ace x " + Quoted(root / "out.ace") + " -d " + Quoted(root / "x") + " >/dev/null"),
+            0);
+  for (const char* path : {"docs/writable.txt", "docs/locked.txt", "docs"})
+    EXPECT_EQ(fs::last_write_time(root / "x" / path), even) << path;
+  auto writeBits = [](const fs::path& path) {
+    return fs::status(path).permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  };
+  EXPECT_EQ(writeBits(root / "x" / "docs" / "locked.txt"), fs::perms::none);
+  EXPECT_NE(writeBits(root / "x" / "docs" / "writable.txt"), fs::perms::none);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ int RtRmdir(const char*) { return -1; }
 int RtMkdir(const char*) { return -1; }
 int RtExists(const char*) { return 0; }
 int RtIsDir(const char*) { return 0; }
+int RtPathState(const char*) { return 0; }
 
 EngineVerdict TestWithEngine(const std::vector<unsigned char>& archive) {
   Messages.clear();

@@ -83,9 +83,9 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   fs::path transcript = root / "transcript.txt";
   fs::remove(transcript);
   std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_SYSTEM=" + Quoted(system) +
-                        " TARVEN_DISPLAY=script:" +
-                        Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" + Quoted(transcript) +
-                        " timeout 120 " + Quoted(installer) + " </dev/null >" + Quoted(root / "output.txt") +
+                        " TARVEN_DISPLAY=script:" + Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" +
+                        Quoted(transcript) + " " + settings + " timeout 120 " + Quoted(installer) + " </dev/null >" +
+                        Quoted(root / "output.txt") +
                         " 2>&1";
   int status = std::system(command.c_str());
   RunResult result;

@@ -55,6 +55,7 @@ class InstallerTest : public ::testing::Test {
   std::filesystem::path root;
   std::filesystem::path system;
   std::string faultPlan;  // TARVEN_FAULT for the runs, "" for none
+  std::string settings;  // more settings (NAME=VALUE ...) for the runs of Install
 };
 
 // Every failure point, for a sweep: with each error (a kill, ENOSPC, EIO)

@@ -6,8 +6,9 @@ namespace {
 
 struct PromptCase {
   const char* name;
-  std::vector<std::string> answers;  // one press a prompt shown
+  std::vector<std::string> answers;  // one press a prompt shown, or overwrite steps
   bool replaced;                     // both existing files replaced
+  size_t prompts = 0;                // prompts shown, when not one an answer
 };
 
 void PrintTo(const PromptCase& prompt, std::ostream* out) { *out << prompt.name; }
@@ -16,6 +17,9 @@ const PromptCase PromptCases[] = {
     {"YesToEach", {"press 269 265", "press 269 265"}, true},
     {"NoToEach", {"press 269 266", "press 269 266"}, false},
     {"AllAtTheFirst", {"press 269 268"}, true},
+    {"OverwriteAll", {"overwrite all"}, true, 1},
+    {"OverwriteNone", {"overwrite none"}, false, 2},
+    {"AskAgainAfterNone", {"overwrite none", "overwrite ask", "press 269 265", "press 269 265"}, true, 2},
 };
 
 class OverwritePromptTest : public InstallerTest, public ::testing::WithParamInterface<PromptCase> {};
@@ -30,14 +34,15 @@ TEST_P(OverwritePromptTest, AnswersDecideWhichExistingFilesAreReplaced) {
                                          Steps(prompt.answers, {"answer no", "answer no", "press 256 260"})));
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(Lines(run.transcript, "dialog-open 269").size(), prompt.answers.size()) << run.transcript;
+  size_t prompts = prompt.prompts ? prompt.prompts : prompt.answers.size();
+  EXPECT_EQ(Lines(run.transcript, "dialog-open 269").size(), prompts) << run.transcript;
   EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), prompt.replaced ? "Read me first.\r\n" : "old readme");
   EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\sample.exe"), prompt.replaced ? std::string(3000, 'x') : "old program");
   EXPECT_EQ(Occurrences(Read(LogFilePath), "<FileInst>"), prompt.replaced ? 2 : 0);
   // Off for every prompt, on again for every answer.
   std::vector<std::string> cancel = Lines(run.transcript, "enable 256 258 ");
   std::vector<std::string> expected;
-  for (size_t i = 0; i < prompt.answers.size(); ++i) {
+  for (size_t i = 0; i < prompts; ++i) {
     expected.push_back("enable 256 258 0");
     expected.push_back("enable 256 258 1");
   }

@@ -107,4 +107,24 @@ TEST(GuiLayout, LaysMessageBoxButtonsSideBySideInsideTheBox) {
   EXPECT_LE(no.y + no.h, 140 - GuiDialogBorder);
 }
 
+// Ten pixels a character.
+double TenEach(const std::string& text) { return 10.0 * static_cast<double>(text.size()); }
+
+TEST(GuiLayout, ALongTitleKeepsItsBeginning) {
+  struct Case {
+    const char* title;
+    int width;
+    const char* shown;
+  } cases[] = {
+      {"Sample Installer", 160, "Sample Installer"},
+      {"Sample Installer", 200, "Sample Installer"},
+      {"Sample Installer", 159, "Sample Insta..."},
+      {"Sample Installer", 100, "Sample..."},
+      {"Sample Installer", 40, "S..."},
+      {"Sample Installer", 29, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GuiFitTitle(c.title, c.width, TenEach), c.shown) << c.width;
+}
+
 }  // namespace

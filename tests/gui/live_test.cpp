@@ -179,12 +179,14 @@ int Shell(const std::string& command) {
 
 std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Starts the installer in the background on system, with display.
+// Starts the installer in the background on system, with display; record
+// names where the run's steps are recorded (empty: nowhere).
 pid_t StartInstaller(const fs::path& installer, const fs::path& system, const std::string& display,
-                     const fs::path& transcript) {
+                     const fs::path& transcript, const fs::path& record = {}) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("TARVEN_SYSTEM", system.c_str(), 1);
+    if (!record.empty()) setenv("TARVEN_RECORD", record.c_str(), 1);
     setenv("TARVEN_DISPLAY", display.c_str(), 1);
     setenv("TARVEN_TRANSCRIPT", transcript.c_str(), 1);
     // The toolkit and the font libraries keep some memory to the end.
@@ -243,18 +245,13 @@ void ClickUnits(const XPlace& dialog, int x, int y, int cx, int cy, int dx = -1,
   XServerClick(left + (dx < 0 ? cx * PM_DLGUNIT_X / 2 : dx), top + (dy < 0 ? cy * PM_DLGUNIT_Y / 2 : dy));
 }
 
-// A picture of the part of the screen that the windows cover.
-void Picture(const fs::path& dir, const char* name) {
-  int left = 1 << 20, top = 1 << 20, right = 0, bottom = 0;
-  for (const XSeen& seen : XServerWindows()) {
-    left = std::min(left, std::max(seen.place.x, 0));
-    top = std::min(top, std::max(seen.place.y, 0));
-    right = std::max(right, seen.place.x + seen.place.w);
-    bottom = std::max(bottom, seen.place.y + seen.place.h);
-  }
-  if (right <= left || bottom <= top) return;
-  std::string crop = std::to_string(right - left) + "x" + std::to_string(bottom - top) + "+" + std::to_string(left) +
-                     "+" + std::to_string(top);
+// A picture of one window as the screen shows it, with what lies over it.
+void Picture(const fs::path& dir, const char* name, const XPlace& window) {
+  int left = std::max(window.x, 0), top = std::max(window.y, 0);
+  int width = window.x + window.w - left, height = window.y + window.h - top;
+  if (width <= 0 || height <= 0) return;
+  std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) + "+" +
+                     std::to_string(top);
   Shell("import -window root -crop " + crop + " +repage " + Quote(dir / name) + " 2>/dev/null");
 }
 
@@ -286,15 +283,41 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
   }
 }
 
+// Nothing but the display gives the installer's windows the keyboard on a
+// server without a window manager: keys work at once, with the pointer
+// outside every window.
+TEST(GuiLive, KeysReachTheInstallerWithoutAWindowManager) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("keyboard");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  XPlace wizard;
+  ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+  XServerRun("xdotool mousemove 1 1 key Tab key Return");  // from Cancel over the disabled Back to Next
+  EXPECT_TRUE(transcript.WaitFor("input press 256 260"));
+  EXPECT_TRUE(transcript.WaitFor("dialog-open 305"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XServerRun("xdotool key Return");  // the packages dialog has it now
+  EXPECT_TRUE(transcript.WaitFor("input press 305 "));
+  kill(run, SIGTERM);
+  WaitExit(run, 10);
+}
+
 // Runs the installer in the graphical display and clicks through it: both
 // packages (a click on the first, then Select All), the first drive, the
 // default destination, All at the overwrite prompts when overwrites is set,
-// Yes to both questions, Finish. Pictures of the pages go to shots. Returns
-// the exit code, -1 when the installer got stuck.
+// Yes to both questions, Finish. Pictures of the pages go to shots, each of
+// the one window it is about (docs/*.png are these, taken with
+// TARVEN_GUI_SCREEN=1280x800 so that the wizard, which hangs over the
+// desktop's right edge, is whole). Returns the exit code, -1 when the
+// installer got stuck.
 int ClickThrough(const fs::path& installer, const fs::path& system, const fs::path& transcriptFile,
-                 const fs::path& shots, bool overwrites) {
+                 const fs::path& shots, bool overwrites, const fs::path& record = {}) {
   fs::create_directories(shots);
-  pid_t gui = StartInstaller(installer, system, "gui", transcriptFile);
+  pid_t gui = StartInstaller(installer, system, "gui", transcriptFile, record);
   Transcript transcript(transcriptFile);
   const std::string title = "Sample Installer";
   XPlace wizard, packages, drives, destination, prompt, question;
@@ -310,6 +333,7 @@ int ClickThrough(const fs::path& installer, const fs::path& system, const fs::pa
     std::function<bool()> find;
     const char* picture;
     std::function<void()> click;
+    const XPlace* pictured = nullptr;  // the window the picture shows; nullptr: the wizard
   };
   std::vector<Step> steps = {
       {"the wizard", "dialog-open 271", [&] { return FindShown(title, 618, 420, &wizard); }, "wizard-welcome.png",
@@ -317,13 +341,13 @@ int ClickThrough(const fs::path& installer, const fs::path& system, const fs::pa
       {"the packages dialog", "dialog-open 305", [&] { return FindShown("Packages to Install", 602, 270, &packages); },
        nullptr, [&] { ClickUnits(packages, 9, 10, 224, 118, 40, 8); }},  // the first line
       {"the first package selected", "input select 305 306 0 1", nullptr, "wizard-packages.png",
-       [&] { ClickUnits(packages, 239, 77, 53, 12); }},  // Select All
+       [&] { ClickUnits(packages, 239, 77, 53, 12); }, &packages},  // Select All
       {"all packages selected", "input press 305 308", nullptr, nullptr,
        [&] { ClickUnits(packages, 239, 113, 53, 12); }},  // OK
       {"the drive dialog", "dialog-open 311", [&] { return FindShown("Select Installation Drive", 400, 178, &drives); },
        nullptr, [&] { ClickUnits(drives, 9, 9, 128, 73, 40, 8); }},  // the first drive
       {"the cursor on the first drive", "input cursor 311 312 0", nullptr, "wizard-drive.png",
-       [&] { ClickUnits(drives, 144, 65, 49, 12); }},  // OK
+       [&] { ClickUnits(drives, 144, 65, 49, 12); }, &drives},  // OK
       {"the destination dialog", "dialog-open 300", [&] { return FindShown(title, 396, 114, &destination); },
        "wizard-destination.png", [&] { ClickUnits(destination, 48, 11, 38, 12); }},  // OK
       {"the page before copying", "To Begin Copying Files Press Next...", nullptr, "wizard-ready.png",
@@ -331,7 +355,7 @@ int ClickThrough(const fs::path& installer, const fs::path& system, const fs::pa
       {"the overwrite prompt", "dialog-open 269", [&] { return FindShown(title, 356, 124, &prompt); },
        "wizard-overwrite.png", [&] { ClickUnits(prompt, 92, 5, 38, 12); }},  // All
       {"the first question", "msgbox-open 0x5034", [&] { return FindShown(title, 0, 0, &question, 618); },
-       "wizard-question.png", clickYes},
+       "wizard-question.png", clickYes, &question},
       {"the second question", "msgbox-open 0x5034", [&] { return FindShown(title, 0, 0, &question, 618); }, nullptr,
        clickYes},
       {"the last page", "text 256 260 Finish", nullptr, "wizard-complete.png",
@@ -357,7 +381,7 @@ int ClickThrough(const fs::path& installer, const fs::path& system, const fs::pa
       ADD_FAILURE() << "the installer did not get to " << step.shown;
       break;
     }
-    if (step.picture) Picture(shots, step.picture);
+    if (step.picture) Picture(shots, step.picture, step.pictured ? *step.pictured : wizard);
     step.click();
   }
   return WaitExit(gui, going ? 30 : 1);
@@ -378,16 +402,24 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
   ASSERT_EQ(WaitExit(script, 60), 0);
 
   fs::path clicked = FreshSystem(dir / "clicked");
-  EXPECT_EQ(ClickThrough(installer, clicked, dir / "gui.txt", dir / "pictures", false), 0);
+  EXPECT_EQ(ClickThrough(installer, clicked, dir / "gui.txt", dir / "pictures", false, dir / "recorded.txt"), 0);
   std::string log = ReadFile(InstallLog(clicked));
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(log, ReadFile(InstallLog(scripted)));
 
+  // The clicks, recorded, repeat the installation unattended.
+  fs::path replayed = FreshSystem(dir / "replayed");
+  pid_t replay = StartInstaller(installer, replayed, "script:" + (dir / "recorded.txt").string(), dir / "replay.txt");
+  EXPECT_EQ(WaitExit(replay, 60), 0) << ReadFile(dir / "recorded.txt");
+  EXPECT_EQ(ReadFile(InstallLog(replayed)), log) << ReadFile(dir / "recorded.txt");
+
   // Again on the same system: the overwrite prompt, shown by the worker's
   // thread, takes its answer by a click too.
-  EXPECT_EQ(ClickThrough(installer, clicked, dir / "again.txt", dir / "pictures-again", true), 0);
+  EXPECT_EQ(ClickThrough(installer, clicked, dir / "again.txt", dir / "pictures-again", true, dir / "upgrade.txt"), 0);
   Transcript again(dir / "again.txt");
   EXPECT_TRUE(again.WaitFor("dialog-close 269 1") && again.WaitFor("dialog-close 269 1"));
+  std::string upgrade = ReadFile(dir / "upgrade.txt");
+  EXPECT_NE(upgrade.find("\noverwrite all\n"), std::string::npos) << "All at each prompt: one step\n" << upgrade;
   EXPECT_GT(ReadFile(InstallLog(clicked)).size(), log.size());
 }
 

@@ -225,6 +225,24 @@ TEST_F(GuiScreen, DrawsTheTitleBarWithItsIconAndGreysItWhileBlocked) {
   EXPECT_NE(XServerPixel(wizard.x + 300, wizard.y + 4), titleBar);
 }
 
+TEST_F(GuiScreen, ALongTitleKeepsItsBeginningAndEndsInsideItsBar) {
+  std::vector<PmWindowInfo> scene = DestinationWindows("C:\\X");
+  scene[0].text = "Sample Installer for a product whose name runs on and on, far past the end of its bar";
+  FakeShowWindows(scene);
+  XPlace dialog = XServerPlace(GuiWindowXid(Destination));
+  const unsigned long titleBar = 0x000080ul;
+  // The text is set from the left and cut with dots short of the bar's end,
+  // not centred and cut at both ends.
+  auto textPixels = [&](int fromX, int toX) {
+    int count = 0;
+    for (int x = dialog.x + fromX; x < dialog.x + toX; ++x)
+      for (int y = dialog.y + 3; y < dialog.y + 13; ++y) count += XServerPixel(x, y) != titleBar;
+    return count;
+  };
+  EXPECT_GT(textPixels(4, 12), 0) << "the first letter";
+  EXPECT_EQ(textPixels(dialog.w - 6, dialog.w - 2), 0) << "the bar's last pixels";
+}
+
 TEST_F(GuiScreen, FillsTheProgressShaftUpToTheArm) {
   std::vector<PmWindowInfo> scene = WizardWindows();
   FakeShowWindows(scene);
@@ -302,6 +320,31 @@ TEST_F(GuiScreen, EnterPressesTheDefaultButton) {
     XPlace place = XServerPlace(GuiWindowXid(c.scene[0].hwnd));
     XServerRun("xdotool mousemove " + std::to_string(place.x + place.w / 2) + " " + std::to_string(place.y + 30) +
                " key Return");
+    EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
+  }
+}
+
+// Without a window manager nothing gives a new window the keyboard unless
+// the display does: keys go to the window shown last that takes input,
+// wherever the pointer stands.
+TEST_F(GuiScreen, TheWindowShownLastTakesTheKeyboard) {
+  std::vector<PmWindowInfo> wizard = WizardWindows();
+  std::vector<PmWindowInfo> withSplash = Joined({wizard, SplashWindows()});
+  std::vector<PmWindowInfo> withQuestion = Joined({withSplash, {QuestionBox()}});
+  struct Case {
+    const char* what;
+    std::vector<PmWindowInfo> scene;
+    const char* keys;
+    std::string expected;
+  } cases[] = {
+      {"the wizard, with the splash over it", withSplash, "Tab Return", "press 104 0 0; "},  // Cancel, then Next
+      {"a question over both", withQuestion, "Tab Return", "answer 500 7 0; "},             // Yes, then No
+      {"the wizard again once the question is gone, on Next still", withSplash, "Return", "press 104 0 0; "},
+  };
+  for (const Case& c : cases) {
+    FakeShowWindows(c.scene);
+    FakeTakeInputs(0);
+    XServerRun(std::string("xdotool mousemove 1 1 key ") + c.keys);
     EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
   }
 }

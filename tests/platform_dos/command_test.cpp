@@ -85,6 +85,36 @@ TEST_F(SystemCommand, RestorePutsBackWhatAKilledRunKept) {
       << noLog.output;
 }
 
+// The commands that read the install log find it, and CONFIG.SYS, on the
+// boot drive, whichever drive that is.
+TEST_F(SystemCommand, UninstallAndRestoreWorkOnTheBootDrive) {
+  ASSERT_EQ(RunTool({"system", "init", system, "--boot", "e"}).status, 0);
+  fs::path e = fs::path(system) / "drives" / "e";
+  fs::path log = e / "OS2" / "INSTALL" / "TARVIX.LOG";
+  WriteHostFile(e / "CONFIG.SYS", "SET KEYS=ON\r\nSET TOOL=E:\\TOOL\r\n");
+  WriteHostFile(e / "TOOL" / "tool.exe", "tool");
+  WriteHostFile(e / "APP" / "a.txt", "new");
+  WriteHostFile(e / "APP" / "a.txt~KEPT", "old");
+  WriteHostFile(log,
+                "[Tool]\r\n<Version>,1\r\n<Start>\r\n<FileInst>,E:\\TOOL\\tool.exe\r\n"
+                "<CSAddLine>,SET TOOL=E:\\TOOL\r\n<End>\r\n"
+                "[Sample]\r\n<Version>,2.0\r\n<Start>\r\n<FileKept>,E:\\APP\\a.txt\r\n"
+                "<FileInst>,E:\\APP\\a.txt\r\n");
+
+  ToolRun uninstall = RunTool({"system", "--system", system, "uninstall", "Tool"});
+  EXPECT_EQ(uninstall.status, 0) << uninstall.output;
+  EXPECT_FALSE(fs::exists(e / "TOOL" / "tool.exe"));
+  EXPECT_EQ(ReadHostFile(e / "CONFIG.SYS"), "SET KEYS=ON\r\n");
+  EXPECT_EQ(ReadHostFile(e / "CONFIG.NST"), "SET KEYS=ON\r\nSET TOOL=E:\\TOOL\r\n");
+  EXPECT_NE(ReadHostFile(log).find("[Tool]\r\n<Version>,1\r\n<Uninstall>\r\n"), std::string::npos);
+
+  ToolRun restore = RunTool({"system", "--system", system, "restore"});
+  EXPECT_EQ(restore.status, 0) << restore.output;
+  EXPECT_EQ(restore.output, "1 file put back\n");
+  EXPECT_EQ(ReadHostFile(e / "APP" / "a.txt"), "old");
+  EXPECT_FALSE(fs::exists(fs::path(system) / "drives" / "c"));
+}
+
 TEST_F(SystemCommand, InitKeepsAnExistingConfigSys) {
   ASSERT_EQ(RunTool({"system", "init", system}).status, 0);
   fs::path config = fs::path(system) / "drives" / "c" / "CONFIG.SYS";
@@ -132,7 +162,7 @@ TEST_F(SystemCommand, BadInputGivesAClearError) {
       {{"system", "drives", "--system", base + "/host"}, "no system in"},
       {{"system", "objects", "--system", base + "/host"}, "no system in"},
       {{"system", "init", base + "/a", "--system", base + "/b"}, "two system directories"},
-      {{"system"}, "A subcommand is required"},
+      {{"system"}, "tarven system: a command is required"},
   };
   for (const Case& c : cases) {
     ToolRun run = RunTool(c.args);

@@ -2,6 +2,7 @@
 // also while that thread waits; posts keep their order; system-modal boxes
 // take all input.
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <vector>
 
@@ -61,6 +62,37 @@ TEST_F(MessagesTest, PostedMessagesArriveInPostingOrder) {
   WinPostMsg(dialog, MsgDismiss, MPFROMLONG(0), MPVOID);
   a.Join();
   EXPECT_EQ(seen, posted);
+}
+
+// A thread looks again for a moment after each message before it sleeps;
+// a message that comes at any point of that moment, also just as it ends,
+// is handled without another one to wake the thread.
+TEST_F(MessagesTest, AMessageIsHandledWheneverItComesAfterThePrevious) {
+  std::atomic<long> handled{0};
+  DialogThread a(DlgSmall, [&](HWND, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg != MsgRecord) return false;
+    ++handled;
+    return true;
+  });
+  ASSERT_TRUE(WaitFor([] { return ShownDialog(DlgSmall) != 0; }));
+  HWND dialog = ShownDialog(DlgSmall);
+  using Clock = std::chrono::steady_clock;
+  long left = 0;  // the first round whose message stayed in the queue
+  for (long round = 1; round <= 3000 && !left; ++round) {
+    // Mostly pauses about as long as that moment, some none at all.
+    auto post = Clock::now() + std::chrono::microseconds(round % 10 ? 80 + round % 40 : 0);
+    while (Clock::now() < post) {
+    }
+    ASSERT_TRUE(WinPostMsg(dialog, MsgRecord, MPVOID, MPVOID));
+    auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while (handled.load() != round && Clock::now() < giveUp) {
+    }
+    if (handled.load() != round) left = round;
+  }
+  // The dismissal wakes the thread even after a message was left.
+  WinPostMsg(dialog, MsgDismiss, MPVOID, MPVOID);
+  a.Join();
+  EXPECT_EQ(left, 0) << "the message of that round was left in the queue";
 }
 
 TEST_F(MessagesTest, AModalLoopEndsWithTheResultOfADismissalFromAPostedMessage) {

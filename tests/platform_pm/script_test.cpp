@@ -13,7 +13,7 @@ namespace {
 
 struct ChildRun {
   int code = -1;
-  std::string out, err, transcript;
+  std::string out, err, transcript, recording;
 };
 
 std::string Slurp(const std::string& path) {
@@ -37,7 +37,8 @@ struct RunDir {
 };
 
 // Runs the child with the script as its display, or with display as the
-// setting TARVEN_DISPLAY (nullptr: unset); env adds settings. Steps that are
+// setting TARVEN_DISPLAY (nullptr: unset), recording the run; env adds
+// settings. Steps that are
 // to time out are given a short timeout, the others a long one, so that a
 // loaded machine does not turn a wait into a failure.
 ChildRun RunChild(const std::string& script, const std::string& env = "TARVEN_SCRIPT_TIMEOUT=10",
@@ -48,14 +49,15 @@ ChildRun RunChild(const std::string& script, const std::string& env = "TARVEN_SC
   std::string setting = !display ? "-u TARVEN_DISPLAY"
                         : *display ? std::string("TARVEN_DISPLAY=") + display
                                    : "TARVEN_DISPLAY=script:" + dir + "/steps";
-  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript " +
-                        env + " " SCRIPT_CHILD " </dev/null >" + dir + "/out 2>" + dir + "/err";
+  std::string command = "env " + setting + " TARVEN_TRANSCRIPT=" + dir + "/transcript TARVEN_RECORD=" + dir +
+                        "/recording " + env + " " SCRIPT_CHILD " </dev/null >" + dir + "/out 2>" + dir + "/err";
   ChildRun run;
   int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = Slurp(dir + "/out");
   run.err = Slurp(dir + "/err");
   run.transcript = Slurp(dir + "/transcript");
+  run.recording = Slurp(dir + "/recording");
   return run;
 }
 
@@ -112,8 +114,28 @@ TEST(ScriptDisplay, TheMarkedFormActsWhileAThreadIsBusy) {
 
   ChildRun waiting = RunChild("press 100 106\npress 100 107\n", Short);
   EXPECT_EQ(waiting.code, 4);
-  EXPECT_NE(waiting.err.find("line 2: the program did not come to rest within 0.5 s"), std::string::npos)
+  EXPECT_NE(waiting.err.find("line 2: the program did not come to rest while nothing happened for 0.5 s"), std::string::npos)
       << waiting.err;
+}
+
+// A step waits as long as the program works, however much longer than the
+// timeout that takes; only a stretch without any sign of work ends it.
+TEST(ScriptDisplay, AStepWaitsThroughALongBusyStretch) {
+  struct Case {
+    const char* script;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"press 100 111\npress 100 101\n", "a worker that posts progress messages"},
+      {"press 100 112\npress 100 101\n", "a worker that only writes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    ChildRun run = RunChild(c.script, Short);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "result 1 selected  cursor 0 text  answer 0\n");
+    EXPECT_TRUE(HasLine(run.transcript, "step 2 press 100 101")) << run.transcript;
+  }
 }
 
 TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
@@ -123,14 +145,14 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
     const char* env = "TARVEN_SCRIPT_TIMEOUT=10";
   };
   const Case cases[] = {
-      {"press 999 1\n", "line 1: dialog 999 did not appear within 0.5 s", Short},
+      {"press 999 1\n", "line 1: dialog 999 did not appear while nothing happened for 0.5 s", Short},
       {"\n# comment\npress 100 102\n", "line 3: control 102 of dialog 100 is disabled"},
       {"press 100 555\n", "line 1: dialog 100 has no control 555"},
       {"type 100 101 x\n", "line 1: control 101 of dialog 100 is not an entry field"},
       {"select 100 103 7\n", "line 1: the list has no line 7"},
       {"press 100 105\nanswer yes Format\n", "line 2: the message box says \"Delete the files?\""},
       {"press 100 105\nanswer ok\n", "line 2: the message box has no button for that answer"},
-      {"answer yes\n", "line 1: no message box appeared within 0.5 s", Short},
+      {"answer yes\n", "line 1: no message box appeared while nothing happened for 0.5 s", Short},
       {"select 100 103 1\n", "line 1: the script has ended, but dialog 100 waits for input"},
       {"press 100 105\n", "line 1: the script has ended, but a message box waits for input"},
       {"", "line 0: the script has ended, but dialog 100 waits for input"},
@@ -144,6 +166,54 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(HasLine(run.transcript, "exit 4")) << run.transcript;
   }
+}
+
+// The steps of a recording, without its heading.
+std::string StepsOf(const std::string& recording) {
+  size_t heading = recording.find('\n');
+  return heading == std::string::npos ? "" : recording.substr(heading + 1);
+}
+
+TEST(ScriptRecording, WritesTheStepsThatRepeatTheRun) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* recorded;
+  };
+  const Case cases[] = {
+      {"each step as it was", "select 100 103 0 2\ncursor 100 108 1\ntype 100 104 abc\npress 100 101\n",
+       "select 100 103 0 2\ncursor 100 108 1\ntype 100 104 abc\npress 100 101\n"},
+      {"steps that lead up to a later one collapse into it",
+       "type 100 104 a\ntype 100 104 ab\ncursor 100 108 1\ncursor 100 108 0\nselect 100 103 1\n"
+       "select 100 103 0 2\npress 100 101\n",
+       "type 100 104 ab\ncursor 100 108 0\nselect 100 103 0 2\npress 100 101\n"},
+      {"a list left with no line selected, its cursor where it was", "select 100 103 1\nselect 100 103\npress 100 101\n",
+       "select 100 103\ncursor 100 103 1\npress 100 101\n"},
+      {"a text a plain step would cut, quoted", "type 100 104 \"a #b \"\npress 100 101\n",
+       "type 100 104 \"a #b \"\npress 100 101\n"},
+      {"a message box's answer with its text", "press 100 105\nanswer yes\npress 100 101\n",
+       "press 100 105\nanswer yes Delete the files?\npress 100 101\n"},
+      {"input while another thread works in the marked form", "press 100 106\npress! 100 107\n",
+       "press 100 106\npress! 100 107\n"},
+      {"closing the dialog", "close 100\n", "close 100\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildRun run = RunChild(c.script);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.recording.rfind("# Recorded from a run in the script display", 0), 0u) << run.recording;
+    EXPECT_EQ(StepsOf(run.recording), c.recorded);
+    ChildRun again = RunChild(run.recording);
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, run.out);
+  }
+}
+
+TEST(ScriptRecording, ARecordingThatCannotBeWrittenLeavesTheRunAlone) {
+  ChildRun run = RunChild("press 100 101\n", "TARVEN_SCRIPT_TIMEOUT=10 TARVEN_RECORD=/nonexistent/recording");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("cannot write the recording /nonexistent/recording"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.substr(0, 8), "result 1");
 }
 
 TEST(ScriptDisplay, WithoutAUsableDisplayTheProgramRefusesWithCode4) {

@@ -42,6 +42,10 @@ TEST(ScriptSteps, EachVerbReadsItsWords) {
       {"answer cancel", VerbAnswer, false, 0, 0, {}, "", MBID_CANCEL},
       {"answer-all yes", VerbAnswerAll, false, 0, 0, {}, "", MBID_YES},
       {"answer-all no", VerbAnswerAll, false, 0, 0, {}, "", MBID_NO},
+      {"select 305 306", VerbSelect, false, 305, 306, {}, "", 0},
+      {"type 300 301 \"C:\\\\My #1 \"  # quoted", VerbType, false, 300, 301, {}, "C:\\My #1 ", 0},
+      {"type 300 301 \"say \\\"hi\\\"\\n\\r\"", VerbType, false, 300, 301, {}, "say \"hi\"\n\r", 0},
+      {"type 300 301 a \"b\"", VerbType, false, 300, 301, {}, "a \"b\"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -53,6 +57,35 @@ TEST(ScriptSteps, EachVerbReadsItsWords) {
     EXPECT_EQ(step.lines, c.lines);
     EXPECT_EQ(step.text, c.text);
     EXPECT_EQ(step.answer, c.answer);
+  }
+}
+
+TEST(ScriptSteps, TheOverwriteStepReadsItsAnswer) {
+  const std::pair<const char*, ScriptOverwrite> cases[] = {
+      {"overwrite all", OverwriteAll}, {"overwrite none", OverwriteNone}, {"overwrite ask # again", OverwriteAsk}};
+  for (auto [line, overwrite] : cases) {
+    SCOPED_TRACE(line);
+    ScriptStep step = ParseOne(line);
+    EXPECT_EQ(step.verb, VerbOverwrite);
+    EXPECT_EQ(step.overwrite, overwrite);
+  }
+}
+
+// Whatever a field holds, the step written for it reads back the same text.
+TEST(ScriptSteps, TextsWrittenForATypeStepReadBackUnchanged) {
+  const struct {
+    const char* text;
+    bool quoted;
+  } cases[] = {
+      {"C:\\APPS\\SAMPLE", false}, {"C:\\#1", false}, {"", false}, {"  leading", false},
+      {"trailing ", true}, {"   ", true}, {"C:\\My #1", true}, {"#1", true}, {"\"x\"", true},
+      {"two\nlines\r", true}, {"a\\\"b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string written = ScriptText(c.text);
+    EXPECT_EQ(!written.empty() && written[0] == '"', c.quoted) << written;
+    EXPECT_EQ(ParseOne("type 300 301 " + written + "   # a comment").text, c.text);
   }
 }
 
@@ -73,8 +106,12 @@ TEST(ScriptSteps, FaultyLinesAreNamed) {
       {"press x 260", "line 2: a dialog id is missing"},
       {"press 256 260 261", "line 2: too many words"},
       {"close", "line 2: a dialog id is missing"},
-      {"select 305 306", "line 2: select takes one or more line numbers"},
-      {"select 305 306 1 two", "line 2: select takes one or more line numbers"},
+      {"select 305 306 1 two", "line 2: select takes line numbers"},
+      {"type 300 301 \"C:\\A", "line 2: the quoted text is not closed"},
+      {"type 300 301 \"C:\\A\" B", "line 2: the quoted text is not closed"},
+      {"overwrite", "line 2: overwrite takes all, none or ask"},
+      {"overwrite some", "line 2: overwrite takes all, none or ask"},
+      {"overwrite all now", "line 2: too many words"},
       {"cursor 311 312", "line 2: cursor takes one line number"},
       {"answer maybe", "line 2: answer takes yes, no, ok or cancel"},
       {"answer-all ok", "line 2: answer-all takes yes or no"},

@@ -194,13 +194,21 @@ TEST(TtyKeys, AnEmptyListIgnoresMovementAndSpace) {
   EXPECT_EQ(TtyFocusedControl(w, dialog, &s), static_cast<int>(dialog + 1));
 }
 
+// The wizard with the destination dialog over it, its field holding C:\AB
+// with room for 7 characters; returns the field's index, *dialog the dialog's.
+size_t AddShortField(Windows* w, size_t* dialog) {
+  size_t wizard = AddWizard(w);
+  *dialog = AddDestination(w, (*w)[wizard]);
+  size_t entry = ControlIndex(*w, *dialog, 301);
+  (*w)[entry].text = "C:\\AB";
+  (*w)[entry].limit = 7;
+  return entry;
+}
+
 TEST(TtyKeys, TypingEditsTheFieldWithinItsLimitAheadOfTheSnapshots) {
   Windows w;
-  size_t wizard = AddWizard(&w);
-  size_t dialog = AddDestination(&w, w[wizard]);
-  size_t entry = ControlIndex(w, dialog, 301);
-  w[entry].text = "C:\\AB";
-  w[entry].limit = 7;
+  size_t dialog;
+  size_t entry = AddShortField(&w, &dialog);
   TtyFocusState s;
   std::string h = H(w, entry);
   // The snapshot does not change between the keys: the typing builds on itself.
@@ -215,6 +223,82 @@ TEST(TtyKeys, TypingEditsTheFieldWithinItsLimitAheadOfTheSnapshots) {
   w[entry].text.clear();
   s.control[w[dialog].hwnd] = w[entry].hwnd;
   EXPECT_TRUE(Key(w, &s, TtyKeyBackspace).empty()) << "nothing to take away";
+}
+
+TEST(TtyKeys, TheFieldEditsAtItsCaret) {
+  struct Case {
+    const char* name;
+    std::vector<TtyKey> keys;
+    const char* text;   // what the field shows afterwards
+    size_t caret;       // where typing goes then
+    bool lastSetsText;  // the last key asked for a new text
+  };
+  auto k = [](TtyKeyKind kind, char ch = 0) {
+    TtyKey key;
+    key.kind = kind;
+    key.ch = ch;
+    return key;
+  };
+  const Case cases[] = {
+      {"typing starts at the end", {k(TtyKeyChar, 'X')}, "C:\\ABX", 6, true},
+      {"Home, then typing in front", {k(TtyKeyHome), k(TtyKeyChar, 'X')}, "XC:\\AB", 1, true},
+      {"Left twice, then typing in the middle", {k(TtyKeyLeft), k(TtyKeyLeft), k(TtyKeySpace)}, "C:\\ AB", 4, true},
+      {"Backspace takes the character before the caret", {k(TtyKeyLeft), k(TtyKeyBackspace)}, "C:\\B", 3, true},
+      {"Delete takes the one after it", {k(TtyKeyHome), k(TtyKeyRight), k(TtyKeyDelete)}, "C\\AB", 1, true},
+      {"End goes back to the end", {k(TtyKeyHome), k(TtyKeyEnd), k(TtyKeyChar, '1')}, "C:\\AB1", 6, true},
+      {"Left stops at the start", {k(TtyKeyHome), k(TtyKeyLeft)}, "C:\\AB", 0, false},
+      {"Right stops at the end", {k(TtyKeyRight)}, "C:\\AB", 5, false},
+      {"Delete at the end takes nothing", {k(TtyKeyDelete)}, "C:\\AB", 5, false},
+      {"Backspace at the start takes nothing", {k(TtyKeyHome), k(TtyKeyBackspace)}, "C:\\AB", 0, false},
+      {"the limit holds in the middle too", {k(TtyKeyHome), k(TtyKeyChar, 'a'), k(TtyKeyChar, 'b'), k(TtyKeyChar, 'c')},
+       "abC:\\AB", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Windows w;
+    size_t dialog;
+    size_t entry = AddShortField(&w, &dialog);
+    TtyFocusState s;
+    std::vector<TtyAction> last;
+    for (const TtyKey& key : c.keys) last = TtyHandleKey(w, TtyLayOut(w, 25, 80), &s, key);
+    EXPECT_EQ(TtyEntryText(w[entry], s), c.text);
+    EXPECT_EQ(TtyEntryCaret(w[entry], s), c.caret);
+    EXPECT_EQ(Short(last), c.lastSetsText ? std::vector<std::string>{"text " + H(w, entry) + " " + c.text}
+                                          : std::vector<std::string>{});
+  }
+}
+
+TEST(TtyKeys, AClickInTheFieldPutsTheCaretThere) {
+  Windows w;
+  size_t dialog;
+  size_t entry = AddShortField(&w, &dialog);
+  TtyRect field = TtyLayOut(w, 25, 80).rects[entry];
+  TtyFocusState s;
+  Click(w, &s, field.row, field.col + 2);
+  EXPECT_EQ(TtyEntryCaret(w[entry], s), 2u);
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyChar, 'X')), std::vector<std::string>{"text " + H(w, entry) + " C:X\\AB"});
+  Click(w, &s, field.row, field.col + field.cols - 1);
+  EXPECT_EQ(TtyEntryCaret(w[entry], s), 6u) << "past the text: at its end";
+}
+
+TEST(TtyKeys, ALongTextScrollsToKeepTheCaretInView) {
+  struct Case {
+    size_t caret;
+    int cols;
+    size_t first;
+  } cases[] = {{0, 10, 0}, {9, 10, 0}, {10, 10, 1}, {255, 40, 216}, {5, 1, 4}, {3, 0, 2}};
+  for (const Case& c : cases) EXPECT_EQ(TtyEntryFirstShown(c.caret, c.cols), c.first) << c.caret << " in " << c.cols;
+}
+
+TEST(TtyKeys, EnterOnTheOverwritePromptPressesItsDefaultButtonYes) {
+  Windows w;
+  size_t wizard = AddWizard(&w);
+  size_t prompt = AddPrompt(&w, w[wizard], "Overwrite file \"C:\\SAMPLE\\readme.txt\"?");
+  TtyFocusState s;
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyEnter)), std::vector<std::string>{"press " + H(w, ControlIndex(w, prompt, 265))});
+  Key(w, &s, TtyKeyTab);
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyEnter)), std::vector<std::string>{"press " + H(w, ControlIndex(w, prompt, 266))})
+      << "a focused button takes Enter itself";
 }
 
 TEST(TtyKeys, MessageBoxAnswers) {

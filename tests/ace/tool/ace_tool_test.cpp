@@ -117,6 +117,11 @@ TEST_F(AceTool, ExistingFilesFollowYesAndNo) {
     ToolRun run = Tarven("ace x " + Data("Ace.method1.ace") + " -d out " + c.Flag);
     EXPECT_EQ(run.Status, 0) << c.Flag << run.Err;
     EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt.txt"), c.Replaced ? 15498u : 3u) << c.Flag;
+    // The question names the host's file with the host's separator alone.
+    if (!*c.Flag) {
+      EXPECT_NE(run.Err.find("Overwrite file \"" + (Dir / "out/Tect.txt.txt").string() + "\"?"), std::string::npos)
+          << run.Err;
+    }
   }
 }
 
@@ -163,10 +168,49 @@ TEST_F(AceTool, DamagedCopiesFailClearly) {
   }
 }
 
+// One error line and nothing else: no listing header, no count.
 TEST_F(AceTool, ArchiveThatCannotBeReadFails) {
-  ToolRun run = Tarven("ace t no-such.ace");
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Err.find("cannot read no-such.ace"), std::string::npos) << run.Err;
+  for (const char* command : {"ace l no-such.ace", "ace t no-such.ace", "ace x no-such.ace -d out"}) {
+    ToolRun run = Tarven(command);
+    EXPECT_EQ(run.Status, 1) << command;
+    EXPECT_EQ(run.Err, "tarven ace: cannot read no-such.ace\n") << command;
+    EXPECT_EQ(run.Out, "") << command;
+  }
+}
+
+// The command line as Unix users expect it: usage when nothing is asked,
+// --version, and exit code 2 naming what is not understood.
+TEST_F(AceTool, CommandLineFaultsExitTwoAndNameTheirArgument) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* out;  // found in standard output
+    const char* err;  // found in standard error
+  };
+  const Case cases[] = {
+      {"", 0, "Usage: tarven", ""},
+      {"help", 0, "Usage: tarven", ""},
+      {"help build", 0, "INSTALLER.toml", ""},
+      {"--help", 0, "Usage: tarven", ""},
+      {"--version", 0, "tarven ", ""},
+      {"frobnicate", 2, "", "tarven: unknown command 'frobnicate'"},
+      {"--frob", 2, "", "tarven: unknown option '--frob'"},
+      {"build --bogus", 2, "", "tarven build: unknown option '--bogus'"},
+      {"build x.toml --bogus", 2, "", "tarven build: unknown option '--bogus'"},
+      {"ace q", 2, "", "tarven ace: unknown command 'q'"},
+      {"ace", 2, "", "tarven ace: a command is required: l, t, x, a"},
+      {"ace x a.ace -d", 2, "", "--directory"},
+      {"build", 2, "", "INSTALLER.toml is required"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Tarven(c.args);
+    EXPECT_EQ(run.Status, c.status) << c.args << ": " << run.Err;
+    EXPECT_NE(run.Out.find(c.out), std::string::npos) << c.args << ": " << run.Out;
+    EXPECT_NE(run.Err.find(c.err), std::string::npos) << c.args << ": " << run.Err;
+    if (c.status == 2) {
+      EXPECT_NE(run.Err.find("--help' for usage."), std::string::npos) << c.args;
+    }
+  }
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 
 enum : ULONG {
   DlgChild = 100, IdOk = 101, IdDisabled = 102, IdPackages = 103, IdName = 104, IdAsk = 105,
-  IdWork = 106, IdStop = 107, IdDrives = 108, IdBeep = 109, IdProgress = 110,
+  IdWork = 106, IdStop = 107, IdDrives = 108, IdBeep = 109, IdProgress = 110, IdBusyPosting = 111,
+  IdBusyWriting = 112,
 };
 
 const DLGITEM Items[] = {
@@ -30,8 +31,10 @@ const DLGITEM Items[] = {
     {WC_LISTBOX, IdDrives, "", 70, 35, 60, 30, WS_VISIBLE, nullptr},
     {WC_BUTTON, IdBeep, "Beep", 180, 5, 30, 12, WS_VISIBLE, nullptr},
     {WC_SLIDER, IdProgress, "", 140, 40, 50, 9, WS_VISIBLE, nullptr},
+    {WC_BUTTON, IdBusyPosting, "Long", 5, 65, 30, 12, WS_VISIBLE, nullptr},
+    {WC_BUTTON, IdBusyWriting, "Write", 40, 65, 30, 12, WS_VISIBLE, nullptr},
 };
-const DLGTEMPLATE Child = {DlgChild, "Child", 10, 10, 220, 80, WS_VISIBLE, FCF_TITLEBAR, nullptr, Items, 10};
+const DLGTEMPLATE Child = {DlgChild, "Child", 10, 10, 220, 80, WS_VISIBLE, FCF_TITLEBAR, nullptr, Items, 12};
 const DLGTEMPLATE* const Dialogs[] = {&Child};
 const RESOURCES Resources = {Dialogs, 1, nullptr, 0, nullptr, 0};
 
@@ -46,6 +49,40 @@ void Work(std::promise<void>* queued) {
   while (!StopWork) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
+}
+
+// A window thread that works for three times the tests' short timeout and
+// then ends: posting a progress message to the dialog every few
+// milliseconds, as the installation worker does for each file, or only
+// writing, as while one long file is extracted.
+struct LongWork {
+  HWND dialog;
+  bool posting;
+};
+
+void WorkLong(LongWork work, std::promise<void>* queued) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  queued->set_value();
+  FILE* sink = std::fopen("/dev/null", "wb");
+  auto ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < ends) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (work.posting) WinPostMsg(work.dialog, WM_USER, MPVOID, MPVOID);
+    else if (sink && std::fputs("written\n", sink) >= 0) std::fflush(sink);
+  }
+  if (sink) std::fclose(sink);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+// Back to the dialog only once the worker has its queue, so that the
+// script sees a busy thread from the next step on.
+template <typename Entry>
+void StartWorker(Entry entry) {
+  std::promise<void> queued;
+  std::thread(entry, &queued).detach();
+  queued.get_future().wait();
 }
 
 LONG Query(HWND dialog, ULONG id, LONG start) {
@@ -70,12 +107,11 @@ void Command(HWND dialog, ULONG id) {
       Answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Delete the files?", "Child", 0,
                              MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE);
       break;
-    case IdWork: {
-      // Back to the dialog only once the worker has its queue, so that the
-      // script sees a busy thread from the next step on.
-      std::promise<void> queued;
-      std::thread(Work, &queued).detach();
-      queued.get_future().wait();
+    case IdWork: StartWorker(Work); break;
+    case IdBusyPosting:
+    case IdBusyWriting: {
+      LongWork work{dialog, id == IdBusyPosting};
+      StartWorker([work](std::promise<void>* queued) { WorkLong(work, queued); });
       break;
     }
     case IdStop: StopWork = true; Report(dialog, 2); WinDismissDlg(dialog, 2); break;

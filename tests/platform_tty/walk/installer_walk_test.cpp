@@ -1,6 +1,7 @@
 // One installation through the text display: an installer made with
 // `tarven build`, run under tmux at 80 x 25 and driven with the keyboard
-// from the first page to Finish.
+// from the first page to Finish, recorded, and the recording run again
+// unattended on the system as it was before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,10 @@ struct Walk {
   std::vector<Step> steps;
   std::vector<FileText> after;
   bool configured;  // CONFIG.SYS gained the SET statement
+  const char* recording;  // what TARVEN_RECORD wrote
 };
+
+#define RECORDED "# Recorded from a run in the tty display; replay it with TARVEN_DISPLAY=script:FILE.\n"
 
 const Step FirstPage = {"the wizard and the splash are drawn", {},
                         {"Walk Installer", "Press Next to begin the installation...", "[ Next > ]", "\u2580"},
@@ -63,7 +67,10 @@ const Walk Walks[] = {
      {{"TTY/readme.txt", "read me\r\n"},
       {"TTY/doc/manual.txt", "the manual\r\n"},
       {"TTY/extra.txt", "extra\r\n"}},
-     true},
+     true,
+     RECORDED
+     "press 256 260\nselect 305 306 0 1\npress 305 313\npress 311 313\ntype 300 301 C:\\TTY\npress 300 304\n"
+     "press 256 260\nanswer yes Do you wish to add the required entries to your CONFIG.SYS?\npress 256 260\n"},
     {"OverwritePromptAndQuestionAnsweredNo",
      {{"WALK/readme.txt", "old\r\n"}},
      {FirstPage, OpenPackages,
@@ -81,7 +88,10 @@ const Walk Walks[] = {
        {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7"}},
       FinishPage},
      {{"WALK/readme.txt", "old\r\n"}, {"WALK/doc/manual.txt", "the manual\r\n"}, {"WALK/extra.txt", nullptr}},
-     false},
+     false,
+     RECORDED
+     "overwrite none\npress 256 260\nselect 305 306 0\npress 305 313\npress 311 313\npress 300 304\n"
+     "press 256 260\nanswer no Do you wish to add the required entries to your CONFIG.SYS?\npress 256 260\n"},
 };
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -129,9 +139,12 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
   fs::path drive = dir / "system" / "drives" / "c";
   for (const FileText& file : walk.before) WriteFile(drive / file.path, file.text);
+  fs::create_directories(dir / "system");
+  fs::copy(dir / "system", dir / "replayed", fs::copy_options::recursive);
 
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start("'" + (dir / "walk.exe").string() + "'", {"TARVEN_SYSTEM=" + (dir / "system").string()}));
+  ASSERT_TRUE(tmux.Start("'" + (dir / "walk.exe").string() + "'", {"TARVEN_SYSTEM=" + (dir / "system").string(),
+                                                                   "TARVEN_RECORD=" + (dir / "recording").string()}));
   for (const Step& step : walk.steps) {
     SCOPED_TRACE(step.what);
     Send(tmux, step.keys);
@@ -150,6 +163,20 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   }
   std::string config = ReadFile(drive / "CONFIG.SYS");
   EXPECT_EQ(config.find("SET WALK_HOME=C:\\TTY") != std::string::npos, walk.configured) << config;
+
+  std::string recording = ReadFile(dir / "recording");
+  EXPECT_EQ(recording, walk.recording);
+  std::string replay = "env -u TARVEN_TRANSCRIPT TARVEN_SYSTEM='" + (dir / "replayed").string() +
+                       "' TARVEN_DISPLAY=script:'" + (dir / "recording").string() + "' '" +
+                       (dir / "walk.exe").string() + "' </dev/null >'" + (dir / "replay.out").string() + "' 2>&1";
+  EXPECT_EQ(std::system(replay.c_str()), 0) << ReadFile(dir / "replay.out");
+  fs::path again = dir / "replayed" / "drives" / "c";
+  for (const char* path : {"OS2/INSTALL/TARVIX.LOG", "CONFIG.SYS"})
+    EXPECT_EQ(ReadFile(again / path), ReadFile(drive / path)) << path;
+  for (const FileText& file : walk.after) {
+    if (file.text) EXPECT_EQ(ReadFile(again / file.path), file.text) << file.path;
+    else EXPECT_FALSE(fs::exists(again / file.path)) << file.path;
+  }
   if (!HasFailure()) fs::remove_all(dir);
 }
 

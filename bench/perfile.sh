@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The cost per file: tarven ace x and the unattended installer against
+# tar -xzf of the same files, each into a fresh directory, on trees of many
+# small files and on real trees. Runs alternate between the tools and the
+# medians are compared, so that a slow moment of the shared machine falls on
+# all of them alike.
+#   bench/perfile.sh BUILD_DIR [RUNS [CORPORA]]     (bench/run.sh calls it)
+# CORPORA picks some of: flat (2,000, 20,000 and 100,000 files in one
+# directory), dirs (20,000 files in 100 directories), cxx (the C++ headers),
+# mixed (100 MB of /usr); all by default.
+set -euo pipefail
+build=${1:-build-bench}
+build=$(cd "$build" && pwd)
+runs=${2:-5}
+corpora=${3:-flat dirs cxx mixed}
+wanted() { [[ " $corpora " == *" $1 "* ]]; }
+tarven="$build/bin/tarven"
+work="$build/bench-perfile"
+rm -rf "$work"
+mkdir -p "$work"
+
+calc() { awk "BEGIN { print $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+ratio() { printf '%.2f' "$(calc "$1 / $2")"; }
+verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+seconds() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 </dev/null
+  t1=$(date +%s.%N)
+  calc "$t1 - $t0"
+}
+
+# ---- corpora: a directory below $work/src, packed three ways ------------------------------
+# name: the corpus; its files are in $work/src/name.
+pack() {
+  local name=$1
+  tar -czf "$work/$name.tar.gz" -C "$work/src" "$name"
+  (cd "$work/src" && "$tarven" ace a "$work/$name.ace" "$name" >/dev/null)
+  cat >"$work/$name.toml" <<TOML
+product = "Bench"
+version = "1.0"
+title = "Bench Installer"
+destination = 'C:\\BENCH'
+[[package]]
+name = "Bench"
+source = "src/$name"
+TOML
+  "$tarven" build "$work/$name.toml" -o "$work/$name.exe" >/dev/null
+}
+
+printf 'press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\npress 256 260\npress 256 260\n' \
+  >"$work/answers.txt"
+
+# Each tool starts from an empty directory; the removal of the last run's
+# files is not timed.
+clean() { rm -rf "$work/out" "$work/system"; mkdir -p "$work/out"; }
+untar() { tar -xzf "$work/$1.tar.gz" -C "$work/out"; }
+acex() { "$tarven" ace x "$work/$1.ace" -d "$work/out"; }
+# The emulated system's set-up is part of the installation's time.
+install() {
+  "$tarven" system init "$work/system"
+  TARVEN_SYSTEM="$work/system" TARVEN_DISPLAY="script:$work/answers.txt" "$work/$1.exe"
+}
+
+# The same files must come out of each.
+check() {
+  local name=$1
+  clean
+  acex "$name" >/dev/null 2>&1 || { echo "tarven ace x of $name failed"; exit 1; }
+  diff -r "$work/src/$name" "$work/out/$name" >/dev/null || { echo "tarven ace x of $name differs"; exit 1; }
+  clean
+  install "$name" >/dev/null 2>&1 || { echo "the installer of $name failed"; exit 1; }
+  diff -r "$work/src/$name" "$work/system/drives/c/BENCH" >/dev/null || { echo "the installer of $name differs"; exit 1; }
+}
+
+# Median seconds of each tool over alternating runs: tar, ace x, installer.
+declare -A took
+race() {
+  local name=$1 tool run
+  local -A times=([untar]="" [acex]="" [install]="")
+  for ((run = 0; run < runs; run++)); do
+    for tool in untar acex install; do
+      clean
+      times[$tool]+=" $(seconds "$tool" "$name")"
+    done
+  done
+  # shellcheck disable=SC2086
+  for tool in untar acex install; do took[$name.$tool]=$(median ${times[$tool]}); done
+}
+
+show() {
+  local name=$1 files=$2 target=$3
+  local tar=${took[$name.untar]} ace=${took[$name.acex]} inst=${took[$name.install]}
+  printf '    %-22s %7d files  tar -xzf %7.3fs  ace x %7.3fs (%s)  installer %7.3fs (%s)\n' "$name" "$files" \
+    "$tar" "$ace" "$(ratio "$ace" "$tar")" "$inst" "$(ratio "$inst" "$tar")"
+  if [ -n "$target" ]; then
+    echo "      target ace x and installer at most ${target} x tar: ace x $(verdict "$ace <= $target * $tar"), installer $(verdict "$inst <= $target * $tar")"
+  fi
+}
+
+echo "Per-file cost: medians of $runs alternating runs each into a fresh directory; (ratio to tar -xzf)"
+
+# ---- small files in one directory ----------------------------------------------------------
+flat() {
+  local count=$1 dir="$work/src/flat$1"
+  mkdir -p "$dir"
+  python3 - "$dir" "$count" <<'PY'
+import os, random, sys
+d, n = sys.argv[1], int(sys.argv[2])
+rng = random.Random(n)
+pool = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789 \n") for _ in range(1 << 16))
+for i in range(n):
+    at = rng.randrange(len(pool) - 200)
+    with open(os.path.join(d, "File%06d.txt" % i), "w") as f:
+        f.write(pool[at:at + 200])
+PY
+}
+flat_corpora() {
+for count in 2000 20000 100000; do
+  flat "$count"
+  pack "flat$count"
+  check "flat$count"
+  race "flat$count"
+  target=""
+  [ "$count" = 20000 ] && target=2.0
+  show "flat$count" "$count" "$target"
+done
+for tool in acex install; do
+  per=()
+  for count in 2000 20000 100000; do per+=("$(calc "${took[flat$count.$tool]} / $count")"); done
+  low=$(printf '%s\n' "${per[@]}" | sort -g | head -1)
+  high=$(printf '%s\n' "${per[@]}" | sort -g | tail -1)
+  printf '      %-9s time per file at 2,000 / 20,000 / 100,000 files: %.1f / %.1f / %.1f us, spread %s (target at most 1.5: %s)\n' \
+    "$tool" "$(calc "${per[0]} * 1e6")" "$(calc "${per[1]} * 1e6")" "$(calc "${per[2]} * 1e6")" \
+    "$(ratio "$high" "$low")" "$(verdict "$high <= 1.5 * $low")"
+done
+rm -rf "$work/src/flat"* "$work/out" "$work/system"
+}
+wanted flat && flat_corpora
+
+# ---- 20,000 files of 200 bytes in 100 directories ------------------------------------------
+dirs_corpus() {
+mkdir -p "$work/src/dirs"
+python3 - "$work/src/dirs" <<'PY'
+import os, random, sys
+rng = random.Random(7)
+pool = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789 \n") for _ in range(1 << 16))
+for d in range(100):
+    sub = os.path.join(sys.argv[1], "Dir%03d" % d)
+    os.makedirs(sub)
+    for i in range(200):
+        at = rng.randrange(len(pool) - 200)
+        with open(os.path.join(sub, "file%03d.c" % i), "w") as f:
+            f.write(pool[at:at + 200])
+PY
+pack dirs
+check dirs
+race dirs
+show dirs 20000 ""
+rm -rf "$work/src/dirs"
+}
+wanted dirs && dirs_corpus
+
+# ---- the C++ standard headers ----------------------------------------------------------------
+cxx_corpus() {
+headers=$(ls -d /usr/include/c++/* | sort -V | tail -1)
+mkdir -p "$work/src/cxx"
+cp -r "$headers/." "$work/src/cxx/"
+pack cxx
+check cxx
+race cxx
+show cxx "$(find "$work/src/cxx" -type f | wc -l)" ""
+echo "      target installer at most 1.0 x tar: $(verdict "${took[cxx.install]} <= ${took[cxx.untar]}")"
+rm -rf "$work/src/cxx"
+}
+wanted cxx && cxx_corpus
+
+# ---- 100 MB of files from /usr ---------------------------------------------------------------
+mixed_corpus() {
+# Every 40th regular file of /usr in name order, up to 4 MB each, until 100 MB:
+# leaving out names OS/2 cannot hold, paths too long for it, and names that
+# differ from another one only in letter case.
+mkdir -p "$work/src/mixed"
+python3 - "$work/src/mixed" <<'PY'
+import os, shutil, sys
+dest = sys.argv[1]
+paths = []
+for root, dirs, files in os.walk("/usr"):
+    dirs.sort()
+    for name in sorted(files):
+        paths.append(os.path.join(root, name))
+taken, total, spelling = 0, 0, {}
+for i, path in enumerate(paths):
+    if i % 40 or not os.path.isfile(path) or os.path.islink(path):
+        continue
+    rel = os.path.relpath(path, "/usr")
+    size = os.path.getsize(path)
+    if size > 4 << 20 or len(rel) > 200 or any(c in rel for c in '\\:*?"<>|') or any(ord(c) < 32 for c in rel):
+        continue
+    parts = rel.split("/")
+    prefixes = ["/".join(parts[:k]) for k in range(1, len(parts) + 1)]
+    if any(spelling.get(p.upper(), p) != p for p in prefixes) or rel.upper() in spelling:
+        continue
+    target = os.path.join(dest, rel)
+    try:
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
+    except OSError:
+        continue
+    spelling.update((p.upper(), p) for p in prefixes)
+    total += size
+    taken += 1
+    if total >= 100 << 20:
+        break
+PY
+pack mixed
+check mixed
+race mixed
+show mixed "$(find "$work/src/mixed" -type f | wc -l)" 1.0
+}
+wanted mixed && mixed_corpus
+rm -rf "$work"

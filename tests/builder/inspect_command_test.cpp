@@ -1,0 +1,130 @@
+// tarven inspect and tarven unpack on an installer made by tarven build:
+// what it carries, damage found by --test, and the packages unpacked byte
+// for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/builder/hostfiles.h"
+#include "tests/builder/savepicture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Tarven = TarvenProgram;
+
+class InspectCommand : public ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    std::string data;
+    for (int k = 0; k < 20000; ++k) data += static_cast<char>((k * 7919) >> 5);
+    WriteFile(root / "base" / "gadget.exe", data);
+    WriteFile(root / "base" / "doc" / "read me.txt", "read me\r\n");
+    WriteFile(root / "extras" / "extra.txt", "extra\r\n");
+    WriteFile(root / "gadget.toml",
+              "product = \"Gadget\"\nversion = \"2.1\"\ntitle = \"Gadget Installer\"\ndestination = 'C:\\GADGET'\n"
+              "[[package]]\nname = \"Gadget base\"\nsource = \"base\"\n"
+              "[[package]]\nname = \"Gadget extras\"\nsource = \"extras\"\n"
+              "[[program]]\ntitle = \"Gadget\"\nfile = \"gadget.exe\"\nlocation = \"<WP_DESKTOP>\"\n"
+              "[[config.path]]\nname = \"LIBPATH\"\nvalue = \"%INSTALLPATH%\"\n");
+    installer = root / "gadget.exe";
+    ASSERT_EQ(Shell(Quoted(Tarven) + " build " + Quoted(root / "gadget.toml") + " -o " + Quoted(installer) +
+                    " >/dev/null"),
+              0);
+    bytes = ReadFile(installer);
+  }
+
+  // The command's exit code; its standard output is left in out.txt.
+  int Run(const std::string& arguments) {
+    return Shell(Quoted(Tarven) + " " + arguments + " >" + Quoted(root / "out.txt") + " 2>" +
+                 Quoted(root / "err.txt") + " </dev/null");
+  }
+  std::string Output() { return ReadFile(root / "out.txt"); }
+
+  fs::path installer;
+  std::string bytes;
+};
+
+TEST_F(InspectCommand, ShowsTheSettingsPackagesObjectsAndEntries) {
+  ASSERT_EQ(Run("inspect " + Quoted(installer)), 0);
+  std::string out = Output();
+  for (const char* expected :
+       {"product      Gadget\n", "version      2.1\n", "title        Gadget Installer\n", "destination  C:\\GADGET\n",
+        "splash       525 x 127 pixels, the installer's own\n", "packages     2\n", "  0  Gadget base: 3 members, 20009 bytes",
+        "  1  Gadget extras: 1 members, 7 bytes", "programs\n  Gadget  file gadget.exe  in <WP_DESKTOP>\n",
+        "CONFIG.SYS\n  LIBPATH=...;%INSTALLPATH%;"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  EXPECT_EQ(out.find("DAMAGED"), std::string::npos) << out;
+}
+
+// The distributor's splash and icon travel in the installer file, the
+// splash's size taken from its picture.
+TEST_F(InspectCommand, ShowsTheDistributorsPictures) {
+  SavePicture(root / "logo.bmp", "bmp", 300, 80, std::vector<Rgba>(300 * 80, Rgba{200, 30, 30, 255}), false);
+  SavePicture(root / "icon.png", "png", 16, 16, std::vector<Rgba>(16 * 16, Rgba{0, 90, 0, 255}), true);
+  std::string description = ReadFile(root / "gadget.toml");
+  description.insert(description.find("[[package]]"), "icon = \"icon.png\"\n[splash]\nimage = \"logo.bmp\"\n");
+  WriteFile(root / "gadget.toml", description);
+  ASSERT_EQ(Run("build " + Quoted(root / "gadget.toml") + " -o " + Quoted(installer)), 0) << ReadFile(root / "err.txt");
+  ASSERT_EQ(Run("inspect --test " + Quoted(installer)), 0);
+  EXPECT_NE(Output().find("splash       300 x 80 pixels, the distributor's picture\n"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("icon         32 x 32 pixels, the distributor's\n"), std::string::npos) << Output();
+}
+
+TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
+  size_t second = bytes.find("TARVEN-ACE1");
+  ASSERT_NE(second, std::string::npos);
+  auto flipped = [&](size_t at) {
+    std::string copy = bytes;
+    copy[at] = static_cast<char>(copy[at] ^ 0x5A);
+    return copy;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* expected;  // in the output
+    int status;
+  };
+  const Case cases[] = {
+      {"intact", bytes, "  1  Gadget extras: 1 members, 7 bytes, archive of", 0},
+      {"a byte of the first package's data", flipped(second - 100), "  0  Gadget base: ", 1},
+      {"the second package's record spoiled", flipped(second + 3), "TARVEN-ACE1) is missing", 1},
+      {"cut inside the second archive", bytes.substr(0, bytes.size() - 10), "runs past the end of the file", 1},
+      {"a member count that is not the archive's", std::string(bytes).replace(second + 11, 1, "7"),
+       "its record counts 7 members", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(root / "copy.exe", c.file);
+    EXPECT_EQ(Run("inspect --test " + Quoted(root / "copy.exe")), c.status);
+    std::string out = Output();
+    EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
+  }
+  EXPECT_EQ(Run("ace l " + Quoted(installer)), 1);
+  EXPECT_EQ(Output(), "") << "no listing of what is no archive";
+  EXPECT_NE(ReadFile(root / "err.txt").find("is an installer: tarven inspect and tarven unpack look inside it"),
+            std::string::npos)
+      << ReadFile(root / "err.txt");
+  WriteFile(root / "plain.bin", "no installer here");
+  EXPECT_EQ(Run("inspect " + Quoted(root / "plain.bin")), 1);
+  EXPECT_NE(ReadFile(root / "err.txt").find("not an installer file"), std::string::npos);
+}
+
+TEST_F(InspectCommand, UnpackGivesEveryPackageByteForByteInADirectoryOfItsOwn) {
+  ASSERT_EQ(Run("unpack " + Quoted(installer) + " -d " + Quoted(root / "out")), 0) << ReadFile(root / "err.txt");
+  const std::pair<const char*, const char*> packages[] = {{"base", "0-Gadget base"}, {"extras", "1-Gadget extras"}};
+  for (const auto& [source, unpacked] : packages)
+    for (const auto& entry : fs::recursive_directory_iterator(root / source)) {
+      fs::path copy = root / "out" / unpacked / fs::relative(entry.path(), root / source);
+      if (entry.is_directory()) EXPECT_TRUE(fs::is_directory(copy)) << copy;
+      else EXPECT_EQ(ReadFile(copy), ReadFile(entry.path())) << copy;
+    }
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(root / "out")) ++entries;
+  EXPECT_EQ(entries, 2 + 3 + 1);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "tools/engine_run.h"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/installstate.h"
+#include "platform/dos.h"
+#include "platform/emu.h"
+#include "tools/ace_console.h"
+#include "tools/progress.h"
+
+namespace {
+
+// The drive that stands for the extraction directory.
+constexpr char ExtractDrive = 'X';
+constexpr uint32_t ReadOnlyAttribute = 0x01;
+
+// Directories extracted so far, with their stored times.
+std::vector<std::pair<std::string, uint32_t>> DirectoryTimes;
+
+// A DOS date and time is the local time of the machine that stored it.
+time_t TimeOfDos(uint32_t dos) {
+  std::tm local{};
+  local.tm_year = static_cast<int>(dos >> 25) + 80;
+  local.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>((dos >> 16) & 0x1F);
+  local.tm_hour = static_cast<int>((dos >> 11) & 0x1F);
+  local.tm_min = static_cast<int>((dos >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>(dos & 0x1F) * 2;
+  local.tm_isdst = -1;
+  return mktime(&local);
+}
+
+void SetTime(const std::string& path, uint32_t dos) {
+  time_t when = TimeOfDos(dos);
+  if (when == static_cast<time_t>(-1)) return;
+  struct timeval times[2] = {{when, 0}, {when, 0}};
+  utimes(path.c_str(), times);
+}
+
+}  // namespace
+
+bool ShowArchiveWindow(const std::string& path, long start, long size) {
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return false;
+  fseek(file, 0, SEEK_END);
+  long length = ftell(file);
+  if (size < 0) size = length - start;
+  if (length < 0 || start < 0 || size < 0 || start + size > length || size > INT32_MAX || start > INT32_MAX) {
+    fclose(file);
+    return false;
+  }
+  if (SelfFile) fclose(SelfFile);
+  SelfFile = file;
+  ArchiveStart = static_cast<int32_t>(start);
+  ArchiveSize = static_cast<int32_t>(size);
+  return true;
+}
+
+int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const MemberReportRecord*)) {
+  ConsoleErrors = 0;
+  SetEngineHost(&ConsoleHost);
+  InstallState = StateRunning;
+  AbortReason = ReasonNone;
+  MemberHook = hook;
+  ResetEngine();
+  ProgressStart(mode == ModeExtract ? "extracting" : "testing", static_cast<uint64_t>(ArchiveSize));
+  if (mode == ModeList) ProgressEnd();
+  ExtractArchive(name.c_str(), mode);
+  ProgressEnd();
+  if (EngineError == EngineNoNextVolume) fprintf(stderr, "tarven ace: the next volume was not found\n");
+  fclose(SelfFile);
+  SelfFile = nullptr;
+  return ConsoleErrors || EngineError ? 1 : 0;
+}
+
+bool EnterDirectory(const std::string& dir, const char* who) {
+  std::error_code error;
+  std::filesystem::path host = std::filesystem::absolute(dir, error);
+  if (!error && !std::filesystem::exists(host, error)) std::filesystem::create_directories(host, error);
+  if (error || !std::filesystem::is_directory(host) || !EmuMapDrive(ExtractDrive, host.c_str())) {
+    fprintf(stderr, "%s: %s is not a directory to extract into\n", who, dir.c_str());
+    return false;
+  }
+  if (DosSetDefaultDisk(ExtractDrive - 'A' + 1) != NO_ERROR || DosSetCurrentDir("\\") != NO_ERROR) {
+    fprintf(stderr, "%s: cannot make %s the current directory\n", who, dir.c_str());
+    return false;
+  }
+  snprintf(InstallPath, sizeof InstallPath, "%s", host.c_str());
+  return true;
+}
+
+// A directory member is made without data to write, so it ends as not
+// written; a file only when its data was written whole.
+void RestoreMemberStamp(const MemberReportRecord* report) {
+  bool made = report->IsDirectory ? report->Outcome != MemberFailed : report->Outcome == MemberPassed;
+  char host[4096];
+  std::string os2Path = std::string(1, ExtractDrive) + ":\\" + report->Name;
+  if (!made || !EmuHostPath(os2Path.c_str(), host, sizeof host)) return;
+  if (report->IsDirectory) {
+    if (std::filesystem::is_directory(host)) DirectoryTimes.emplace_back(host, report->FileTime);
+    return;
+  }
+  SetTime(host, report->FileTime);
+  struct stat status;
+  if ((report->Attributes & ReadOnlyAttribute) && stat(host, &status) == 0)
+    chmod(host, status.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+// Deepest first does not matter: setting a directory's time changes nothing
+// of its parent's.
+void RestoreDirectoryTimes(void) {
+  for (const auto& [path, dos] : DirectoryTimes) SetTime(path, dos);
+  DirectoryTimes.clear();
+}

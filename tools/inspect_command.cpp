@@ -1,0 +1,186 @@
+// tarven inspect FILE [--test] and tarven unpack FILE -d DIR: what an
+// installer file carries, read as the installer reads it, with each
+// package's archive decoded by the installer's own engine in place.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/installerfile.h"
+#include "core/installstate.h"
+#include "tools/ace_console.h"
+#include "tools/commands.h"
+#include "tools/engine_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PackageTally {
+  int members = 0;
+  int failed = 0;
+  uint64_t unpacked = 0;
+};
+PackageTally Tally;
+
+void CountMember(const MemberReportRecord* r) {
+  Tally.members++;
+  Tally.unpacked += r->UnpackedSize;
+  if (r->Outcome == MemberFailed) Tally.failed++;
+  // A damaged member stops nothing: the rest are tested too.
+  if (InstallState == StateAborted && EngineError == 0) InstallState = StateRunning;
+}
+
+void UnpackedMember(const MemberReportRecord* r) {
+  CountMember(r);
+  RestoreMemberStamp(r);
+}
+
+// The engine over one package's archive in mode; 0 when it went through.
+int RunPackage(const std::string& file, const PackageArchive& package, int mode) {
+  Tally = PackageTally{};
+  NextVolumeHook = nullptr;
+  if (!package.fault.empty()) return 1;
+  if (!ShowArchiveWindow(file, package.start, package.size)) return 1;
+  return RunEngineOverWindow(file, mode, mode == ModeExtract ? UnpackedMember : CountMember) || Tally.failed ? 1 : 0;
+}
+
+// Each group of size fields of an object or CONFIG.SYS list as one line,
+// its fields named by labels (an empty label prints the field alone).
+void PrintGroups(const char* heading, const std::string& list, const std::vector<const char*>& labels) {
+  std::vector<std::string> values = ListValues(list);
+  if (values.empty()) return;
+  printf("%s\n", heading);
+  for (size_t at = 0; at < values.size(); at += labels.size()) {
+    std::string line;
+    for (size_t f = 0; f < labels.size() && at + f < values.size(); ++f) {
+      if (values[at + f].empty()) continue;
+      if (!line.empty()) line += "  ";
+      line += std::string(labels[f]) + (*labels[f] ? " " : "") + values[at + f];
+    }
+    printf("  %s\n", line.c_str());
+  }
+}
+
+// CONFIG.SYS entries as the lines they become or extend.
+void PrintConfigEntries(const InstallerFields& f) {
+  std::vector<std::string> sets = ListValues(f.configSet), paths = ListValues(f.configPath);
+  if (sets.empty() && paths.empty()) return;
+  printf("CONFIG.SYS\n");
+  for (size_t at = 0; at + 1 < sets.size(); at += 3) {
+    bool replaces = at + 2 < sets.size() && !sets[at + 2].empty() && sets[at + 2][0] == '1';
+    printf("  SET %s=%s  (%s an existing definition)\n", sets[at].c_str(), sets[at + 1].c_str(),
+           replaces ? "replaces" : "keeps");
+  }
+  for (size_t at = 0; at + 1 < paths.size(); at += 2)
+    printf("  %s=...;%s;  (added to the path list)\n", paths[at].c_str(), paths[at + 1].c_str());
+}
+
+bool ReadContents(const std::string& file, const char* who, InstallerContents* contents) {
+  try {
+    *contents = ReadInstallerFile(file);
+    return true;
+  } catch (const std::exception& e) {
+    fprintf(stderr, "%s: %s\n", who, e.what());
+    return false;
+  }
+}
+
+int Inspect(const std::string& file, bool test) {
+  InstallerContents contents;
+  if (!ReadContents(file, "tarven inspect", &contents)) return 1;
+  const InstallerFields& f = contents.fields;
+  printf("%s: installer of %ju bytes\n", file.c_str(), contents.fileSize);
+  printf("product      %s\nversion      %s\ntitle        %s\ndestination  %s\n", f.product.c_str(),
+         f.version.c_str(), f.title.c_str(), f.destination.c_str());
+  printf("splash       %d x %d pixels, %s\n", f.splashWidth, f.splashHeight,
+         contents.splashWidth ? "the distributor's picture" : "the installer's own");
+  if (contents.iconWidth) printf("icon         %u x %u pixels, the distributor's\n", contents.iconWidth, contents.iconHeight);
+  printf("packages     %zu\n", contents.packages.size());
+  int damaged = 0;
+  for (size_t k = 0; k < contents.packages.size(); ++k) {
+    const PackageArchive& p = contents.packages[k];
+    int status = RunPackage(file, p, test ? ModeTest : ModeList);
+    printf("  %zu  %s: %d members, %ju bytes, archive of %ld bytes", k, p.name.c_str(), Tally.members,
+           static_cast<uintmax_t>(Tally.unpacked), p.size);
+    if (!p.fault.empty()) printf(": DAMAGED, %s", p.fault.c_str());
+    else if (status && Tally.failed) printf(": DAMAGED, %d of them failed", Tally.failed);
+    else if (status) printf(": DAMAGED, the archive cannot be read past its member %d", Tally.members);
+    else if (Tally.members != p.memberCount) {
+      printf(": DAMAGED, its record counts %d members", p.memberCount);
+      status = 1;
+    }
+    else if (test) printf(": all passed");
+    printf("\n");
+    if (status) damaged++;
+  }
+  if (contents.packageCount != static_cast<int32_t>(contents.packages.size())) {
+    printf("the record counts %d packages but names %zu\n", contents.packageCount, contents.packages.size());
+    damaged++;
+  }
+  PrintGroups("folders", f.folders, {"", "icon", "in", "id", "setup"});
+  PrintGroups("programs", f.programs, {"", "file", "icon", "in", "id", "setup"});
+  PrintGroups("shadows", f.shadows, {"", "of", "in"});
+  PrintConfigEntries(f);
+  return damaged ? 1 : 0;
+}
+
+// A directory name for the package: its index, '-' (which no package name
+// holds) and its name with what a host name cannot hold put aside.
+std::string PackageDirectory(size_t index, const std::string& name) {
+  std::string safe;
+  for (char c : name) safe += c == '/' || c == '\\' || c == '\0' ? '_' : c;
+  return std::to_string(index) + "-" + safe;
+}
+
+int Unpack(const std::string& file, const std::string& dir) {
+  InstallerContents contents;
+  if (!ReadContents(file, "tarven unpack", &contents)) return 1;
+  std::string path = fs::absolute(file).string();
+  int status = 0;
+  for (size_t k = 0; k < contents.packages.size(); ++k) {
+    const PackageArchive& p = contents.packages[k];
+    fs::path target = fs::path(dir) / PackageDirectory(k, p.name);
+    if (!p.fault.empty()) {
+      fprintf(stderr, "tarven unpack: package %zu (%s): %s\n", k, p.name.c_str(), p.fault.c_str());
+      status = 1;
+      continue;
+    }
+    if (!EnterDirectory(target.string(), "tarven unpack")) return 1;
+    int result = RunPackage(path, p, ModeExtract);
+    RestoreDirectoryTimes();
+    printf("%s: %d members%s\n", target.c_str(), Tally.members, result ? ", FAILED" : "");
+    status |= result;
+  }
+  return status;
+}
+
+void Finish(int status) {
+  if (status != 0) throw CLI::RuntimeError(status);
+}
+
+}  // namespace
+
+void AddInspectCommands(CLI::App& app) {
+  struct Arguments {
+    std::string file;
+    std::string dir = ".";
+    bool test = false, yes = false, no = false;
+  };
+  auto args = std::make_shared<Arguments>();
+  CLI::App* inspect = app.add_subcommand("inspect", "Show what an installer carries; --test decodes every package");
+  inspect->add_option("FILE", args->file, "The installer file")->required();
+  inspect->add_flag("--test", args->test, "Decode every member of every package and check it; exit 1 on damage");
+  inspect->callback([args] { Finish(Inspect(args->file, args->test)); });
+
+  CLI::App* unpack = app.add_subcommand("unpack", "Extract every package of an installer, a directory each");
+  unpack->add_option("FILE", args->file, "The installer file")->required();
+  unpack->add_option("-d,--directory", args->dir, "Where the packages' directories are made (default: here)");
+  CLI::Option* all = unpack->add_flag("-y,--yes", args->yes, "Replace existing files without asking");
+  unpack->add_flag("-n,--no", args->no, "Keep existing files without asking")->excludes(all);
+  unpack->callback([args] {
+    ConsoleAnswers = args->yes ? ConsoleAnswer::All : args->no ? ConsoleAnswer::None : ConsoleAnswer::Ask;
+    Finish(Unpack(args->file, args->dir));
+  });
+}
