@@ -1,6 +1,8 @@
 #include "system/keptfiles.h"
 
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "core/installstate.h"
@@ -57,6 +59,7 @@ constexpr int LogLineSize = 8196;
 struct SectionKept {
   std::vector<std::string> paths;
   bool removed = false;
+  bool ended = false;
 };
 
 // A record's one field: everything after its first comma, without the line
@@ -70,33 +73,52 @@ std::string FieldOf(const char* line) {
   return field;
 }
 
+// OS/2 names match whatever their case, and runs record the destination as
+// the user typed it.
+std::string NameKey(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) c = (char)toupper((unsigned char)c);
+  return key;
+}
+
 // A section that ended without "<Removed>" completed: its kept copies go.
 // Every other one was stopped or killed: they come back.
-int Settle(SectionKept& section, bool completed) {
-  int restored = 0;
-  for (const std::string& path : section.paths) {
-    if (completed) ForgetKeptCopy(path);
-    else restored += RestoreKeptFile(path);
+int Settle(const std::string& path, const SectionKept& section) {
+  if (section.ended && !section.removed) {
+    ForgetKeptCopy(path);
+    return 0;
   }
-  section = SectionKept();
-  return restored;
+  return RestoreKeptFile(path);
+}
+
+int ReadKeptSections(std::vector<SectionKept>& sections) {
+  FILE* log = RtOpen(LogPath, "rb");
+  if (!log) return 0;
+  char line[LogLineSize];
+  sections.emplace_back();
+  while (fgets(line, sizeof line, log)) {
+    SectionKept& section = sections.back();
+    if (line[0] == '[') sections.emplace_back();
+    else if (strncmp(line, "<FileKept>,", 11) == 0 && !FieldOf(line).empty()) section.paths.push_back(FieldOf(line));
+    else if (strstr(line, "<Removed>")) section.removed = true;
+    else if (strstr(line, "<End>")) section.ended = true;
+  }
+  fclose(log);
+  return 1;
 }
 
 }  // namespace
 
+// A kept copy on the disk is the one of the last run that kept that name (a
+// run never keeps over an unsettled copy), so only that run decides about
+// it: an earlier run that ended must not delete what a later killed one kept.
 int SettleKeptFiles(void) {
-  FILE* log = RtOpen(LogPath, "rb");
-  if (!log) return -1;
-  char line[LogLineSize];
-  SectionKept section;
+  std::vector<SectionKept> sections;
+  if (!ReadKeptSections(sections)) return -1;
+  std::set<std::string> settled;
   int restored = 0;
-  while (fgets(line, sizeof line, log)) {
-    if (line[0] == '[') restored += Settle(section, false);
-    else if (strncmp(line, "<FileKept>,", 11) == 0 && !FieldOf(line).empty()) section.paths.push_back(FieldOf(line));
-    else if (strstr(line, "<Removed>")) section.removed = true;
-    else if (strstr(line, "<End>")) restored += Settle(section, !section.removed);
-  }
-  restored += Settle(section, false);
-  fclose(log);
+  for (auto section = sections.rbegin(); section != sections.rend(); ++section)
+    for (const std::string& path : section->paths)
+      if (settled.insert(NameKey(path)).second) restored += Settle(path, *section);
   return restored;
 }

@@ -115,7 +115,9 @@ std::string SectionDestination(const LogSection& section) {
   int first = 1;
   for (const std::string& record : section.records) {
     std::string file;
-    if (!RecordValue(record, "<FileInst>", &file)) continue;
+    // A kept file stands in the destination too: a killed run may have
+    // recorded one before the first file it installed.
+    if (!RecordValue(record, "<FileInst>", &file) && !RecordValue(record, "<FileKept>", &file)) continue;
     size_t slash = file.find_last_of('\\');
     std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
     if (first) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -51,18 +52,32 @@ int Lookup(const char* text, size_t length, const char* const* names, int count)
   return -1;
 }
 
-// TARVEN_FAULT=KIND:N:ERROR; a setting that does not parse sets no plan.
-void ReadPlanFromEnvironment() {
-  const char* setting = std::getenv("TARVEN_FAULT");
-  if (!setting) return;
+// KIND:N:ERROR; 0 when the text is not one.
+int ParsePlan(const char* setting) {
   const char* colon = std::strchr(setting, ':');
-  if (!colon) return;
+  if (!colon) return 0;
   int kind = Lookup(setting, (size_t)(colon - setting), KindNames, EmuCallKinds);
   char* end = nullptr;
   unsigned long n = std::strtoul(colon + 1, &end, 10);
-  if (kind < 0 || *end != ':' || n == 0) return;
+  if (kind < 0 || *end != ':' || n == 0) return 0;
   for (const ErrorName& known : ErrorNames)
-    if (std::strcmp(end + 1, known.name) == 0) SetPlan(static_cast<EmuCallKind>(kind), (unsigned)n, known.error);
+    if (std::strcmp(end + 1, known.name) == 0) {
+      SetPlan(static_cast<EmuCallKind>(kind), (unsigned)n, known.error);
+      return 1;
+    }
+  return 0;
+}
+
+// TARVEN_FAULT=KIND:N:ERROR. A setting that does not parse sets no plan; it
+// is said on standard error, since a run that was meant to fail and does not
+// would otherwise look like a run that survived its fault.
+void ReadPlanFromEnvironment() {
+  const char* setting = std::getenv("TARVEN_FAULT");
+  if (!setting || !*setting || ParsePlan(setting)) return;
+  std::fprintf(stderr,
+               "tarven: TARVEN_FAULT=%s is not KIND:N:ERROR (KIND open, write, flush, close, move, copy, delete or "
+               "mkdir; N from 1; ERROR ENOSPC, EIO, EACCES or kill): no fault is planned\n",
+               setting);
 }
 
 void EnsurePlanRead() { std::call_once(PlanFromEnvironment, ReadPlanFromEnvironment); }

@@ -143,6 +143,24 @@ TEST_F(FaultSweep, FailuresAreToldWithTheirCause) {
   faultPlan.clear();
 }
 
+// A plan written wrong (the kill where the kind goes, call 0, an unknown
+// error) plans nothing, and says so: the run is not mistaken for one that
+// survived its fault.
+TEST_F(FaultSweep, PlanThatDoesNotParseIsSaidAndPlansNothing) {
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(SampleMembers()), 3}});
+  for (const char* plan : {"kill:3:EIO", "write:0:EIO", "write:2:ENOSPACE", "write", "write:2"}) {
+    FreshSystem();
+    faultPlan = plan;
+    RunResult run = Install(payload, Steps(ChooseDefaults, InstallAndAnswerEverything));
+    EXPECT_EQ(run.exitCode, 0) << plan;
+    EXPECT_NE(run.output.find(std::string("TARVEN_FAULT=") + plan + " is not KIND:N:ERROR"), std::string::npos)
+        << plan << ": " << run.output;
+    EXPECT_TRUE(Lines(run.transcript, "fault ").empty()) << plan;
+    EXPECT_EQ(Lines(run.transcript, "text 256 263 Installation has completed").size(), 1u) << plan;
+  }
+  faultPlan.clear();
+}
+
 // A destination that cannot be made or entered: one box that says so,
 // nothing extracted anywhere, the run ends as an error.
 TEST_F(FaultSweep, UnusableDestinationStopsBeforeTheFirstMember) {

@@ -93,6 +93,7 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   // timeout(1) passes on the signal that ended the program as 128 + signal.
   result.killed = result.exitCode == 128 + SIGKILL;
   result.transcript = ReadHostFile(transcript);
+  result.output = ReadHostFile(root / "output.txt");
   EmuUseSystem(system.c_str());  // forget what this process cached of the system
   return result;
 }

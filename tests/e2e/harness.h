@@ -35,6 +35,7 @@ struct RunResult {
   int exitCode = -1;
   bool killed = false;  // ended as by a kill
   std::string transcript;
+  std::string output;  // standard output and error
 };
 
 class InstallerTest : public ::testing::Test {

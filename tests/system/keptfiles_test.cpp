@@ -26,6 +26,14 @@ TEST_F(KeptFilesTest, SettlingFollowsHowEachRunEnded) {
       {"ended", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n", 0, "new", false},
       {"killed, then a later run", Header + Kept("C:\\APP\\a.txt") + Header + "<End>\r\n", 1, "old", false},
       {"record cut short", Header + "<FileKept>,C:\\APP\\a.txt", 0, "new", true},
+      // The copy on the disk is the killed run's: the earlier run's end does
+      // not make it go.
+      {"ended, then a killed run", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n" + Header + Kept("C:\\APP\\a.txt"),
+       1, "old", false},
+      {"ended, then a killed run in other case", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n" + Header +
+       Kept("C:\\app\\A.TXT"), 1, "old", false},
+      {"killed, then ended", Header + Kept("C:\\APP\\a.txt") + Header + Kept("C:\\APP\\a.txt") + "<End>\r\n", 0,
+       "new", false},
   };
   for (const Case& c : cases) {
     Write("C:\\APP\\a.txt", "new");

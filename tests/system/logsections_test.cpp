@@ -96,6 +96,14 @@ TEST_F(LogSectionsTest, DestinationIsTheDeepestDirectoryHoldingEveryFile) {
   }
 }
 
+// A killed upgrade: one file in, the next one only kept.
+TEST_F(LogSectionsTest, DestinationCountsKeptFiles) {
+  LogSection section;
+  section.records = {"<FileKept>,C:\\SAMPLE\\dll\\sample.dll\r\n", "<FileInst>,C:\\SAMPLE\\dll\\sample.dll\r\n",
+                     "<FileKept>,C:\\SAMPLE\\doc\\logo.bmp\r\n"};
+  EXPECT_EQ(SectionDestination(section), "C:\\SAMPLE");
+}
+
 LogSection WithRecords(const std::vector<std::string>& records) {
   LogSection section;
   section.records = records;
