@@ -153,7 +153,7 @@ measure_set() {
 
 # ---- the run --------------------------------------------------------------------------
 
-echo "(7) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c, zstd -dc"
+echo "(10) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c, zstd -dc"
 echo "    (medians of $rounds alternating rounds; x = tarven's time over the other's)"
 declare -A bytes
 bytes[corpus]=$(pack_set corpus "${corpus_files[@]}")

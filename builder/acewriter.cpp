@@ -1,11 +1,13 @@
 #include "builder/acewriter.h"
 
-#include <mutex>
-#include <optional>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
-#include "ace/engine.h"
 #include "builder/lzencoder.h"
+#include "builder/memberinput.h"
 
 namespace {
 
@@ -20,13 +22,7 @@ constexpr uint8_t MethodStored = 0;
 constexpr uint8_t MethodLz77 = 1;
 constexpr uint8_t QualityNormal = 3;
 
-// The engine's own CRC-32, from its all-ones preset; its table is built once,
-// by whichever thread asks first.
-uint32_t ArchiveCrc(const unsigned char* bytes, size_t count) {
-  static std::once_flag tableBuilt;
-  std::call_once(tableBuilt, BuildCrc32Table);
-  return UpdateCrc32(0xFFFFFFFFu, bytes, count);
-}
+uint32_t ArchiveCrc(const unsigned char* bytes, size_t count) { return UpdateArchiveCrc(0xFFFFFFFFu, bytes, count); }
 
 void Put8(std::vector<unsigned char>& out, uint32_t value) { out.push_back(value & 0xFF); }
 void Put16(std::vector<unsigned char>& out, uint32_t value) {
@@ -64,92 +60,174 @@ void AppendMainHeader(std::vector<unsigned char>& archive, const AceOptions& opt
   AppendBlockHeader(archive, body);
 }
 
-struct PackedMember {
-  uint8_t method;
-  std::vector<unsigned char> bytes;  // empty for a stored member: its data is written as is
+constexpr size_t ReadPiece = size_t{256} << 10;
+
+struct MemberFields {
+  uint8_t method = MethodStored;
+  uint32_t packedSize = 0;
+  uint32_t crc = 0xFFFFFFFFu;
 };
 
-void AppendFileHeader(std::vector<unsigned char>& archive, const AceMember& member,
-                      const PackedMember& packed, bool solid) {
-  const bool stored = packed.method == MethodStored;
-  uint32_t packedSize = static_cast<uint32_t>(stored ? member.data.size() : packed.bytes.size());
+std::vector<unsigned char> FileHeader(const AceMember& member, const MemberFields& fields, bool solid) {
   uint32_t attributes = member.attributes | (member.directory ? AceDirectoryAttribute : 0);
   std::vector<unsigned char> body;
   Put8(body, BlockFile);
   Put16(body, FlagDataLength | (solid ? FlagSolid : 0));
-  Put32(body, packedSize);
-  Put32(body, static_cast<uint32_t>(member.data.size()));
+  Put32(body, fields.packedSize);
+  Put32(body, static_cast<uint32_t>(MemberSize(member)));
   Put32(body, member.dosTime);
   Put32(body, attributes);
-  Put32(body, ArchiveCrc(member.data.data(), member.data.size()));
-  Put8(body, packed.method);
+  Put32(body, fields.crc);
+  Put8(body, fields.method);
   Put8(body, QualityNormal);
   Put16(body, AceMethodParameter);
   Put16(body, 0);
   Put16(body, static_cast<uint32_t>(member.name.size()));
   body.insert(body.end(), member.name.begin(), member.name.end());
-  AppendBlockHeader(archive, body);
-  const auto& data = stored ? member.data : packed.bytes;
-  archive.insert(archive.end(), data.begin(), data.end());
+  std::vector<unsigned char> header;
+  AppendBlockHeader(header, body);
+  return header;
 }
 
 void CheckMember(const AceMember& member) {
   if (member.name.empty()) throw std::invalid_argument("archive member without a name");
   if (member.name.size() > AceMaxNameLength)
     throw std::invalid_argument("archive member name longer than 511 characters: " + member.name);
-  if (member.directory && !member.data.empty())
+  if (member.directory && MemberSize(member) != 0)
     throw std::invalid_argument("directory member with data: " + member.name);
   // The decoder counts a member's bytes in a signed 32-bit word.
-  if (member.data.size() > 0x7FFFFFFFu)
+  if (MemberSize(member) > 0x7FFFFFFFu)
     throw std::invalid_argument("archive member of 2 GiB or more: " + member.name);
 }
 
-// All members' bytes back to back: the run the decoder's dictionary sees.
-std::vector<unsigned char> JoinMemberData(const std::vector<AceMember>& members) {
-  size_t total = 0;
-  for (const auto& m : members) total += m.data.size();
-  std::vector<unsigned char> joined;
-  joined.reserve(total);
-  for (const auto& m : members) joined.insert(joined.end(), m.data.begin(), m.data.end());
-  return joined;
+// Copies the member as it is; returns its CRC.
+uint32_t WriteStored(const AceMember& member, ArchiveOutput& out, std::vector<unsigned char>& buffer) {
+  MemberInput input(member);
+  while (size_t got = input.Read(buffer.data(), buffer.size())) out.Write(buffer.data(), got);
+  return input.Crc();
+}
+
+// Feeds the member to the compressor and writes its packed stream; returns
+// the member's CRC.
+uint32_t WriteCompressed(const AceMember& member, LzCompressor& compressor, bool solid, ArchiveOutput& out,
+                         std::vector<unsigned char>& buffer) {
+  MemberInput input(member);
+  std::vector<unsigned char> packed;
+  compressor.BeginMember(MemberSize(member), solid);
+  while (size_t got = input.Read(buffer.data(), buffer.size())) {
+    compressor.Feed(buffer.data(), got, packed);
+    out.Write(packed.data(), packed.size());
+    packed.clear();
+  }
+  compressor.FinishMember(packed);
+  out.Write(packed.data(), packed.size());
+  return input.Crc();
+}
+
+MemberFields WriteMemberData(const AceMember& member, LzCompressor* compressor, bool solid, ArchiveOutput& out,
+                             std::vector<unsigned char>& buffer) {
+  MemberFields fields;
+  const uint64_t start = out.Size(), size = MemberSize(member);
+  if (!compressor || size == 0) {
+    fields.crc = WriteStored(member, out, buffer);
+    fields.packedSize = static_cast<uint32_t>(size);
+    return fields;
+  }
+  fields.crc = WriteCompressed(member, *compressor, solid, out, buffer);
+  if (out.Size() - start < size) {
+    fields.method = MethodLz77;
+    fields.packedSize = static_cast<uint32_t>(out.Size() - start);
+    return fields;
+  }
+  // A member that does not shrink is stored; the decoder's dictionary
+  // takes its bytes either way.
+  out.Cut(start);
+  if (WriteStored(member, out, buffer) != fields.crc)
+    throw std::runtime_error(member.source.string() + ": changed while it was read");
+  fields.packedSize = static_cast<uint32_t>(size);
+  return fields;
 }
 
 }  // namespace
 
+void MemoryOutput::Patch(uint64_t at, const unsigned char* data, size_t count) {
+  std::copy(data, data + count, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+FileOutput::FileOutput(std::FILE* file) : file_(file) {
+  if (std::fseek(file_, 0, SEEK_END) != 0) throw std::runtime_error("cannot write the archive");
+  size_ = static_cast<uint64_t>(ftello(file_));
+}
+
+void FileOutput::Write(const unsigned char* data, size_t count) {
+  if (count && std::fwrite(data, 1, count, file_) != count) throw std::runtime_error("cannot write the archive");
+  size_ += count;
+}
+
+void FileOutput::Seek(uint64_t at) {
+  if (fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) throw std::runtime_error("cannot write the archive");
+}
+
+void FileOutput::Patch(uint64_t at, const unsigned char* data, size_t count) {
+  Seek(at);
+  if (std::fwrite(data, 1, count, file_) != count) throw std::runtime_error("cannot write the archive");
+  Seek(size_);
+}
+
+void FileOutput::Cut(uint64_t size) {
+  if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(size)) != 0)
+    throw std::runtime_error("cannot write the archive");
+  size_ = size;
+  Seek(size_);
+}
+
+size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, ArchiveOutput& out,
+                       std::vector<AceMemberReport>* report) {
+  std::vector<unsigned char> mainHeader;
+  AppendMainHeader(mainHeader, options);
+  out.Write(mainHeader.data(), mainHeader.size());
+  std::unique_ptr<LzCompressor> compressor;
+  if (!options.store) compressor = std::make_unique<LzCompressor>(options.level);
+  std::vector<unsigned char> buffer(ReadPiece);
+  size_t count = 0;
+  uint64_t done = 0;
+  for (AceMember member; next(member); ++count) {
+    CheckMember(member);
+    // The header goes first with the fields still unknown, and is written
+    // again over itself once the data is there: its length does not change.
+    const uint64_t headerAt = out.Size();
+    std::vector<unsigned char> header = FileHeader(member, MemberFields{}, options.solid);
+    out.Write(header.data(), header.size());
+    MemberFields fields = WriteMemberData(member, compressor.get(), options.solid, out, buffer);
+    header = FileHeader(member, fields, options.solid);
+    out.Patch(headerAt, header.data(), header.size());
+    if (report) report->push_back({fields.packedSize, fields.method});
+    done += MemberSize(member);
+    if (options.progress) options.progress(done);
+  }
+  return count;
+}
+
+void WriteAceArchive(const std::vector<AceMember>& members, const AceOptions& options, ArchiveOutput& out,
+                     std::vector<AceMemberReport>* report) {
+  // Every member is checked before anything is written.
+  for (const auto& member : members) CheckMember(member);
+  size_t k = 0;
+  WriteAceArchive(
+      [&](AceMember& member) {
+        if (k == members.size()) return false;
+        member = members[k++];
+        return true;
+      },
+      options, out, report);
+}
+
 std::vector<unsigned char> WriteAceArchive(const std::vector<AceMember>& members,
                                            const AceOptions& options,
                                            std::vector<AceMemberReport>* report) {
-  for (const auto& member : members) CheckMember(member);
-  std::vector<unsigned char> archive;
-  AppendMainHeader(archive, options);
-
-  std::vector<unsigned char> joined;
-  std::unique_ptr<LzCompressor> compressor;
-  if (!options.store) {
-    joined = JoinMemberData(members);
-    compressor = std::make_unique<LzCompressor>(joined.data(), joined.size(), options.level);
-  }
-  size_t offset = 0;
-  for (const auto& member : members) {
-    PackedMember packed{MethodStored, {}};
-    size_t begin = offset, end = offset + member.data.size();
-    offset = end;
-    if (compressor && !member.data.empty()) {
-      packed.bytes = compressor->Compress(begin, end, options.solid ? 0 : begin);
-      // A member that does not shrink is stored; the decoder's dictionary
-      // takes its bytes either way.
-      if (packed.bytes.size() < member.data.size()) packed.method = MethodLz77;
-      else packed.bytes.clear();
-    }
-    if (report) {
-      uint32_t size = static_cast<uint32_t>(packed.method == MethodStored ? member.data.size()
-                                                                          : packed.bytes.size());
-      report->push_back({size, packed.method});
-    }
-    AppendFileHeader(archive, member, packed, options.solid);
-    if (options.progress) options.progress(end);
-  }
-  return archive;
+  MemoryOutput out;
+  WriteAceArchive(members, options, out, report);
+  return std::move(out.bytes);
 }
 
 std::vector<unsigned char> WriteAceArchive(const std::vector<AceMember>& members,

@@ -25,7 +25,15 @@ class BitWriter {
     return std::move(bytes_);
   }
 
-  uint64_t BitCount() const { return bytes_.size() * 8 + pendingBits_; }
+  uint64_t BitCount() const { return (taken_ + bytes_.size()) * 8 + pendingBits_; }
+
+  // Moves the whole words written so far to the end of out, so that a long
+  // stream need not be held at once.
+  void TakeWords(std::vector<unsigned char>& out) {
+    out.insert(out.end(), bytes_.begin(), bytes_.end());
+    taken_ += bytes_.size();
+    bytes_.clear();
+  }
 
  private:
   static uint64_t Mask(int count) { return (uint64_t{1} << count) - 1; }
@@ -34,6 +42,7 @@ class BitWriter {
   }
 
   std::vector<unsigned char> bytes_;
+  uint64_t taken_ = 0;
   uint64_t pending_ = 0;
   int pendingBits_ = 0;
 };

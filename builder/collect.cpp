@@ -1,11 +1,11 @@
 #include "builder/collect.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -41,14 +41,6 @@ std::string ArchiveName(const fs::path& path, const fs::path& relative) {
   return name;
 }
 
-std::vector<unsigned char> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Refuse(path, "cannot be read");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Refuse(path, "cannot be read");
-  return bytes;
-}
-
 AceMember MemberOf(const fs::path& path, const std::string& name) {
   std::error_code error;
   auto status = fs::status(path, error);
@@ -62,24 +54,14 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
     return member;
   }
   if (!fs::is_regular_file(status)) Refuse(path, "is neither a file nor a directory");
-  member.data = ReadFileBytes(path);
+  // The contents are read only while the archive is written.
+  if (access(path.c_str(), R_OK) != 0) Refuse(path, "cannot be read");
+  member.source = path;
+  member.size = fs::file_size(path, error);
+  if (error) Refuse(path, error.message());
   member.attributes = AttributeArchive;
   if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) member.attributes |= AttributeReadOnly;
   return member;
-}
-
-void AddTree(const fs::path& root, const fs::path& directory, std::vector<AceMember>& members) {
-  std::vector<fs::path> entries;
-  std::error_code error;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-    entries.push_back(it->path());
-  if (error) Refuse(directory, error.message());
-  std::sort(entries.begin(), entries.end());
-  for (const auto& entry : entries) {
-    fs::path relative = entry.lexically_relative(root);
-    members.push_back(MemberOf(entry, ArchiveName(entry, relative)));
-    if (members.back().directory && !fs::is_symlink(entry)) AddTree(root, entry, members);
-  }
 }
 
 }  // namespace
@@ -108,23 +90,59 @@ uint32_t DosTimeOf(fs::file_time_type time) {
          (static_cast<uint32_t>(local.tm_min) << 5) | static_cast<uint32_t>(local.tm_sec / 2);
 }
 
-std::vector<AceMember> CollectTree(const fs::path& root) {
+TreeWalk::TreeWalk(const fs::path& root, std::string prefix) : root_(root), prefix_(std::move(prefix)) {
   if (!fs::is_directory(root)) Refuse(root, "is not a directory");
+  Enter(root);
+}
+
+void TreeWalk::Enter(const fs::path& directory) {
+  Level level;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+    level.entries.push_back(it->path());
+  if (error) Refuse(directory, error.message());
+  std::sort(level.entries.begin(), level.entries.end());
+  levels_.push_back(std::move(level));
+}
+
+bool TreeWalk::Next(AceMember& member) {
+  while (!levels_.empty() && levels_.back().next == levels_.back().entries.size()) levels_.pop_back();
+  if (levels_.empty()) return false;
+  fs::path entry = std::move(levels_.back().entries[levels_.back().next++]);
+  member = MemberOf(entry, ArchiveName(entry, entry.lexically_relative(root_)));
+  if (!prefix_.empty()) {
+    member.name = prefix_ + "\\" + member.name;
+    if (member.name.size() > AceMaxNameLength) Refuse(entry, "the member name is longer than 511 characters");
+  }
+  if (member.directory && !fs::is_symlink(entry)) Enter(entry);
+  return true;
+}
+
+PathWalk::PathWalk(const fs::path& path) : path_(path) {}
+
+bool PathWalk::Next(AceMember& member) {
+  if (!started_) {
+    started_ = true;
+    fs::path relative = path_.relative_path();  // drops a leading "/"
+    std::string name = ArchiveName(path_, relative);
+    if (name.empty()) Refuse(path_, "names no file or directory to put in the archive");
+    member = MemberOf(path_, name);
+    if (member.directory) below_ = std::make_unique<TreeWalk>(path_, name);
+    return true;
+  }
+  return below_ && below_->Next(member);
+}
+
+std::vector<AceMember> CollectTree(const fs::path& root) {
+  TreeWalk walk(root);
   std::vector<AceMember> members;
-  AddTree(root, root, members);
+  for (AceMember member; walk.Next(member);) members.push_back(std::move(member));
   return members;
 }
 
 std::vector<AceMember> CollectPath(const fs::path& path) {
-  fs::path relative = path.relative_path();  // drops a leading "/"
-  std::string name = ArchiveName(path, relative);
-  if (name.empty()) Refuse(path, "names no file or directory to put in the archive");
-  std::vector<AceMember> members{MemberOf(path, name)};
-  if (!members.back().directory) return members;
-  for (auto& member : CollectTree(path)) {
-    member.name = name + "\\" + member.name;
-    if (member.name.size() > AceMaxNameLength) Refuse(path, "a member name is longer than 511 characters");
-    members.push_back(std::move(member));
-  }
+  PathWalk walk(path);
+  std::vector<AceMember> members;
+  for (AceMember member; walk.Next(member);) members.push_back(std::move(member));
   return members;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,40 @@ std::vector<AceMember> CollectTree(const std::filesystem::path& root);
 // A file, or a directory with everything below it, named as the path is
 // given (leading "/" and "./" dropped, "/" turned into "\"); ".." refused.
 std::vector<AceMember> CollectPath(const std::filesystem::path& path);
+
+// The same members one at a time, holding only the listings of the
+// directories on the way down, so that a tree of any size is walked in
+// little memory. With a prefix, every name starts with it and a backslash.
+class TreeWalk {
+ public:
+  TreeWalk(const std::filesystem::path& root, std::string prefix = "");
+  // The next member; false after the last. Throws as CollectTree does.
+  bool Next(AceMember& member);
+
+ private:
+  struct Level {
+    std::vector<std::filesystem::path> entries;
+    size_t next = 0;
+  };
+  void Enter(const std::filesystem::path& directory);
+
+  std::filesystem::path root_;
+  std::string prefix_;
+  std::vector<Level> levels_;
+};
+
+// CollectPath's members one at a time: the path's own, then what is below
+// it, walked as TreeWalk walks.
+class PathWalk {
+ public:
+  explicit PathWalk(const std::filesystem::path& path);
+  bool Next(AceMember& member);
+
+ private:
+  std::filesystem::path path_;
+  std::unique_ptr<TreeWalk> below_;
+  bool started_ = false;
+};
 
 // The latest DOS date and time a member may carry: SOURCE_DATE_EPOCH (a
 // count of seconds since 1970) when it is set, so that a build from the

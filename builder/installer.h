@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,15 @@ struct InstallerFields {
 
 struct InstallerPackage {
   std::string name;                    // fields 12 and on
-  std::vector<unsigned char> archive;  // an ACE archive
+  std::vector<unsigned char> archive;  // an ACE archive, unless it waits in archiveFile
   int32_t memberCount = 0;             // directories included
+  std::FILE* archiveFile = nullptr;    // when set: the archive, archiveSize bytes from the file's start
+  uint64_t archiveSize = 0;
 };
+
+inline uint64_t ArchiveSizeOf(const InstallerPackage& package) {
+  return package.archiveFile ? package.archiveSize : package.archive.size();
+}
 
 inline constexpr int MaxInstallerPackages = 20;
 
@@ -50,8 +58,13 @@ std::vector<unsigned char> BuildInstallerImage(const std::vector<unsigned char>&
                                                const InstallerFields& fields,
                                                const std::vector<InstallerPackage>& packages);
 
-// The same, with the stub read from a file; throws std::runtime_error when
-// it cannot be read.
-std::vector<unsigned char> BuildInstallerImage(const std::string& stubPath,
-                                               const InstallerFields& fields,
-                                               const std::vector<InstallerPackage>& packages);
+// The same bytes handed to put piece by piece, with the archives copied
+// from their files. A tag found early in an archive is known only after
+// bytes were handed on, so on an exception the output is to be dropped.
+// Throws std::runtime_error when an archive file cannot be read.
+using ImageSink = std::function<void(const unsigned char* bytes, size_t count)>;
+void WriteInstallerImage(const std::vector<unsigned char>& stub, const InstallerFields& fields,
+                         const std::vector<InstallerPackage>& packages, const ImageSink& put);
+
+// The stub's bytes; throws std::runtime_error when it cannot be read.
+std::vector<unsigned char> ReadStub(const std::string& stubPath);

@@ -1,6 +1,7 @@
 #include "builder/lzblocks.h"
 
 #include <bit>
+#include <utility>
 
 #include "builder/prefixcode.h"
 #include "builder/widthlist.h"
@@ -59,7 +60,7 @@ uint64_t SymbolBits(const BlockCode& code, const LzToken* tokens, size_t count) 
 
 }  // namespace
 
-void WriteBlock(BitWriter& out, const LzToken* tokens, size_t count) {
+BlockWidths WriteBlock(BitWriter& out, const LzToken* tokens, size_t count) {
   BlockCode code = CodeFor(tokens, count);
   code.mainCodes = CodesOfSentList(code.mainWidths);
   code.lengthCodes = CodesOfSentList(code.lengthWidths);
@@ -73,11 +74,11 @@ void WriteBlock(BitWriter& out, const LzToken* tokens, size_t count) {
     out.Put(t.extra, t.extraBits);
     out.Put(code.lengthCodes[t.length], code.lengthWidths[t.length]);
   }
+  return {std::move(code.mainWidths), std::move(code.lengthWidths)};
 }
 
 uint64_t BlockCost(const LzToken* tokens, size_t count) {
   BlockCode code = CodeFor(tokens, count);
-  BitWriter scratch;
-  uint64_t tables = WriteCodeWidths(scratch, code.mainWidths) + WriteCodeWidths(scratch, code.lengthWidths);
+  uint64_t tables = EstimateCodeWidthsBits(code.mainWidths) + EstimateCodeWidthsBits(code.lengthWidths);
   return tables + SymbolBits(code, tokens, count);
 }

@@ -34,8 +34,14 @@ inline int MaxLengthFor(uint32_t d) { return MinLengthFor(d) + 255; }
 inline int RepeatMinLength(int k) { return k <= 1 ? 2 : 3; }
 inline int RepeatMaxLength(int k) { return RepeatMinLength(k) + 255; }
 
-// Codes one block of 1..MaxBlockSymbols tokens.
-void WriteBlock(BitWriter& out, const LzToken* tokens, size_t count);
+// The code widths a block was sent with.
+struct BlockWidths {
+  std::vector<uint8_t> main, length;
+};
 
-// Bits the block would take, tables included.
+// Codes one block of 1..MaxBlockSymbols tokens.
+BlockWidths WriteBlock(BitWriter& out, const LzToken* tokens, size_t count);
+
+// Bits the block would take, tables included; the tables' share is a close
+// estimate, which is all a choice between block boundaries needs.
 uint64_t BlockCost(const LzToken* tokens, size_t count);

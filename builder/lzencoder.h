@@ -1,5 +1,7 @@
 // The method-1 compressor: LZ77 over a 2^20-byte dictionary with prefix-coded
-// blocks, as the installer's decoder reads them.
+// blocks, as the installer's decoder reads them. It takes a member's bytes
+// in pieces as they are read and keeps only a dictionary's worth of them,
+// so its memory does not grow with the input.
 #pragma once
 
 #include <cstddef>
@@ -7,22 +9,28 @@
 #include <memory>
 #include <vector>
 
-inline constexpr int AceDictionaryBits = 20;
+#include "builder/lzwindow.h"
+
 inline constexpr uint16_t AceMethodParameter = AceDictionaryBits - 10;
 
-// Keeps the match finder over one run of bytes (all members of a solid
-// archive back to back), so that a member can refer to the bytes before it
-// exactly as the decoder's dictionary still holds them.
+// One compressor serves the members of one archive in order: in a solid
+// archive a member refers to the bytes before it exactly as the decoder's
+// dictionary still holds them.
 class LzCompressor {
  public:
-  LzCompressor(const unsigned char* data, size_t size, int level);
+  explicit LzCompressor(int level);
   ~LzCompressor();
   LzCompressor(const LzCompressor&) = delete;
   LzCompressor& operator=(const LzCompressor&) = delete;
 
-  // The packed stream of bytes [begin, end); matches reach back no further
-  // than historyStart.
-  std::vector<unsigned char> Compress(size_t begin, size_t end, size_t historyStart);
+  // Starts a member of size bytes; with keepHistory its matches may reach
+  // into the members before it.
+  void BeginMember(uint64_t size, bool keepHistory);
+  // The member's next bytes. The packed stream's bytes that are ready are
+  // appended to packed.
+  void Feed(const unsigned char* bytes, size_t count, std::vector<unsigned char>& packed);
+  // After the member's last byte: appends the rest of its packed stream.
+  void FinishMember(std::vector<unsigned char>& packed);
 
  private:
   struct State;

@@ -1,7 +1,15 @@
 #include "builder/makeinstaller.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "builder/collect.h"
 #include "builder/installer.h"
@@ -13,26 +21,93 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<InstallerPackage> PackArchives(const fs::path& tomlFile, const InstallerProject& project,
-                                           const MakeInstallerOptions& build, uint64_t total) {
-  std::vector<InstallerPackage> packages;
-  AceOptions options = build.archive;
-  uint64_t before = 0;
-  for (const auto& source : project.packages) {
-    if (build.progress) options.progress = [&](uint64_t done) { build.progress(before + done, total); };
-    std::vector<AceMember> members;
-    try {
-      members = CollectTree(source.source);
-    } catch (const std::runtime_error& e) {
-      throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
-    }
-    InstallerPackage package;
-    package.name = source.name;
-    package.memberCount = static_cast<int32_t>(members.size());
-    package.archive = WriteAceArchive(members, options);
-    for (const AceMember& member : members) before += member.data.size();
-    packages.push_back(std::move(package));
+// Each compressor with its buffers holds about 10 MB; this many at once
+// stay well within the memory a build may take whatever the machine.
+constexpr unsigned MaxJobs = 6;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file without a name in directory, gone when it is closed.
+OwnedFile AnonymousFile(const fs::path& directory) {
+  int fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR, 0600);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!file && fd >= 0) close(fd);
+  if (!file) file = std::tmpfile();
+  if (!file) throw std::runtime_error("cannot make a temporary file in " + directory.string());
+  return OwnedFile(file);
+}
+
+ProjectError SourceError(const fs::path& tomlFile, const PackageSource& source, const std::exception& e) {
+  return ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
+}
+
+struct PackedPackage {
+  OwnedFile archive;
+  uint64_t archiveSize = 0;
+  int32_t memberCount = 0;
+};
+
+// The package's tree is walked while its archive is written, so neither
+// its contents nor the list of its files are held whole.
+void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackage& package,
+             const AceOptions& options, const fs::path& directory) {
+  package.archive = AnonymousFile(directory);
+  FileOutput out(package.archive.get());
+  try {
+    TreeWalk walk(source.source);
+    size_t members = WriteAceArchive([&](AceMember& member) { return walk.Next(member); }, options, out);
+    package.memberCount = static_cast<int32_t>(members);
+  } catch (const std::runtime_error& e) {
+    throw SourceError(tomlFile, source, e);
   }
+  if (std::fflush(package.archive.get()) != 0) throw std::runtime_error("cannot write a temporary archive");
+  package.archiveSize = out.Size();
+}
+
+// Every package's archive, jobs of them at once; each archive depends only
+// on its own members, so the order they finish in changes nothing. The
+// first failure in package order is the one reported.
+std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProject& project,
+                                   const MakeInstallerOptions& build, uint64_t total) {
+  std::vector<PackedPackage> packages(project.packages.size());
+  const fs::path directory = build.output.parent_path();
+  const int jobs = build.jobs;
+  // Each package tells its own bytes done; the sum goes on, one at a time.
+  std::mutex progressLock;
+  uint64_t done = 0;
+  auto optionsOfOne = [&] {
+    AceOptions options = build.archive;
+    if (build.progress)
+      options.progress = [&, last = uint64_t{0}](uint64_t packageDone) mutable {
+        std::lock_guard<std::mutex> hold(progressLock);
+        done += packageDone - last;
+        last = packageDone;
+        build.progress(done, total);
+      };
+    return options;
+  };
+  unsigned wanted = jobs > 0 ? static_cast<unsigned>(jobs) : std::max(1u, std::thread::hardware_concurrency());
+  unsigned workers = std::min<unsigned>({wanted, MaxJobs, static_cast<unsigned>(packages.size())});
+  std::vector<std::exception_ptr> failures(packages.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next++) < packages.size();) {
+      try {
+        PackOne(tomlFile, project.packages[k], packages[k], optionsOfOne(), directory);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (auto& thread : threads) thread.join();
+  for (auto& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   return packages;
 }
 
@@ -77,27 +152,40 @@ void CheckOutput(const fs::path& tomlFile, const MakeInstallerOptions& options) 
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>& bytes, fs::perms permissions) {
+void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::function<void(std::FILE*)>& fill) {
   fs::path temporary = path;
   temporary += ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
+  std::FILE* file = std::fopen(temporary.c_str(), "w+b");
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+  auto discard = [&] {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+  };
+  try {
+    fill(file);
+  } catch (...) {
+    std::fclose(file);
+    discard();
+    throw;
+  }
+  if (std::fclose(file) != 0) {
+    discard();
+    throw std::runtime_error("cannot write " + path.string());
   }
   std::error_code error;
   fs::permissions(temporary, permissions, error);
   if (!error) fs::rename(temporary, path, error);
   if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    discard();
     throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
   }
+}
+
+void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>& bytes, fs::perms permissions) {
+  WriteFileThrough(path, permissions, [&](std::FILE* file) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+      throw std::runtime_error("cannot write " + path.string());
+  });
 }
 
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
@@ -105,22 +193,55 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   InstallerProject project = ReadInstallerProject(tomlFile);
   std::vector<unsigned char> pictures = ReadPictures(tomlFile, project);
   PackageSurvey survey = SurveyPackages(tomlFile, project);
-  std::vector<InstallerPackage> packages = PackArchives(tomlFile, project, options, survey.bytes);
-  std::vector<unsigned char> image;
+  // A source that cannot be walked is found before the long part.
+  for (const auto& source : project.packages) {
+    try {
+      TreeWalk check(source.source);
+    } catch (const std::runtime_error& e) {
+      throw SourceError(tomlFile, source, e);
+    }
+  }
+  std::vector<unsigned char> stub = ReadStub(options.stub.string());
+  std::vector<InstallerPackage> packages;
+  for (const auto& source : project.packages) {
+    InstallerPackage package;
+    package.name = source.name;
+    packages.push_back(std::move(package));
+  }
+  // So are faults of the settings.
   try {
-    image = BuildInstallerImage(options.stub.string(), project.fields, packages);
+    SettingsRecordText(project.fields, packages);
   } catch (const std::invalid_argument& e) {
     throw ProjectError(tomlFile.string() + ": " + e.what());
   }
-  // Behind everything else, where no search for a record reaches them.
-  image.insert(image.end(), pictures.begin(), pictures.end());
-  WriteFileAtomically(options.output, image,
-                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                          fs::perms::others_read | fs::perms::others_exec);
+  std::vector<PackedPackage> packed = PackAll(tomlFile, project, options, survey.bytes);
+  for (size_t k = 0; k < packed.size(); ++k) {
+    packages[k].memberCount = packed[k].memberCount;
+    packages[k].archiveFile = packed[k].archive.get();
+    packages[k].archiveSize = packed[k].archiveSize;
+  }
   MakeInstallerReport report;
+  auto fill = [&](std::FILE* file) {
+    WriteInstallerImage(stub, project.fields, packages, [&](const unsigned char* bytes, size_t count) {
+      if (count && std::fwrite(bytes, 1, count, file) != count)
+        throw std::runtime_error("cannot write " + options.output.string());
+      report.bytes += count;
+    });
+    // Behind everything else, where no search for a record reaches them.
+    if (!pictures.empty() && std::fwrite(pictures.data(), 1, pictures.size(), file) != pictures.size())
+      throw std::runtime_error("cannot write " + options.output.string());
+    report.bytes += pictures.size();
+  };
+  try {
+    WriteFileThrough(options.output,
+                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                         fs::perms::others_exec,
+                     fill);
+  } catch (const std::invalid_argument& e) {
+    throw ProjectError(tomlFile.string() + ": " + e.what());
+  }
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
-  report.bytes = image.size();
   report.warnings = survey.warnings;
   return report;
 }

@@ -2,35 +2,39 @@
 
 #include <algorithm>
 #include <numeric>
-#include <queue>
 #include <utility>
 
-#include "ace/hufftables.h"
 
 namespace {
 
-// Depth of every used symbol in a Huffman tree of the frequencies.
+// Depth of every used symbol in a Huffman tree of the frequencies. The
+// leaves are taken lightest first and the joined nodes come out in order of
+// weight, so two queues stand in for a heap: one sort, then linear.
 std::vector<int> HuffmanDepths(const std::vector<uint32_t>& frequencies, const std::vector<int>& used) {
-  using Node = std::pair<uint64_t, int>;  // weight, node index
-  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
-  std::vector<int> parent(used.size(), -1);
-  for (size_t k = 0; k < used.size(); ++k) queue.push({frequencies[used[k]], static_cast<int>(k)});
-  while (queue.size() > 1) {
-    Node a = queue.top();
-    queue.pop();
-    Node b = queue.top();
-    queue.pop();
-    int joined = static_cast<int>(parent.size());
-    parent.push_back(-1);
-    parent[a.second] = joined;
-    parent[b.second] = joined;
-    queue.push({a.first + b.first, joined});
+  const size_t n = used.size();
+  std::vector<int> leaves(n);
+  std::iota(leaves.begin(), leaves.end(), 0);
+  std::stable_sort(leaves.begin(), leaves.end(),
+                   [&](int a, int b) { return frequencies[used[a]] < frequencies[used[b]]; });
+  std::vector<uint64_t> weight(2 * n - 1);
+  std::vector<int> parent(2 * n - 1, -1);
+  for (size_t k = 0; k < n; ++k) weight[k] = frequencies[used[leaves[k]]];
+  size_t nextLeaf = 0, nextJoined = n, joined = n;
+  auto take = [&] {
+    if (nextLeaf < n && (nextJoined >= joined || weight[nextLeaf] <= weight[nextJoined])) return nextLeaf++;
+    return nextJoined++;
+  };
+  for (; joined < 2 * n - 1; ++joined) {
+    size_t a = take(), b = take();
+    weight[joined] = weight[a] + weight[b];
+    parent[a] = parent[b] = static_cast<int>(joined);
   }
-  std::vector<int> depth(parent.size(), 0);
-  for (size_t k = parent.size(); k-- > 0;)
+  std::vector<int> depth(2 * n - 1, 0);
+  for (size_t k = 2 * n - 1; k-- > 0;)
     if (parent[k] >= 0) depth[k] = depth[parent[k]] + 1;
-  depth.resize(used.size());
-  return depth;
+  std::vector<int> result(n);
+  for (size_t k = 0; k < n; ++k) result[leaves[k]] = depth[k];
+  return result;
 }
 
 // Moves the leaves deeper than maxWidth up while keeping the code complete:
@@ -48,6 +52,40 @@ void LimitDepthCounts(std::vector<int>& count, int maxWidth) {
     }
   }
 }
+
+// The decoder's quicksort, largest width first, step for step, on arrays of
+// the caller's own so that compressors on several threads never share them.
+struct WidthSort {
+  std::vector<uint8_t> key;
+  std::vector<uint16_t> symbol;
+
+  void Swap(int a, int b) {
+    std::swap(key[a], key[b]);
+    std::swap(symbol[a], symbol[b]);
+  }
+
+  void Sort(int left, int right) {
+    int i = left, j = right;
+    const uint8_t pivot = key[right];
+    for (;;) {
+      while (key[i] > pivot) ++i;
+      while (key[j] < pivot) --j;
+      if (i > j) break;
+      Swap(i, j);
+      ++i;
+      --j;
+      if (i >= j) break;
+    }
+    if (left < j) {
+      if (left < j - 1) Sort(left, j);
+      else if (key[left] < key[j]) Swap(left, j);
+    }
+    if (i < right) {
+      if (i < right - 1) Sort(i, right);
+      else if (key[i] < key[right]) Swap(i, right);
+    }
+  }
+};
 
 }  // namespace
 
@@ -79,20 +117,19 @@ std::vector<uint32_t> DecoderCodes(const std::vector<uint8_t>& widths, int table
   // the ones its tables give, whatever order it leaves equal widths in.
   const int n = static_cast<int>(widths.size()) - 1;
   std::vector<uint32_t> codes(widths.size(), 0);
-  if (n < 0 || n + 2 > SortArraySize) return codes;
-  for (int k = n; k >= 0; --k) {
-    SortKeys[k] = widths[k];
-    SortSymbols[k] = static_cast<uint16_t>(k);
-  }
-  if (n != 0) SortByWidth(0, n);
-  SortKeys[n + 1] = 0;
+  if (n < 0) return codes;
+  WidthSort sort{std::vector<uint8_t>(widths.begin(), widths.end()), std::vector<uint16_t>(n + 2)};
+  sort.key.push_back(0);  // the sentinel behind the last symbol
+  for (int k = n; k >= 0; --k) sort.symbol[k] = static_cast<uint16_t>(k);
+  if (n != 0) sort.Sort(0, n);
+  sort.key[n + 1] = 0;
   int used = 0;
-  while (SortKeys[used] != 0) ++used;
+  while (sort.key[used] != 0) ++used;
   // Shortest width first, each symbol at the next free table index.
   uint32_t p = 0, size = 1u << tableBits;
   for (int k = used - 1; k >= 0 && p < size; --k) {
-    int shift = tableBits - SortKeys[k];
-    codes[SortSymbols[k]] = p >> shift;
+    int shift = tableBits - sort.key[k];
+    codes[sort.symbol[k]] = p >> shift;
     p += 1u << shift;
   }
   return codes;

@@ -70,18 +70,30 @@ WidthPlan PlanFor(const std::vector<uint8_t>& widths, int base, int modulus) {
   return plan;
 }
 
-// The cheapest base and modulus: every used width must decode to 1..modulus−1.
-WidthPlan ChoosePlan(const std::vector<uint8_t>& widths) {
-  int low = 16, high = 0;
+struct WidthRange {
+  int low = 16, high = 0;  // of the used widths; high 0 when none is used
+};
+
+WidthRange RangeOf(const std::vector<uint8_t>& widths) {
+  WidthRange range;
   for (uint8_t w : widths)
     if (w) {
-      low = std::min<int>(low, w);
-      high = std::max<int>(high, w);
+      range.low = std::min<int>(range.low, w);
+      range.high = std::max<int>(range.high, w);
     }
+  return range;
+}
+
+// The cheapest base and modulus: every used width must decode to 1..modulus−1.
+WidthPlan ChoosePlan(const std::vector<uint8_t>& widths) {
+  auto [low, high] = RangeOf(widths);
   if (high == 0) return PlanFor(widths, 0, 0);
+  // The best pairs lie close to the tightest range; the wider ones only
+  // cost more bits per width code.
+  constexpr int Reach = 4;
   WidthPlan best;
-  for (int base = 0; base < low; ++base)
-    for (int modulus = high - base + 1; modulus <= 15; ++modulus) {
+  for (int base = std::max(0, low - Reach); base < low; ++base)
+    for (int modulus = high - base + 1; modulus <= std::min(15, high - base + Reach); ++modulus) {
       WidthPlan plan = PlanFor(widths, base, modulus);
       if (plan.bits < best.bits) best = std::move(plan);
     }
@@ -94,6 +106,14 @@ size_t SentWidthCount(const std::vector<uint8_t>& widths) {
   size_t count = widths.size();
   while (count > 1 && widths[count - 1] == 0) --count;
   return count;
+}
+
+uint64_t EstimateCodeWidthsBits(const std::vector<uint8_t>& allWidths) {
+  std::vector<uint8_t> widths(allWidths.begin(), allWidths.begin() + SentWidthCount(allWidths));
+  auto [low, high] = RangeOf(widths);
+  if (high == 0) return PlanFor(widths, 0, 0).bits;
+  // The tightest range is the usual winner of the full search.
+  return PlanFor(widths, low - 1, high - low + 2).bits;
 }
 
 uint64_t WriteCodeWidths(BitWriter& out, const std::vector<uint8_t>& allWidths) {

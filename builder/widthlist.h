@@ -16,6 +16,10 @@ inline constexpr int WidthCodeMaxWidth = 7;
 // after the last used symbol. Returns the bits written.
 uint64_t WriteCodeWidths(BitWriter& out, const std::vector<uint8_t>& widths);
 
+// About the bits WriteCodeWidths would take, from one likely base and
+// modulus instead of the search over all of them.
+uint64_t EstimateCodeWidthsBits(const std::vector<uint8_t>& widths);
+
 // The symbols the decoder reads from the list: widths.size() minus the
 // unused tail, at least one.
 size_t SentWidthCount(const std::vector<uint8_t>& widths);

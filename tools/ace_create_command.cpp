@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
@@ -32,26 +33,43 @@ int RunCreate(const CreateArguments& args) {
     return 1;
   }
   try {
-    std::vector<AceMember> members;
-    for (const auto& path : args.paths) {
-      auto more = CollectPath(path);
-      members.insert(members.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
     AceOptions options;
     options.level = args.level;
     options.store = args.store;
     options.solid = !args.noSolid;
     options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
+    // The paths are walked as the archive is written, one member at a time;
+    // a first walk by name finds a fault before anything is written and
+    // gives the progress line its total.
+    auto walker = [&args](size_t& path, std::unique_ptr<PathWalk>& walk) {
+      return [&args, &path, &walk](AceMember& member) {
+        for (;;) {
+          if (walk && walk->Next(member)) return true;
+          if (path == args.paths.size()) return false;
+          walk = std::make_unique<PathWalk>(args.paths[path++]);
+        }
+      };
+    };
+    size_t path = 0;
+    std::unique_ptr<PathWalk> walk;
     uint64_t total = 0;
-    for (const auto& member : members) total += member.data.size();
+    auto survey = walker(path, walk);
+    for (AceMember member; survey(member);) total += MemberSize(member);
+    path = 0;
+    walk.reset();
     ProgressStart("compressing", total);
     options.progress = ProgressUpdate;
-    std::vector<unsigned char> archive = WriteAceArchive(members, options);
+    size_t members = 0;
+    uint64_t bytes = 0;
+    WriteFileThrough(args.archive,
+                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                     [&](std::FILE* file) {
+                       FileOutput out(file);
+                       members = WriteAceArchive(walker(path, walk), options, out);
+                       bytes = out.Size();
+                     });
     ProgressEnd();
-    WriteFileAtomically(args.archive, archive,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
-    std::cout << args.archive << ": " << members.size() << " member(s), " << archive.size() << " bytes\n";
+    std::cout << args.archive << ": " << members << " member(s), " << bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
     ProgressEnd();

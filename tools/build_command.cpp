@@ -26,6 +26,7 @@ struct BuildArguments {
   std::string output;
   std::string stub;
   int level = 5;
+  int jobs = 0;
   bool store = false;
   bool noSolid = false;
 };
@@ -37,6 +38,7 @@ int RunBuild(const BuildArguments& args) {
   options.archive.level = args.level;
   options.archive.store = args.store;
   options.archive.solid = !args.noSolid;
+  options.jobs = args.jobs;
   options.progress = [](uint64_t done, uint64_t total) {
     ProgressSetTotal(total);
     ProgressUpdate(done);
@@ -66,6 +68,8 @@ void AddBuildCommand(CLI::App& app) {
   build->add_option("--stub", args->stub, "The installer program (default: the tarven-stub installed with tarven)");
   build->add_option("-l,--level", args->level, "Compression level 1 (fastest) to 9 (smallest)")
       ->check(CLI::Range(1, 9));
+  build->add_option("-j,--jobs", args->jobs, "Packages compressed at once, at most 6 (default: one per core)")
+      ->check(CLI::Range(1, 6));
   build->add_flag("--store", args->store, "Store the members without compressing them");
   build->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
   build->callback([args] {

@@ -41,7 +41,10 @@ TEST_F(CollectTest, TreeHasRelativeBackslashNamesEachDirectoryBeforeItsContents)
                                                        "empty"}));
   EXPECT_TRUE(members[0].directory);
   EXPECT_EQ(members[0].attributes, AceDirectoryAttribute);
-  EXPECT_EQ(members[3].data, (std::vector<unsigned char>{0, 1, 2}));
+  // Contents stay in the file until the archive is written.
+  EXPECT_EQ(members[3].source, root / "tree" / "a" / "z.bin");
+  EXPECT_EQ(MemberSize(members[3]), 3u);
+  EXPECT_TRUE(members[3].data.empty());
   EXPECT_EQ(members[4].attributes, 0x20u);
   EXPECT_TRUE(members[5].directory);
 }

@@ -11,29 +11,14 @@
 #include "ace/engine.h"
 #include "tests/builder/enginestage.h"
 #include "tests/builder/referencedecoder.h"
+#include "tests/builder/roundtrip.h"
 #include "tests/builder/testdata.h"
 
 namespace {
 
 constexpr uint32_t Dictionary = 1u << 20;
 
-AceMember File(std::string name, Bytes data) { return {std::move(name), std::move(data), false, 0, 0x20}; }
-
-void ExpectRoundTrip(const std::vector<AceMember>& members, const AceOptions& options,
-                     DecodedArchive* decoded = nullptr) {
-  Bytes bytes = WriteAceArchive(members, options);
-  EngineVerdict engine = TestWithEngine(bytes);
-  EXPECT_TRUE(engine.messages.empty()) << engine.messages.front();
-  EXPECT_EQ(engine.outcomes, std::vector<int>(members.size(), MemberPassed));
-  DecodedArchive archive = DecodeArchive(bytes);
-  ASSERT_EQ(archive.members.size(), members.size());
-  for (size_t k = 0; k < members.size(); ++k) {
-    EXPECT_EQ(archive.members[k].name, members[k].name);
-    EXPECT_TRUE(archive.members[k].data == members[k].data)
-        << members[k].name << " differs at level " << options.level << (options.solid ? " solid" : "");
-  }
-  if (decoded) *decoded = std::move(archive);
-}
+AceMember File(std::string name, Bytes data) { return MemoryFile(std::move(name), std::move(data)); }
 
 struct RoundTripCase {
   const char* what;

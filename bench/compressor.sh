@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The compressor side by side with gzip -9, libdeflate-gzip -12, xz -6 and
+# zstd -19, all in this one run: sizes and times of levels 1, 5 and 9 on
+# the corpus and on a mixed tree of about 100 MB from /usr, random data,
+# and peak memory at 100 MB and 1 GB of input and for a build of four
+# 100 MB packages. Times are medians of alternating runs.
+#   bench/compressor.sh TARVEN WORK_DIR CORPUS_FILE...
+#   BENCH_ROUNDS (default 3): runs per figure; the slow peers on the mixed
+#   tree (libdeflate -12, xz, zstd) run once.
+set -euo pipefail
+tarven=$1
+work=$2
+shift 2
+corpus=("$@")
+rounds=${BENCH_ROUNDS:-3}
+
+calc() { awk "BEGIN { print $* }"; }
+ratio() { printf '%.3f' "$(calc "$1 / $2")"; }
+size() { wc -c <"$1" | tr -d ' '; }
+now() { date +%s.%N; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+holds() { awk "BEGIN { exit !($*) }"; }
+verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+peak_mb() {  # peak resident memory of a command, in MB
+  /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); printf "%.1f", $2 / 1024 }' "$work/time.txt"
+}
+
+# ---- inputs ---------------------------------------------------------------------
+mixed="$work/mixed"
+if [ ! -d "$mixed" ]; then
+  # Text, man pages, scripts, programs and libraries, in a fixed order, each
+  # kind up to a sixth of 100 MB.
+  mkdir -p "$mixed"
+  for root in /usr/share/doc /usr/share/man /usr/lib/python3 /usr/bin /usr/lib/x86_64-linux-gnu /usr/share/perl; do
+    [ -d "$root" ] || continue
+    find "$root" -type f -size -8M -printf '%s\t%p\n' 2>/dev/null | LC_ALL=C sort -t "$(printf '\t')" -k2 |
+      awk -F '\t' -v cap=16666666 '{ if (t + $1 > cap) exit; t += $1; print $2 }' |
+      tar -cf - -T - 2>/dev/null | tar -xf - --no-same-permissions -C "$mixed" || true
+  done
+fi
+tar -cf "$work/mixed.tar" -C "$work" mixed
+cat "${corpus[@]}" >"$work/corpus.cat"
+head -c 50000000 /dev/urandom >"$work/random.bin"
+
+# ---- one table: tarven levels and the peers on one input ------------------------
+# table NAME PEER_INPUT SLOW_PEER_ROUNDS TARVEN_INPUT...
+table() {
+  local name=$1 peer_input=$2 slow_rounds=$3
+  shift 3
+  local -a labels=("tarven -l 1" "tarven -l 5" "tarven -l 9" "gzip -9" "libdeflate-gzip -12" "xz -6" "zstd -19")
+  local -a cmds=(
+    "$tarven ace a -l 1 $work/t1.ace $*"
+    "$tarven ace a -l 5 $work/t5.ace $*"
+    "$tarven ace a -l 9 $work/t9.ace $*"
+    "gzip -9 -c $peer_input >$work/p.gz"
+    "libdeflate-gzip -12 -c $peer_input >$work/p.ldgz"
+    "xz -6 -T1 -c $peer_input >$work/p.xz"
+    "zstd -19 -q -c $peer_input >$work/p.zst")
+  local -a outs=("$work/t1.ace" "$work/t5.ace" "$work/t9.ace" "$work/p.gz" "$work/p.ldgz" "$work/p.xz" "$work/p.zst")
+  local -A times
+  local r k t0
+  for ((r = 0; r < rounds; r++)); do
+    for k in "${!cmds[@]}"; do
+      if ((k >= 4 && r >= slow_rounds)); then continue; fi
+      t0=$(now)
+      sh -c "${cmds[$k]}" >/dev/null
+      times[$k]="${times[$k]:-} $(calc "$(now) - $t0")"
+    done
+  done
+  local gzip_size gzip_time
+  gzip_size=$(size "${outs[3]}")
+  # shellcheck disable=SC2086
+  gzip_time=$(median ${times[3]})
+  echo "    $name"
+  printf '    %-20s %12s %9s %10s %10s\n' "" "bytes" "seconds" "/gzip size" "/gzip time"
+  for k in "${!cmds[@]}"; do
+    local t s
+    # shellcheck disable=SC2086
+    t=$(median ${times[$k]})
+    s=$(size "${outs[$k]}")
+    printf '    %-20s %12d %9s %10s %10s\n' "${labels[$k]}" "$s" "$t" "$(ratio "$s" "$gzip_size")" "$(ratio "$t" "$gzip_time")"
+  done
+  eval "${name%% *}_l9_size=$(size "${outs[2]}") ${name%% *}_l9_time=$(median ${times[2]})"
+  eval "${name%% *}_gzip_size=$gzip_size ${name%% *}_gzip_time=$gzip_time"
+}
+
+echo "(7) The compressor against the peers, medians of $rounds alternating runs"
+echo "    (on the mixed tree libdeflate-gzip, xz and zstd run once); the peers compress"
+echo "    the same bytes as one stream (the corpus joined, the tree as a tar)"
+table "corpus ($(size "$work/corpus.cat") bytes)" "$work/corpus.cat" "$rounds" "${corpus[@]}"
+table "mixed ($(size "$work/mixed.tar") bytes as a tar, $(find "$mixed" -type f | wc -l) files)" "$work/mixed.tar" 1 "$mixed"
+r=$(ratio "$corpus_l9_size" "$corpus_gzip_size")
+t=$(ratio "$corpus_l9_time" "$corpus_gzip_time")
+echo "    level 9 on the corpus: $r of gzip -9's size (target at most 0.80: $(verdict "$r <= 0.80")),"
+echo "    in $t times its time (target at most 4: $(verdict "$t <= 4"))"
+echo
+
+# ---- random data ---------------------------------------------------------------
+declare -a ace_random gzip_random
+for ((r = 0; r < rounds; r++)); do
+  t0=$(now)
+  "$tarven" ace a "$work/random.ace" "$work/random.bin" >/dev/null
+  ace_random+=("$(calc "$(now) - $t0")")
+  t0=$(now)
+  gzip -9 -c "$work/random.bin" >"$work/random.gz"
+  gzip_random+=("$(calc "$(now) - $t0")")
+done
+ta=$(median "${ace_random[@]}")
+tg=$(median "${gzip_random[@]}")
+t=$(ratio "$ta" "$tg")
+grow=$(calc "($(size "$work/random.ace") - $(size "$work/random.bin")) * 100 / $(size "$work/random.bin")")
+echo "(8) 50 MB of random data at the default level"
+echo "    tarven ${ta}s   gzip -9 ${tg}s   tarven / gzip -9 = $t (target at most 1.5: $(verdict "$t <= 1.5"))"
+printf '    archive %s bytes, %.4f%% larger than the data (target at most 0.1%%: %s)\n' \
+  "$(size "$work/random.ace")" "$grow" "$(verdict "$grow <= 0.1")"
+echo
+
+# ---- peak memory ----------------------------------------------------------------
+for ((k = 0; k < 10; k++)); do cat "$work/mixed.tar"; done | head -c 1000000000 >"$work/big.bin" || true
+m100=$(peak_mb "$tarven" ace a "$work/m.ace" "$mixed")
+m1g=$(peak_mb "$tarven" ace a "$work/m.ace" "$work/big.bin")
+{
+  printf 'product = "Mixed"\nversion = "1.0"\ntitle = "Mixed"\ndestination = '"'"'C:\\MIXED'"'"'\n'
+  for k in 1 2 3 4; do printf '[[package]]\nname = "Mixed %d"\nsource = "mixed"\n' "$k"; done
+} >"$work/MIXED.toml"
+mbuild=$(peak_mb "$tarven" build "$work/MIXED.toml" -o "$work/mixed.exe")
+rm -f "$work/big.bin" "$work/m.ace" "$work/mixed.exe"
+echo "(9) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
+echo "    ace a of the mixed tree (100 MB): ${m100} MB (target under 128 MB: $(verdict "$m100 < 128"))"
+echo "    ace a of one 1 GB file:           ${m1g} MB (target under 128 MB: $(verdict "$m1g < 128"))"
+echo "    build of four 100 MB packages:    ${mbuild} MB (target under 128 MB: $(verdict "$mbuild < 128"))"
