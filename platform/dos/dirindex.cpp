@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <dirent.h>
+#include <list>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -38,7 +39,7 @@ struct DirIndex {
   timespec modified{};
   timespec changed{};
   Names names;
-  unsigned long lastUse = 0;
+  std::list<std::string>::iterator useSlot;  // its place in IndexStore::useOrder
 };
 
 // Enough for the trees an installer makes; the directory used longest ago
@@ -48,8 +49,10 @@ constexpr size_t MaxIndexedNames = 500000;
 
 struct IndexStore {
   std::unordered_map<std::string, DirIndex> dirs;
+  // The indexed directories, the one used longest ago first: the one to drop
+  // is found without looking at every index.
+  std::list<std::string> useOrder;
   size_t names = 0;
-  unsigned long useClock = 0;
 };
 
 // Never destroyed, like the rest of the emulator's state.
@@ -98,18 +101,30 @@ bool ReadNames(const std::string& hostDir, Names& names) {
 
 void Drop(std::unordered_map<std::string, DirIndex>::iterator it) {
   Store().names -= it->second.names.size();
+  Store().useOrder.erase(it->second.useSlot);
   Store().dirs.erase(it);
+}
+
+// A new index goes to the end of the use order.
+std::unordered_map<std::string, DirIndex>::iterator AddIndex(const std::string& hostDir) {
+  IndexStore& store = Store();
+  auto it = store.dirs.emplace(hostDir, DirIndex()).first;
+  it->second.useSlot = store.useOrder.insert(store.useOrder.end(), hostDir);
+  return it;
+}
+
+void NoteUse(DirIndex& index) {
+  IndexStore& store = Store();
+  store.useOrder.splice(store.useOrder.end(), store.useOrder, index.useSlot);
 }
 
 void KeepWithinBounds(const std::string& keep) {
   IndexStore& store = Store();
   while (store.dirs.size() > MaxIndexedDirs || (store.names > MaxIndexedNames && store.dirs.size() > 1)) {
-    auto oldest = store.dirs.end();
-    for (auto it = store.dirs.begin(); it != store.dirs.end(); ++it)
-      if (it->first != keep && (oldest == store.dirs.end() || it->second.lastUse < oldest->second.lastUse))
-        oldest = it;
-    if (oldest == store.dirs.end()) return;
-    Drop(oldest);
+    auto name = store.useOrder.begin();
+    if (name != store.useOrder.end() && *name == keep) ++name;
+    if (name == store.useOrder.end()) return;
+    Drop(store.dirs.find(*name));
   }
 }
 
@@ -120,7 +135,7 @@ DirIndex* CurrentIndex(const std::string& hostDir, const struct stat& dirInfo) {
   IndexStore& store = Store();
   auto it = store.dirs.find(hostDir);
   if (it != store.dirs.end() && StillDescribes(it->second, dirInfo)) {
-    it->second.lastUse = ++store.useClock;
+    NoteUse(it->second);
     return &it->second;
   }
   Names names;
@@ -128,11 +143,11 @@ DirIndex* CurrentIndex(const std::string& hostDir, const struct stat& dirInfo) {
     if (it != store.dirs.end()) Drop(it);
     return nullptr;
   }
-  if (it == store.dirs.end()) it = store.dirs.emplace(hostDir, DirIndex()).first;
+  if (it == store.dirs.end()) it = AddIndex(hostDir);
   store.names += names.size() - it->second.names.size();
   it->second.names.swap(names);
   Record(it->second, dirInfo);
-  it->second.lastUse = ++store.useClock;
+  NoteUse(it->second);
   KeepWithinBounds(hostDir);
   return &it->second;
 }
@@ -168,9 +183,7 @@ void IndexNewDirectory(const std::string& hostDir) {
   IndexStore& store = Store();
   auto it = store.dirs.find(hostDir);
   if (it != store.dirs.end()) Drop(it);
-  DirIndex& index = store.dirs[hostDir];
-  Record(index, info);
-  index.lastUse = ++store.useClock;
+  Record(AddIndex(hostDir)->second, info);
   KeepWithinBounds(hostDir);
 }
 
@@ -245,6 +258,7 @@ void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name) {
 
 void ForgetDirIndexesLocked() {
   Store().dirs.clear();
+  Store().useOrder.clear();
   Store().names = 0;
 }
 
