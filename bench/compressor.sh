@@ -14,13 +14,7 @@ shift 2
 corpus=("$@")
 rounds=${BENCH_ROUNDS:-3}
 
-calc() { awk "BEGIN { print $* }"; }
-ratio() { printf '%.3f' "$(calc "$1 / $2")"; }
-size() { wc -c <"$1" | tr -d ' '; }
-now() { date +%s.%N; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-holds() { awk "BEGIN { exit !($*) }"; }
-verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+. "$(dirname "$0")/common.sh"
 peak_mb() {  # peak resident memory of a command, in MB
   /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); printf "%.1f", $2 / 1024 }' "$work/time.txt"
@@ -28,17 +22,7 @@ peak_mb() {  # peak resident memory of a command, in MB
 
 # ---- inputs ---------------------------------------------------------------------
 mixed="$work/mixed"
-if [ ! -d "$mixed" ]; then
-  # Text, man pages, scripts, programs and libraries, in a fixed order, each
-  # kind up to a sixth of 100 MB.
-  mkdir -p "$mixed"
-  for root in /usr/share/doc /usr/share/man /usr/lib/python3 /usr/bin /usr/lib/x86_64-linux-gnu /usr/share/perl; do
-    [ -d "$root" ] || continue
-    find "$root" -type f -size -8M -printf '%s\t%p\n' 2>/dev/null | LC_ALL=C sort -t "$(printf '\t')" -k2 |
-      awk -F '\t' -v cap=16666666 '{ if (t + $1 > cap) exit; t += $1; print $2 }' |
-      tar -cf - -T - 2>/dev/null | tar -xf - --no-same-permissions -C "$mixed" || true
-  done
-fi
+[ -d "$mixed" ] || mixed_tree "$mixed"
 tar -cf "$work/mixed.tar" -C "$work" mixed
 cat "${corpus[@]}" >"$work/corpus.cat"
 head -c 50000000 /dev/urandom >"$work/random.bin"

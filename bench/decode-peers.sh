@@ -20,29 +20,11 @@ corpus_files=("$@")
 rounds=${DECODE_ROUNDS:-7}
 mkdir -p "$work"
 
-calc() { awk "BEGIN { print $* }"; }
-holds() { awk "BEGIN { exit !($*) }"; }
-size() { wc -c <"$1" | tr -d ' '; }
-verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+. "$(dirname "$0")/common.sh"
 
 # ---- the sets -------------------------------------------------------------------------
 
-# Files from /usr picked in a fixed pseudo-random order until 100 MB, with
-# names an OS/2 file system can hold.
-make_mixed() {
-  local dir=$1 total=0 f s
-  mkdir -p "$dir"
-  find /usr/share /usr/bin /usr/lib/x86_64-linux-gnu /usr/include -type f -size -4M 2>/dev/null |
-    grep -E '^[A-Za-z0-9._/+-]+$' | LC_ALL=C sort |
-    awk 'BEGIN { srand(12) } { print rand() "\t" $0 }' | LC_ALL=C sort | cut -f2 >"$work/usr.list"
-  while read -r f; do
-    s=$(stat -c %s "$f")
-    total=$((total + s))
-    [ "$total" -gt 100000000 ] && break
-    printf '%s\n' "$f"
-  done <"$work/usr.list" >"$work/mixed.list"
-  tar -cf - -T "$work/mixed.list" 2>/dev/null | tar -xf - -C "$dir"
-}
+make_mixed() { mixed_tree "$1"; }
 
 # 200 kB of log lines, repeated to 100 MB: long matches from far back.
 make_text() {
@@ -106,8 +88,8 @@ make_small() {
 pack_set() {
   local name=$1
   shift
-  "$tarven" ace a "$work/$name.ace" "$@" >/dev/null
-  find "$@" -type f | LC_ALL=C sort | xargs cat >"$work/$name.stream"
+  "$tarven" ace a -f "$work/$name.ace" "$@" >/dev/null
+  find "$@" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat >"$work/$name.stream"
   gzip -9 -c "$work/$name.stream" >"$work/$name.gz"
   zstd -q -19 -T0 -f "$work/$name.stream" -o "$work/$name.zst"
   size "$work/$name.stream"
@@ -116,7 +98,6 @@ pack_set() {
 
 # ---- timing ---------------------------------------------------------------------------
 
-now() { date +%s.%N; }
 run_time() {
   local t0 t1
   t0=$(now)
@@ -124,7 +105,8 @@ run_time() {
   t1=$(now)
   calc "$t1 - $t0"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of the lines read, unrounded: decoding times are milliseconds.
+exact_median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Prints one line per set: the median times and the ratios; remembers the
 # ratios in the named globals for the verdicts.
@@ -139,10 +121,10 @@ measure_set() {
     tz+=("$(run_time zstd -dc "$work/$name.zst")")
   done
   local mt mg ml mz
-  mt=$(printf '%s\n' "${tt[@]}" | median)
-  mg=$(printf '%s\n' "${tg[@]}" | median)
-  ml=$(printf '%s\n' "${tl[@]}" | median)
-  mz=$(printf '%s\n' "${tz[@]}" | median)
+  mt=$(printf '%s\n' "${tt[@]}" | exact_median)
+  mg=$(printf '%s\n' "${tg[@]}" | exact_median)
+  ml=$(printf '%s\n' "${tl[@]}" | exact_median)
+  mz=$(printf '%s\n' "${tz[@]}" | exact_median)
   ratio_gzip=$(printf '%.2f' "$(calc "$mt / $mg")")
   ratio_libdeflate=$(printf '%.2f' "$(calc "$mt / $ml")")
   ratio_zstd=$(printf '%.2f' "$(calc "$mt / $mz")")

@@ -19,11 +19,7 @@ work="$build/bench-perfile"
 rm -rf "$work"
 mkdir -p "$work"
 
-calc() { awk "BEGIN { print $* }"; }
-holds() { awk "BEGIN { exit !($*) }"; }
-ratio() { printf '%.2f' "$(calc "$1 / $2")"; }
-verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/common.sh"
 seconds() {
   local t0 t1
   t0=$(date +%s.%N)
@@ -94,7 +90,7 @@ show() {
   local name=$1 files=$2 target=$3
   local tar=${took[$name.untar]} ace=${took[$name.acex]} inst=${took[$name.install]}
   printf '    %-22s %7d files  tar -xzf %7.3fs  ace x %7.3fs (%s)  installer %7.3fs (%s)\n' "$name" "$files" \
-    "$tar" "$ace" "$(ratio "$ace" "$tar")" "$inst" "$(ratio "$inst" "$tar")"
+    "$tar" "$ace" "$(ratio "$ace" "$tar" 2)" "$inst" "$(ratio "$inst" "$tar" 2)"
   if [ -n "$target" ]; then
     echo "      target ace x and installer at most ${target} x tar: ace x $(verdict "$ace <= $target * $tar"), installer $(verdict "$inst <= $target * $tar")"
   fi
@@ -134,7 +130,7 @@ for tool in acex install; do
   high=$(printf '%s\n' "${per[@]}" | sort -g | tail -1)
   printf '      %-9s time per file at 2,000 / 20,000 / 100,000 files: %.1f / %.1f / %.1f us, spread %s (target at most 1.5: %s)\n' \
     "$tool" "$(calc "${per[0]} * 1e6")" "$(calc "${per[1]} * 1e6")" "$(calc "${per[2]} * 1e6")" \
-    "$(ratio "$high" "$low")" "$(verdict "$high <= 1.5 * $low")"
+    "$(ratio "$high" "$low" 2)" "$(verdict "$high <= 1.5 * $low")"
 done
 rm -rf "$work/src/flat"* "$work/out" "$work/system"
 }
@@ -179,42 +175,7 @@ wanted cxx && cxx_corpus
 
 # ---- 100 MB of files from /usr ---------------------------------------------------------------
 mixed_corpus() {
-# Every 40th regular file of /usr in name order, up to 4 MB each, until 100 MB:
-# leaving out names OS/2 cannot hold, paths too long for it, and names that
-# differ from another one only in letter case.
-mkdir -p "$work/src/mixed"
-python3 - "$work/src/mixed" <<'PY'
-import os, shutil, sys
-dest = sys.argv[1]
-paths = []
-for root, dirs, files in os.walk("/usr"):
-    dirs.sort()
-    for name in sorted(files):
-        paths.append(os.path.join(root, name))
-taken, total, spelling = 0, 0, {}
-for i, path in enumerate(paths):
-    if i % 40 or not os.path.isfile(path) or os.path.islink(path):
-        continue
-    rel = os.path.relpath(path, "/usr")
-    size = os.path.getsize(path)
-    if size > 4 << 20 or len(rel) > 200 or any(c in rel for c in '\\:*?"<>|') or any(ord(c) < 32 for c in rel):
-        continue
-    parts = rel.split("/")
-    prefixes = ["/".join(parts[:k]) for k in range(1, len(parts) + 1)]
-    if any(spelling.get(p.upper(), p) != p for p in prefixes) or rel.upper() in spelling:
-        continue
-    target = os.path.join(dest, rel)
-    try:
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(path, target)
-    except OSError:
-        continue
-    spelling.update((p.upper(), p) for p in prefixes)
-    total += size
-    taken += 1
-    if total >= 100 << 20:
-        break
-PY
+mixed_tree "$work/src/mixed"
 pack mixed
 check mixed
 race mixed

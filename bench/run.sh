@@ -22,8 +22,7 @@ cp "$libstd" "$work/corpus/libstdc++.so.6"
 files=("$work/corpus/cxx-headers.tar" "$work/corpus/libstdc++.so.6")
 corpus_bytes=$(cat "${files[@]}" | wc -c)
 
-calc() { awk "BEGIN { print $* }"; }
-holds() { awk "BEGIN { exit !($*) }"; }
+. "$(dirname "$0")/common.sh"
 # Best wall time of n runs of a command, in seconds. The runs of a tenth of
 # a second or less take five: one slow run in three is common on a shared
 # machine, and it decides a ratio to another tool's best.
@@ -39,9 +38,6 @@ best_of() {
   done
   printf '%.3f' "$best"
 }
-ratio() { printf '%.3f' "$(calc "$1 / $2")"; }
-size() { wc -c <"$1" | tr -d ' '; }
-verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
 
 echo "Corpus: the C++ headers of $headers as one tar ($(size "${files[0]}") bytes) and"
 echo "        $(basename "$libstd") ($(size "${files[1]}") bytes); $corpus_bytes bytes in all."

@@ -1,9 +1,12 @@
 #include "builder/collect.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -44,6 +47,11 @@ std::string ArchiveName(const fs::path& path, const fs::path& relative) {
 AceMember MemberOf(const fs::path& path, const std::string& name) {
   std::error_code error;
   auto status = fs::status(path, error);
+  if (error && fs::is_symlink(path)) {
+    std::error_code unreadable;
+    Refuse(path, "is a link to \"" + fs::read_symlink(path, unreadable).string() +
+                     "\", which does not exist; remove the link or put back what it points at");
+  }
   if (error) Refuse(path, error.message());
   AceMember member;
   member.name = name;
@@ -97,6 +105,13 @@ TreeWalk::TreeWalk(const fs::path& root, std::string prefix) : root_(root), pref
 
 void TreeWalk::Enter(const fs::path& directory) {
   Level level;
+  struct stat seen;
+  if (stat(directory.c_str(), &seen) != 0) Refuse(directory, std::strerror(errno));
+  level.device = seen.st_dev;
+  level.inode = seen.st_ino;
+  for (const Level& above : levels_)
+    if (above.device == level.device && above.inode == level.inode)
+      Refuse(directory, "is a link to a directory that holds it, so the tree would never end; remove the link");
   std::error_code error;
   for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
     level.entries.push_back(it->path());
@@ -114,7 +129,9 @@ bool TreeWalk::Next(AceMember& member) {
     member.name = prefix_ + "\\" + member.name;
     if (member.name.size() > AceMaxNameLength) Refuse(entry, "the member name is longer than 511 characters");
   }
-  if (member.directory && !fs::is_symlink(entry)) Enter(entry);
+  // A link to a directory brings in what it holds, as a link to a file
+  // brings in the file: OS/2 has no links to keep.
+  if (member.directory) Enter(entry);
   return true;
 }
 

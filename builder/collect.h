@@ -32,6 +32,9 @@ class TreeWalk {
   struct Level {
     std::vector<std::filesystem::path> entries;
     size_t next = 0;
+    // The directory's device and inode: a link back to a directory on the
+    // way down would make the walk endless.
+    uint64_t device = 0, inode = 0;
   };
   void Enter(const std::filesystem::path& directory);
 

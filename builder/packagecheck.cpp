@@ -1,5 +1,7 @@
 #include "builder/packagecheck.h"
 
+#include "builder/collect.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -42,42 +44,30 @@ struct PackageEntry {
   uintmax_t bytes = 0;
 };
 
-// Every name below root, sorted; what cannot be looked at is left to the
-// collection that follows, which says so.
-std::vector<PackageEntry> ListPackage(const std::filesystem::path& root) {
+// Every name below root, walked as the archive will hold it (links to
+// directories followed), each checked as it comes so that the first fault
+// on the way down is the one named.
+std::vector<PackageEntry> SurveyPackage(const std::filesystem::path& root, const std::string& destination) {
   std::vector<PackageEntry> entries;
-  std::error_code error;
-  for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    PackageEntry entry;
-    for (const auto& part : it->path().lexically_relative(root)) {
-      if (!entry.name.empty()) entry.name += '\\';
-      entry.name += part.string();
-    }
-    entry.directory = it->is_directory(error);
-    if (!entry.directory && it->is_regular_file(error)) entry.bytes = it->file_size(error);
-    entries.push_back(std::move(entry));
-  }
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  return entries;
-}
-
-void CheckPackage(const std::vector<PackageEntry>& entries, const std::string& destination) {
-  bool anyFile = false;
   std::map<std::string, std::string> byFoldedName;
-  for (const PackageEntry& entry : entries) {
-    anyFile = anyFile || !entry.directory;
-    auto [seen, added] = byFoldedName.emplace(FoldedName(entry.name), entry.name);
+  bool anyFile = false;
+  TreeWalk walk(root);
+  for (AceMember member; walk.Next(member);) {
+    anyFile = anyFile || !member.directory;
+    auto [seen, added] = byFoldedName.emplace(FoldedName(member.name), member.name);
     if (!added)
-      throw std::runtime_error("\"" + seen->second + "\" and \"" + entry.name +
+      throw std::runtime_error("\"" + seen->second + "\" and \"" + member.name +
                                "\" differ only in letter case, which OS/2 does not tell apart; rename or "
                                "remove one of them");
-    std::string path = UnderDestination(destination, entry.name);
+    std::string path = UnderDestination(destination, member.name);
     if (path.size() > LongestOs2Path)
-      throw std::runtime_error("\"" + entry.name + "\" would be installed as a path of " +
+      throw std::runtime_error("\"" + member.name + "\" would be installed as a path of " +
                                std::to_string(path.size()) + " characters; OS/2 paths hold at most " +
                                std::to_string(LongestOs2Path) + ": shorten the destination or the name");
+    entries.push_back({member.name, member.directory, member.size});
   }
   if (!anyFile) throw std::runtime_error("holds no file; put the package's files in it or remove the package");
+  return entries;
 }
 
 }  // namespace
@@ -86,9 +76,9 @@ PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const Instal
   PackageSurvey survey;
   std::set<std::string> installed;
   for (const PackageSource& source : project.packages) {
-    std::vector<PackageEntry> entries = ListPackage(source.source);
+    std::vector<PackageEntry> entries;
     try {
-      CheckPackage(entries, project.fields.destination);
+      entries = SurveyPackage(source.source, project.fields.destination);
     } catch (const std::runtime_error& e) {
       throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
     }

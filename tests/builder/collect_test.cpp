@@ -80,6 +80,41 @@ TEST_F(CollectTest, RefusesNamesAnArchiveForTheInstallerCannotCarry) {
   EXPECT_THROW(CollectTree(root / "missing"), std::runtime_error);
 }
 
+// OS/2 keeps no links: a link brings in what it points at, a directory's
+// contents included, and a link that cannot be followed is refused by name.
+TEST_F(CollectTest, LinksBringInWhatTheyPointAt) {
+  Write("linked/x.txt", "ex");
+  fs::create_directory_symlink(root / "linked", root / "tree" / "c");
+  fs::create_symlink(root / "tree" / "b.txt", root / "tree" / "d.txt");
+  auto members = CollectTree(root / "tree");
+  EXPECT_EQ(Names(members), (std::vector<std::string>{"a", "a\\deeper", "a\\deeper\\y.txt", "a\\z.bin", "b.txt", "c",
+                                                       "c\\x.txt", "d.txt", "empty"}));
+  EXPECT_EQ(MemberSize(members[6]), 2u);
+  EXPECT_EQ(MemberSize(members[7]), 3u);
+}
+
+TEST_F(CollectTest, RefusesLinksThatCannotBeFollowed) {
+  struct Case {
+    const char* name;
+    const char* target;  // below root
+    const char* why;     // a piece of the message
+  } cases[] = {
+      {"dangling", "nowhere", "which does not exist"},
+      {"loop", "tree", "would never end"},
+  };
+  for (const Case& c : cases) {
+    fs::path link = root / "tree" / "a" / c.name;
+    fs::create_symlink(root / c.target, link);
+    try {
+      CollectTree(root / "tree");
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    fs::remove(link);
+  }
+}
+
 TEST(DosTime, PacksLocalDateAndTime) {
   const char* previous = getenv("TZ");
   std::string saved = previous ? previous : "";

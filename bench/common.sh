@@ -1,0 +1,53 @@
+# What the benchmark scripts share: arithmetic on timings, verdicts, and the
+# one mixed tree of about 100 MB from /usr that every comparison uses.
+#   . "$(dirname "$0")/common.sh"
+
+calc() { awk "BEGIN { print $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+verdict() { if holds "$1"; then echo "meets"; else echo "MISSES"; fi; }
+size() { wc -c <"$1" | tr -d ' '; }
+now() { date +%s.%N; }
+# ratio A B [DIGITS]: A / B with three decimals unless told.
+ratio() { printf "%.${3:-3}f" "$(calc "$1 / $2")"; }
+# The median of the numbers given, with three decimals.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# mixed_tree DIR: every 40th regular file of /usr in name order, up to 4 MB
+# each, until 100 MB (binaries, libraries, text): leaving out names OS/2
+# cannot hold, paths too long for it, and names that differ from another one
+# only in letter case, so that the installer takes the same tree as tar.
+mixed_tree() {
+  mkdir -p "$1"
+  python3 - "$1" <<'PY'
+import os, shutil, sys
+dest = sys.argv[1]
+paths = []
+for root, dirs, files in os.walk("/usr"):
+    dirs.sort()
+    for name in sorted(files):
+        paths.append(os.path.join(root, name))
+taken, total, spelling = 0, 0, {}
+for i, path in enumerate(paths):
+    if i % 40 or not os.path.isfile(path) or os.path.islink(path):
+        continue
+    rel = os.path.relpath(path, "/usr")
+    size = os.path.getsize(path)
+    if size > 4 << 20 or len(rel) > 200 or any(c in rel for c in '\\:*?"<>|') or any(ord(c) < 32 for c in rel):
+        continue
+    parts = rel.split("/")
+    prefixes = ["/".join(parts[:k]) for k in range(1, len(parts) + 1)]
+    if any(spelling.get(p.upper(), p) != p for p in prefixes) or rel.upper() in spelling:
+        continue
+    target = os.path.join(dest, rel)
+    try:
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
+    except OSError:
+        continue
+    spelling.update((p.upper(), p) for p in prefixes)
+    total += size
+    taken += 1
+    if total >= 100 << 20:
+        break
+PY
+}
