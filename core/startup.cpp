@@ -25,6 +25,10 @@ int ProgramMain(int argc, char** argv, char**) {
     ShowInfoBox("Could not open SFX archive for reading!");
     RtExit(1);
   }
+  // The payload is searched and the archives are read in small pieces; a
+  // wide stream buffer makes them few system calls.
+  static char selfBuffer[1 << 16];
+  setvbuf(SelfFile, selfBuffer, _IOFBF, sizeof selfBuffer);
   if (!LoadSettings()) {
     ShowInfoBox("Could not load all required variables!");
     RtExit(3);

@@ -51,6 +51,10 @@ void SetTime(const std::string& path, uint32_t dos) {
 bool ShowArchiveWindow(const std::string& path, long start, long size) {
   FILE* file = fopen(path.c_str(), "rb");
   if (!file) return false;
+  // The engine reads its window in pieces of a kilobyte; a wide stream
+  // buffer turns them into few system calls.
+  static char windowBuffer[1 << 16];
+  setvbuf(file, windowBuffer, _IOFBF, sizeof windowBuffer);
   fseek(file, 0, SEEK_END);
   long length = ftell(file);
   if (size < 0) size = length - start;
