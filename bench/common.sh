@@ -12,6 +12,32 @@ ratio() { printf "%.${3:-3}f" "$(calc "$1 / $2")"; }
 # The median of the numbers given, with three decimals.
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# bench_installer TARVEN PRODUCT SOURCE EXE: an installer of one package,
+# the files below SOURCE (relative to the description, which is written
+# beside EXE), installed to C:\PRODUCT.
+bench_installer() {
+  local tarven=$1 product=$2 source=$3 exe=$4
+  local toml="${exe%.*}.toml"
+  cat >"$toml" <<TOML
+product = "$product"
+version = "1.0"
+title = "$product Installer"
+destination = 'C:\\${product^^}'
+[[package]]
+name = "$product"
+source = "$source"
+TOML
+  "$tarven" build "$toml" -o "$exe" >/dev/null
+}
+
+# unattended_answers FILE: the script of an unattended installation of the
+# first package to the first drive and the default destination, for an
+# installer with no desktop objects or CONFIG.SYS entries to ask about.
+unattended_answers() {
+  printf 'press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\npress 256 260\npress 256 260\n' \
+    >"$1"
+}
+
 # mixed_tree DIR: every 40th regular file of /usr in name order, up to 4 MB
 # each, until 100 MB (binaries, libraries, text): leaving out names OS/2
 # cannot hold, paths too long for it, and names that differ from another one

@@ -34,20 +34,10 @@ pack() {
   local name=$1
   tar -czf "$work/$name.tar.gz" -C "$work/src" "$name"
   (cd "$work/src" && "$tarven" ace a "$work/$name.ace" "$name" >/dev/null)
-  cat >"$work/$name.toml" <<TOML
-product = "Bench"
-version = "1.0"
-title = "Bench Installer"
-destination = 'C:\\BENCH'
-[[package]]
-name = "Bench"
-source = "src/$name"
-TOML
-  "$tarven" build "$work/$name.toml" -o "$work/$name.exe" >/dev/null
+  bench_installer "$tarven" Bench "src/$name" "$work/$name.exe"
 }
 
-printf 'press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\npress 256 260\npress 256 260\n' \
-  >"$work/answers.txt"
+unattended_answers "$work/answers.txt"
 
 # Each tool starts from an empty directory; the removal of the last run's
 # files is not timed.

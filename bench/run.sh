@@ -84,18 +84,8 @@ echo "    throughput tarven / gzip = $r (target at least 1: $(verdict "$r >= 1")
 echo
 
 # ---- (4) installation and (5) the installer's memory ---------------------------------------
-cat >"$work/INSTALLER.toml" <<TOML
-product = "Corpus"
-version = "1.0"
-title = "Corpus Installer"
-destination = 'C:\\CORPUS'
-[[package]]
-name = "Corpus"
-source = "corpus"
-TOML
-"$tarven" build "$work/INSTALLER.toml" -o "$work/corpus.exe" >/dev/null
-printf 'press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\npress 256 260\npress 256 260\n' \
-  >"$work/answers.txt"
+bench_installer "$tarven" Corpus corpus "$work/corpus.exe"
+unattended_answers "$work/answers.txt"
 install_once() {
   rm -rf "$work/system"
   "$tarven" system init "$work/system" >/dev/null

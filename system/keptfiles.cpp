@@ -1,7 +1,6 @@
 #include "system/keptfiles.h"
 
 #include <cctype>
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
+#include "system/logsections.h"
 
 namespace {
 
@@ -53,25 +53,11 @@ int RestoreKeptFile(const std::string& path) {
 
 namespace {
 
-constexpr int LogLineSize = 8196;
-
 // One section of the log as the settling sees it.
 struct SectionKept {
   std::vector<std::string> paths;
-  bool removed = false;
-  bool ended = false;
+  bool completed = false;  // ended without "<Removed>"
 };
-
-// A record's one field: everything after its first comma, without the line
-// ending; "" for a line a failed write cut short.
-std::string FieldOf(const char* line) {
-  const char* comma = strchr(line, ',');
-  size_t length = strlen(line);
-  if (!comma || length == 0 || line[length - 1] != '\n') return "";
-  std::string field(comma + 1);
-  while (!field.empty() && (field.back() == '\n' || field.back() == '\r')) field.pop_back();
-  return field;
-}
 
 // OS/2 names match whatever their case, and runs record the destination as
 // the user typed it.
@@ -81,10 +67,10 @@ std::string NameKey(const std::string& path) {
   return key;
 }
 
-// A section that ended without "<Removed>" completed: its kept copies go.
-// Every other one was stopped or killed: they come back.
+// A section that completed: its kept copies go. Every other one was stopped
+// or killed: they come back.
 int Settle(const std::string& path, const SectionKept& section) {
-  if (section.ended && !section.removed) {
+  if (section.completed) {
     ForgetKeptCopy(path);
     return 0;
   }
@@ -92,18 +78,21 @@ int Settle(const std::string& path, const SectionKept& section) {
 }
 
 int ReadKeptSections(std::vector<SectionKept>& sections) {
-  FILE* log = RtOpen(LogPath, "rb");
-  if (!log) return 0;
-  char line[LogLineSize];
-  sections.emplace_back();
-  while (fgets(line, sizeof line, log)) {
-    SectionKept& section = sections.back();
-    if (line[0] == '[') sections.emplace_back();
-    else if (strncmp(line, "<FileKept>,", 11) == 0 && !FieldOf(line).empty()) section.paths.push_back(FieldOf(line));
-    else if (strstr(line, "<Removed>")) section.removed = true;
-    else if (strstr(line, "<End>")) section.ended = true;
+  if (!RtExists(LogPath)) return 0;
+  std::vector<LogSection> logged;
+  if (!ReadLogSections(LogPath, logged)) return 0;
+  for (const LogSection& section : logged) {
+    SectionKept kept;
+    // An uninstalled section had completed before it was undone.
+    kept.completed = section.state == SectionComplete || section.state == SectionUninstalled;
+    for (const std::string& record : section.records) {
+      std::string path;
+      // A record that a failed write cut short names nothing for certain.
+      if (record.empty() || record.back() != '\n') continue;
+      if (RecordValue(record, "<FileKept>", &path) && !path.empty()) kept.paths.push_back(path);
+    }
+    sections.push_back(std::move(kept));
   }
-  fclose(log);
   return 1;
 }
 
