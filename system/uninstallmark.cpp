@@ -37,12 +37,13 @@ int WriteSectionHeader(void) {
   return HeaderLogged;
 }
 
+// A section whose header never reached the log gets no end either; then
+// only a failed uninstall (done 0) has nothing missing.
 int EndUninstallSection(int done) {
   if (!LogFile) return 0;
-  int written = HeaderLogged ? WriteWhole(done ? UninstallEnd : "<End>\r\n") : !done;
+  int logged = HeaderLogged;
   PendingHeader.clear();
   HeaderLogged = 0;
-  written = fclose(LogFile) == 0 && written;
-  LogFile = nullptr;
-  return written;
+  if (logged) return CloseInstallLog(done ? UninstallEnd : "<End>\r\n");
+  return CloseInstallLog("") && !done;
 }
