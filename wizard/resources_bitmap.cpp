@@ -1,8 +1,11 @@
 // Bitmap 262, the splash: a blue gradient with the word Tarven in white
-// blocks. The pixels are computed from a 5 x 7 letter grid when the program
-// starts: a picture of this size takes more steps than a compiler's
-// constant evaluation allows.
+// blocks. The pixels are painted from a 5 x 7 letter grid when the splash is
+// about to be shown, not before the program's entry: a run that fails before
+// the wizard never waits for them, and kept out of the program's file they
+// do not make every installer 66 KB larger.
 #include <array>
+#include <cstring>
+#include <mutex>
 
 #include "wizard/resources.h"
 
@@ -29,26 +32,33 @@ constexpr int TextWidth = 6 * Advance - Block;
 constexpr int TextLeft = (Width - TextWidth) / 2;
 constexpr int TextTop = (Height - 7 * Block) / 2;  // from the top edge
 
-// Whether the pixel at column x, row y counted from the top is a letter's.
-constexpr bool InLetter(int x, int y) {
-  int gx = x - TextLeft, gy = y - TextTop;
-  if (gx < 0 || gy < 0 || gx >= TextWidth || gy >= 7 * Block) return false;
-  int letter = gx / Advance, column = gx % Advance / Block;
-  return column < 5 && (Letters[letter][gy / Block] >> (4 - column) & 1);
+static_assert(TextLeft + TextWidth + 3 <= Width && TextTop + 7 * Block + 3 <= Height,
+              "the word and its shadow lie inside the picture");
+
+std::array<BYTE, Width * Height> Pixels;
+
+// Fills every grid cell of the word with index, moved by dx, dy (top-down).
+void PaintWord(int dx, int dy, BYTE index) {
+  for (int letter = 0; letter < 6; ++letter)
+    for (int gridRow = 0; gridRow < 7; ++gridRow)
+      for (int column = 0; column < 5; ++column) {
+        if (!(Letters[letter][gridRow] >> (4 - column) & 1)) continue;
+        int left = TextLeft + letter * Advance + column * Block + dx;
+        int top = TextTop + gridRow * Block + dy;
+        for (int y = top; y < top + Block; ++y) {
+          int row = Height - 1 - y;  // rows are stored bottom-up
+          std::memset(&Pixels[static_cast<size_t>(row) * Width + left], index, Block);
+        }
+      }
 }
 
-std::array<BYTE, Width * Height> MakePixels() {
-  std::array<BYTE, Width * Height> pixels{};
-  for (int row = 0; row < Height; ++row) {
-    int y = Height - 1 - row;  // rows are stored bottom-up
-    for (int x = 0; x < Width; ++x) {
-      BYTE index = static_cast<BYTE>(x * (GradientShades - 1) / (Width - 1));
-      if (InLetter(x - 3, y - 3)) index = ShadowIndex;
-      if (InLetter(x, y)) index = LetterIndex;
-      pixels[row * Width + x] = index;
-    }
-  }
-  return pixels;
+// Every row starts as the same gradient; the shadow lies below the letters.
+void PaintSplash() {
+  std::array<BYTE, Width> gradient;
+  for (int x = 0; x < Width; ++x) gradient[x] = static_cast<BYTE>(x * (GradientShades - 1) / (Width - 1));
+  for (int row = 0; row < Height; ++row) std::memcpy(&Pixels[static_cast<size_t>(row) * Width], gradient.data(), Width);
+  PaintWord(3, 3, ShadowIndex);
+  PaintWord(0, 0, LetterIndex);
 }
 
 constexpr std::array<BYTE, 256 * 3> MakePalette() {
@@ -63,9 +73,13 @@ constexpr std::array<BYTE, 256 * 3> MakePalette() {
   return palette;
 }
 
-const auto Pixels = MakePixels();
 constexpr auto Palette = MakePalette();
 
 }  // namespace
+
+void PaintSplashBitmap(void) {
+  static std::once_flag painted;
+  std::call_once(painted, PaintSplash);
+}
 
 extern const BITMAPRES SplashBitmap = {262, Width, Height, 8, Palette.data(), Pixels.data()};

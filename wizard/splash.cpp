@@ -3,6 +3,7 @@
 #include "platform/pm.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/resources.h"
 
 MRESULT SplashDialog(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
@@ -18,6 +19,7 @@ MRESULT SplashDialog(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
 void SplashThread(void*) {
   HAB anchor = WinInitialize(0);
   HMQ queue = WinCreateMsgQueue(anchor, 0);
+  PaintSplashBitmap();
   WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, SplashDialog, NULLHANDLE, DlgSplash, nullptr);
   WinDestroyMsgQueue(queue);
   WinTerminate(anchor);

@@ -7,8 +7,7 @@
 
 #include "platform/pm.h"
 #include "wizard/ids.h"
-
-extern const RESOURCES ProgramResources;
+#include "wizard/resources.h"
 
 namespace {
 
@@ -37,6 +36,7 @@ TEST(Resources, EveryDialogHasTheControlsItsProcedureAddresses) {
 }
 
 TEST(Resources, SplashBitmapAndIconHaveTheirSizes) {
+  PaintSplashBitmap();
   ASSERT_EQ(ProgramResources.bitmapCount, 1u);
   const BITMAPRES* splash = ProgramResources.bitmaps[0];
   EXPECT_EQ(splash->id, 262u);
@@ -53,6 +53,38 @@ TEST(Resources, SplashBitmapAndIconHaveTheirSizes) {
   EXPECT_EQ(icon->id, 261u);
   EXPECT_EQ(icon->cx, 32u);
   EXPECT_EQ(icon->cy, 32u);
+}
+
+// The splash pixel by pixel, as it is meant to look: a gradient across, the
+// word's shadow three pixels right of and below it, the word above both.
+// The program paints it block by block; the two must agree everywhere.
+TEST(Resources, SplashIsTheGradientWithTheShadowedWord) {
+  const char* word[6][7] = {
+      {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},
+      {"     ", "     ", " ### ", "    #", " ####", "#   #", " ####"},
+      {"     ", "     ", "# ## ", "##  #", "#    ", "#    ", "#    "},
+      {"     ", "     ", "#   #", "#   #", "#   #", " # # ", "  #  "},
+      {"     ", "     ", " ### ", "#   #", "#####", "#    ", " ### "},
+      {"     ", "     ", "# ## ", "##  #", "#   #", "#   #", "#   #"},
+  };
+  const int width = 525, height = 127, block = 11, left = 70, top = 25;
+  auto inWord = [&](int x, int y) {
+    int gx = x - left, gy = y - top;
+    if (gx < 0 || gy < 0 || gx >= 6 * 6 * block - block || gy >= 7 * block) return false;
+    int column = gx % (6 * block) / block;
+    return column < 5 && word[gx / (6 * block)][gy / block][column] == '#';
+  };
+  PaintSplashBitmap();
+  const BYTE* pixels = SplashBitmap.pixels;
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int want = inWord(x, y) ? 255 : inWord(x - 3, y - 3) ? 254 : x * 253 / (width - 1);
+      int row = height - 1 - y;  // stored bottom-up
+      if (pixels[row * width + x] != want && wrong++ < 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(pixels[row * width + x]) << ", not " << want;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
