@@ -118,6 +118,8 @@ std::vector<unsigned char> ReadPictures(const fs::path& tomlFile, InstallerProje
   auto read = [&](const fs::path& path, const char* key, bool forIcon, IndexedPicture& picture) {
     try {
       picture = ReadIndexedPicture(path.string(), forIcon, WizardIconPixels);
+    } catch (const PictureLibraryMissing& e) {
+      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\": " + e.what());
     } catch (const std::runtime_error& e) {
       throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\" " + e.what() +
                          "; give a PNG or BMP picture");

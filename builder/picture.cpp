@@ -1,13 +1,12 @@
 #include "builder/picture.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
 
+#include "builder/picturelibrary.h"
 #include "core/boundpictures.h"
 
 namespace {
@@ -19,27 +18,29 @@ struct Rgba {
 using PixbufPointer = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
 
 PixbufPointer Load(const std::string& path) {
+  const PictureCalls& lib = PictureLibrary();
   GError* error = nullptr;
-  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr);
-  gchar* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+  GdkPixbufFormat* format = lib.gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr);
+  gchar* formatName = format ? lib.gdk_pixbuf_format_get_name(format) : nullptr;
   std::string name = formatName ? formatName : "";
-  g_free(formatName);
+  lib.g_free(formatName);
   if (name != "png" && name != "bmp") throw std::runtime_error("is not a PNG or BMP image");
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  GdkPixbuf* pixbuf = lib.gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (!pixbuf) {
     std::string why = error ? error->message : "cannot be read";
-    if (error) g_error_free(error);
+    if (error) lib.g_error_free(error);
     throw std::runtime_error(why);
   }
-  return PixbufPointer(pixbuf, g_object_unref);
+  return PixbufPointer(pixbuf, lib.g_object_unref);
 }
 
 // The pixels top row first, with an alpha of 255 where the image has none.
 std::vector<Rgba> PixelsOf(GdkPixbuf* pixbuf) {
-  int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-  int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-  bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  const guchar* bytes = gdk_pixbuf_read_pixels(pixbuf);
+  const PictureCalls& lib = PictureLibrary();
+  int width = lib.gdk_pixbuf_get_width(pixbuf), height = lib.gdk_pixbuf_get_height(pixbuf);
+  int channels = lib.gdk_pixbuf_get_n_channels(pixbuf), stride = lib.gdk_pixbuf_get_rowstride(pixbuf);
+  bool alpha = lib.gdk_pixbuf_get_has_alpha(pixbuf);
+  const guchar* bytes = lib.gdk_pixbuf_read_pixels(pixbuf);
   std::vector<Rgba> pixels;
   pixels.reserve(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
@@ -133,16 +134,17 @@ void AppendEntry(std::vector<unsigned char>& out, char kind, int id, const Index
 
 IndexedPicture ReadIndexedPicture(const std::string& path, bool forIcon, uint32_t size) {
   PixbufPointer pixbuf = Load(path);
-  if (forIcon && (gdk_pixbuf_get_width(pixbuf.get()) != static_cast<int>(size) ||
-                  gdk_pixbuf_get_height(pixbuf.get()) != static_cast<int>(size))) {
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf.get(), static_cast<int>(size), static_cast<int>(size),
-                                                GDK_INTERP_BILINEAR);
+  const PictureCalls& lib = PictureLibrary();
+  if (forIcon && (lib.gdk_pixbuf_get_width(pixbuf.get()) != static_cast<int>(size) ||
+                  lib.gdk_pixbuf_get_height(pixbuf.get()) != static_cast<int>(size))) {
+    GdkPixbuf* scaled =
+        lib.gdk_pixbuf_scale_simple(pixbuf.get(), static_cast<int>(size), static_cast<int>(size), GDK_INTERP_BILINEAR);
     if (!scaled) throw std::runtime_error("cannot be scaled to " + std::to_string(size) + " pixels");
-    pixbuf = PixbufPointer(scaled, g_object_unref);
+    pixbuf = PixbufPointer(scaled, lib.g_object_unref);
   }
   IndexedPicture picture;
-  picture.width = static_cast<uint32_t>(gdk_pixbuf_get_width(pixbuf.get()));
-  picture.height = static_cast<uint32_t>(gdk_pixbuf_get_height(pixbuf.get()));
+  picture.width = static_cast<uint32_t>(lib.gdk_pixbuf_get_width(pixbuf.get()));
+  picture.height = static_cast<uint32_t>(lib.gdk_pixbuf_get_height(pixbuf.get()));
   if (picture.width > BoundPictureLargest || picture.height > BoundPictureLargest)
     throw std::runtime_error("is larger than 32767 pixels");
   picture.palette.assign(BoundPicturePalette, 0);

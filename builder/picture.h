@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,17 @@ struct IndexedPicture {
   std::vector<unsigned char> pixels;   // width * height indexes, bottom row first
 };
 
+// The system's image library cannot be loaded, or lacks a function the
+// reader calls; the message names the library and its package.
+struct PictureLibraryMissing : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Reads the image file with the system's image library. An icon (forIcon)
 // is scaled to size x size and keeps index 0 for its transparent pixels;
 // a picture of more colours than the palette holds is dithered to a fixed
-// colour cube. Throws std::runtime_error saying why a file cannot be used.
+// colour cube. Throws std::runtime_error saying why a file cannot be used,
+// PictureLibraryMissing when the image library cannot be loaded.
 IndexedPicture ReadIndexedPicture(const std::string& path, bool forIcon, uint32_t size = 0);
 
 // The installer file's trailer of bound pictures: the splash (bitmap 262)

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "builder/picture.h"
+#include "builder/picturelibrary.h"
 #include "core/boundpictures.h"
 #include "tests/builder/hostfiles.h"
 #include "tests/builder/savepicture.h"
@@ -81,6 +82,21 @@ TEST_F(PictureTest, FilesThatAreNoPictureAreRefused) {
     SCOPED_TRACE(name);
     EXPECT_THROW(ReadIndexedPicture((root / name).string(), false), std::runtime_error);
   }
+}
+
+// The image library is loaded by name when a picture is read; on a system
+// without it the distributor learns which library and package to install.
+TEST(PictureLibraryLoad, AMissingLibraryIsNamedWithItsPackage) {
+  const char* absent = "libtarven-absent-image-library.so.0";
+  try {
+    LoadPictureLibrary(absent);
+    FAIL() << "loaded " << absent;
+  } catch (const PictureLibraryMissing& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find(absent), std::string::npos) << message;
+    EXPECT_NE(message.find(PictureLibraryPackage), std::string::npos) << message;
+  }
+  EXPECT_NE(PictureLibrary().gdk_pixbuf_new_from_file, nullptr);
 }
 
 class BoundPictures : public ScratchTest {
