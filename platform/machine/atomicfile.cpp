@@ -19,18 +19,28 @@ int WriteAll(int fd, const std::string& text) {
   return 1;
 }
 
-}  // namespace
-
-int WriteFileAtomically(const std::string& path, const std::string& text) {
+// Through a temporary file beside path, renamed into place; flushed to the
+// disk first when durable.
+int WriteThroughTemporary(const std::string& path, const std::string& text, bool durable) {
   static std::atomic<unsigned> serial{0};
   std::string temp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++serial);
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
-  int ok = WriteAll(fd, text) && fsync(fd) == 0;
+  int ok = WriteAll(fd, text) && (!durable || fsync(fd) == 0);
   ok = (close(fd) == 0) && ok;
   if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return 1;
   unlink(temp.c_str());
   return 0;
+}
+
+}  // namespace
+
+int WriteFileAtomically(const std::string& path, const std::string& text) {
+  return WriteThroughTemporary(path, text, true);
+}
+
+int WriteNewFileAtomically(const std::string& path, const std::string& text) {
+  return WriteThroughTemporary(path, text, false);
 }
 
 }  // namespace emu

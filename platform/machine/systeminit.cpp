@@ -1,6 +1,9 @@
 // Making a fresh emulated system: its settings file and its boot drive with
 // the directories and the CONFIG.SYS a newly installed system has. What is
 // already there is kept, so init on an existing system never loses a file.
+// The files of a new system are not flushed to the disk one by one: a
+// making cut short by a crash of the machine is repeated, and an empty
+// CONFIG.SYS, all such a crash can leave, is made again then.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -66,8 +69,18 @@ int MakeBootDrive(const std::string& dir, char boot) {
   if (!fs::is_directory(root, error)) return 0;
   std::string install = root;
   if (!MakeDirIgnoringCase(install, "OS2") || !MakeDirIgnoringCase(install, "INSTALL")) return 0;
-  if (!emu::FindEntryName(root, "CONFIG.SYS").empty()) return 1;
-  return emu::WriteFileAtomically(root + "/CONFIG.SYS", FreshConfigSys(boot));
+  std::string existing = emu::FindEntryName(root, "CONFIG.SYS");
+  if (existing.empty()) return emu::WriteNewFileAtomically(root + "/CONFIG.SYS", FreshConfigSys(boot));
+  std::string path = root + "/" + existing;
+  if (!fs::is_regular_file(path, error) || fs::file_size(path, error) != 0) return 1;
+  return emu::WriteFileAtomically(path, FreshConfigSys(boot));
+}
+
+// Replaced with its old contents safe, or written anew.
+int WriteSystemFile(const std::string& path, const std::string& text) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error))) return emu::WriteFileAtomically(path, text);
+  return emu::WriteNewFileAtomically(path, text);
 }
 
 }  // namespace
@@ -85,5 +98,5 @@ int EmuInitSystem(const char* dir, char bootDrive) {
   conf += emu::BootKey;
   conf += boot;
   conf += '\n';
-  return emu::WriteFileAtomically(systemDir + "/" + emu::SystemConfName, conf);
+  return WriteSystemFile(systemDir + "/" + emu::SystemConfName, conf);
 }
