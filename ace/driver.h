@@ -11,9 +11,10 @@ extern char ArchiveName[ArchiveNameSize];
 extern unsigned char* OutputBuffer;   // OutputBufferSize bytes, from the set-up
 extern int FirstMember;                // the next member is the archive's first
 
-// Where the engine obtains its buffers; the tests replace it to make
+// Where the engine obtains its buffers, zeroed as calloc gives them (fresh
+// pages from the system cost no clearing); the tests replace it to make
 // allocations fail.
-extern void* (*EngineAllocate)(size_t size);
+extern void* (*EngineAllocate)(size_t count, size_t size);
 
 // Acts on an interrupt that arrived since the last look: EngineError 255 and
 // "User break". 1 when there was one.

@@ -18,17 +18,13 @@ int EngineError;
 char ArchiveName[ArchiveNameSize];
 unsigned char* OutputBuffer;
 int FirstMember;
-void* (*EngineAllocate)(size_t size) = std::malloc;
+void* (*EngineAllocate)(size_t count, size_t size) = std::calloc;
 int (*NextVolumeHook)(const char* volumeName);
 void (*MemberHook)(const MemberReportRecord* report);
 
 // Zeroed, so that a member whose packed data is shorter than the bit
 // buffer reads zeros rather than what the heap held.
-static unsigned char* ObtainBuffer(size_t size) {
-  void* p = EngineAllocate(size);
-  if (p) memset(p, 0, size);
-  return static_cast<unsigned char*>(p);
-}
+static unsigned char* ObtainBuffer(size_t size) { return static_cast<unsigned char*>(EngineAllocate(1, size)); }
 
 // Halves the dictionary after every failed allocation, down to the
 // smallest one a member can ask for.

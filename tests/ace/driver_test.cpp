@@ -181,8 +181,8 @@ TEST_F(Driver, StopRequestEndsTheLoopAtTheNextHeader) {
 // The four buffers come first, then the dictionary, which gets the limit.
 static size_t AllocationLimit;
 static int Allocations;
-static void* LimitedAllocate(size_t size) {
-  return ++Allocations > 4 && size > AllocationLimit ? nullptr : std::malloc(size);
+static void* LimitedAllocate(size_t count, size_t size) {
+  return ++Allocations > 4 && size > AllocationLimit ? nullptr : std::calloc(count, size);
 }
 
 // Short of memory the dictionary is halved down to 2^10 bytes; a member
@@ -229,7 +229,7 @@ TEST_F(Driver, SmallDictionaries) {
   EXPECT_EQ(FakeMessages, std::vector<std::string>{"\nNot enough memory or dictionary of archive too large.\n"});
   EXPECT_EQ(EngineError, 1);
   EXPECT_FALSE(HostExists("s.txt"));
-  EngineAllocate = std::malloc;
+  EngineAllocate = std::calloc;
 }
 
 // A file whose reads fail from a given offset on, as a failing disk would.

@@ -214,8 +214,8 @@ TEST_F(FastLoop, DamagedStreamsNearTheSwitch) {
 // of a solid archive wraps it as well, and the next member copies from it.
 static size_t DictionaryLimit;
 static int Allocations;
-static void* SmallDictionary(size_t size) {
-  return ++Allocations > 4 && size > DictionaryLimit ? nullptr : std::malloc(size);
+static void* SmallDictionary(size_t count, size_t size) {
+  return ++Allocations > 4 && size > DictionaryLimit ? nullptr : std::calloc(count, size);
 }
 
 TEST_F(FastLoop, MatchesAcrossTheDictionarysWrap) {
@@ -254,7 +254,7 @@ TEST_F(FastLoop, MatchesAcrossTheDictionarysWrap) {
   EXPECT_EQ(o.Messages, std::vector<std::string>{});
   EXPECT_TRUE(SameBytes(o.Members.at(0), stored));
   EXPECT_TRUE(SameBytes(o.Members.at(1), second));
-  EngineAllocate = std::malloc;
+  EngineAllocate = std::calloc;
 }
 
 // The fast loop stores whole pieces past a match and takes a chunk only when
@@ -280,5 +280,5 @@ TEST_F(FastLoop, NoPiecePastTheDictionarysEnd) {
     Allocations = 0;
     BothLoops(MainHeader(0x9000) + StoredMember("first.bin", first) + Member(lz), "stored " + std::to_string(stored));
   }
-  EngineAllocate = std::malloc;
+  EngineAllocate = std::calloc;
 }
