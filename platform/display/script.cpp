@@ -39,13 +39,18 @@ std::chrono::milliseconds Timeout{10000};
 const std::chrono::milliseconds StuckAfter{300};
 // How long the program must stay at rest before a step acts on it. The
 // window system's picture of which threads wait is exact (a thread counts
-// as busy from the moment it is woken), so this is only a margin, and a
-// short one: every step of an unattended installation waits it out.
-const std::chrono::microseconds RestMoment{200};
-// How often a step looks again while some thread works: soon at first, as
-// most work ends at once, then less and less often. Waking up for each of
-// its messages instead (a progress message per file extracted) would cost
-// the program a thread switch every time.
+// as busy from the moment it is woken, and from the moment it is started),
+// so this is only a margin, and a short one: every step of an unattended
+// installation waits it out. It is shorter than the moment a thread keeps
+// looking at its empty queue before it sleeps, so that the step's input
+// mostly finds the thread still awake.
+const std::chrono::microseconds RestMoment{50};
+// While some thread works a step waits for the window system to come to
+// rest, which wakes it the moment the last thread waits, and looks again
+// after a glance at the latest: soon at first, as most work ends at once,
+// then less and less often. Waking up for each message of a working
+// program instead (a progress message per file extracted) would cost it a
+// thread switch every time.
 const std::chrono::microseconds FirstBusyGlance{50};
 const std::chrono::microseconds LongestBusyGlance{1000};
 
@@ -247,7 +252,7 @@ void Perform(const ScriptStep& step) {
       PmWaitForActivity(seen, signs.NextLook());
       continue;
     }
-    std::this_thread::sleep_for(glance);
+    PmWaitForRest(Clock::now() + glance);
     glance = std::min(glance * 2, LongestBusyGlance);
   }
 }

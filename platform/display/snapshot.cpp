@@ -61,8 +61,5 @@ int PmQueryWindows(std::vector<PmWindowInfo>* out) {
 
 int PmAllThreadsIdle(void) {
   std::lock_guard<std::mutex> hold(Pm().lock);
-  if (Pm().queues.empty() || PmThreadsStarting() > 0) return 0;
-  for (PmQueue* q : Pm().queues)
-    if (!q->waiting || !q->posted.empty() || !q->sends.empty()) return 0;
-  return 1;
+  return PmAllThreadsIdleLocked() ? 1 : 0;
 }

@@ -46,13 +46,18 @@ void CpuPause() {
 
 // Called and returning with the lock held. Waits, without the lock, until
 // something is put into the queue (or what the thread waits for ends) or
-// the moment has passed; the caller then looks at the queue again.
+// the moment has passed; the caller then looks at the queue again. With
+// nothing to handle the thread is at rest while it looks: whatever is put
+// into its queue makes it busy at once (PmWakeLocked), as in a sleep.
 void LookAgainForAMoment(PmQueue* q, std::unique_lock<std::mutex>& hold) {
   unsigned long seen = q->wakes.load();
+  q->waiting = true;
+  PmNoteRestLocked();
   hold.unlock();
   auto until = std::chrono::steady_clock::now() + LookAgainFor;
   while (q->wakes.load() == seen && std::chrono::steady_clock::now() < until) CpuPause();
   hold.lock();
+  q->waiting = false;
 }
 
 }  // namespace
@@ -78,6 +83,7 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
     }
     q->waiting = true;
     PmNoteActivity();
+    PmNoteRestLocked();
     q->wake.wait(hold);
     q->waiting = false;
   }

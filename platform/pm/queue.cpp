@@ -70,6 +70,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     DestroyWindowsOf(q);
     auto& queues = Pm().queues;
     queues.erase(std::remove(queues.begin(), queues.end(), q), queues.end());
+    PmNoteRestLocked();
   }
   PmThreadQueue() = nullptr;
   delete q;

@@ -140,6 +140,15 @@ unsigned long PmActivityCount(void);
 // count at that moment.
 unsigned long PmWaitForActivity(unsigned long seen, std::chrono::steady_clock::time_point until);
 
+// Rest (pm/activity): every thread with a queue waits, nothing is queued
+// for any, and no started thread is still without its queue. With the lock
+// held: whether that is so now, and (PmNoteRestLocked) telling a thread in
+// PmWaitForRest when it is. PmWaitForRest returns at rest or when until has
+// passed; the caller must not hold the lock.
+bool PmAllThreadsIdleLocked(void);
+void PmNoteRestLocked(void);
+void PmWaitForRest(std::chrono::steady_clock::time_point until);
+
 // Starts the display once (at the first WinInitialize).
 void PmStartDisplay(void);
 

@@ -6,6 +6,7 @@
 #include <future>
 #include <vector>
 
+#include "platform/pm/state.h"
 #include "platform/runtime.h"
 #include "pmtest.h"
 
@@ -252,6 +253,39 @@ TEST_F(MessagesTest, AQueueStaysWhileADialogOfItsThreadRuns) {
     if (msg == WM_INITDLG) WinDismissDlg(h, 4);
     return false;
   }), 4u) << "the queue still works";
+}
+
+// A display that waits for rest is woken when the last busy thread is done
+// (here a started thread that makes its queue, works and ends), not at its
+// deadline; while that thread works, the deadline ends the wait.
+TEST(ThreadsAtRest, AWaiterForRestWakesWhenTheLastBusyThreadIsDone) {
+  using Clock = std::chrono::steady_clock;
+  DialogOnThread a(DlgSmall, [](HWND, ULONG, MPARAM, MPARAM, MRESULT*) { return false; });
+  ASSERT_TRUE(WaitFor([] { return ShownDialog(DlgSmall) != 0 && PmAllThreadsIdle(); }));
+
+  static std::atomic<bool> release{false};
+  release = false;
+  ASSERT_GT(RtBeginThread(
+                [](void*) {
+                  while (!release) std::this_thread::yield();
+                  HAB hab = WinInitialize(0);
+                  HMQ hmq = WinCreateMsgQueue(hab, 0);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  WinDestroyMsgQueue(hmq);
+                  WinTerminate(hab);
+                },
+                65536, nullptr),
+            0);
+  PmWaitForRest(Clock::now() + std::chrono::milliseconds(20));
+  EXPECT_FALSE(PmAllThreadsIdle()) << "the started thread is busy";
+
+  release = true;
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+  PmWaitForRest(deadline);
+  EXPECT_LT(Clock::now(), deadline) << "woken by the rest";
+  EXPECT_TRUE(PmAllThreadsIdle());
+  EXPECT_TRUE(PmInputClose(ShownDialog(DlgSmall)));
+  EXPECT_EQ(a.Join(), static_cast<ULONG>(DID_CANCEL));
 }
 
 }  // namespace
