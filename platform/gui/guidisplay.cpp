@@ -27,10 +27,11 @@ std::atomic<unsigned long> Refreshes{0};
 // client leaves, and would then refuse the next connection for a moment.
 Display* Probed = nullptr;
 
-// DISPLAY names a server and a connection to it opens; nullptr otherwise.
+// DISPLAY names a server, the X libraries are there and a connection to it
+// opens; nullptr otherwise.
 Display* ConnectToServer() {
   const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return nullptr;
+  if (!name || !*name || !GuiLoadXLibraries()) return nullptr;
   XInitThreads();
   return XOpenDisplay(name);
 }

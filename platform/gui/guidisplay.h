@@ -15,3 +15,8 @@ unsigned long GuiWindowXid(HWND window);
 // Counts up after every refresh from a snapshot, once the X server has the
 // result; a test waits for it to pass a value read before its change.
 unsigned long GuiRefreshCount(void);
+
+// 1 when the X libraries can be called. The installer stub loads them on
+// the first call (platform/gui/ondemand); a program that links them has
+// them at once.
+int GuiLoadXLibraries(void);

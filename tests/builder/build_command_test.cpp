@@ -75,6 +75,18 @@ TEST_F(BuildTest, SampleInstallerCarriesTheStrippedStub) {
   EXPECT_NE(stub.find(".gnu_debuglink"), std::string::npos);
   EXPECT_NE(ReadFile(fs::path(TARVEN_BIN_DIR) / "tarven-stub.debug").find(".debug_info"), std::string::npos);
 }
+
+// The stub loads the X libraries only for the graphical display: an
+// installer run in the text display or by a script starts on a machine
+// without them.
+TEST_F(BuildTest, TheStubNeedsNoXLibraryToStart) {
+  fs::path needed = root / "needed.txt";
+  ASSERT_EQ(Shell("readelf -d " + Quoted(Stub) + " | grep NEEDED >" + Quoted(needed)), 0);
+  std::string libraries = ReadFile(needed);
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  for (const char* x : {"libX", "libfontconfig", "libfreetype", "libxcb"})
+    EXPECT_EQ(libraries.find(x), std::string::npos) << libraries;
+}
 #endif
 
 struct FaultCase {
