@@ -14,14 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/display/display.h"
 #include "platform/display/hostwrites.h"
 #include "platform/display/scriptsteps.h"
 #include "platform/display/transcript.h"
+#include "platform/machine/hostfile.h"
 #include "platform/pm/state.h"
 
 namespace {
@@ -299,15 +298,13 @@ void ReadTimeout() {
 
 int ScriptOpen(const char* arg) {
   ScriptName = arg ? arg : "";
-  std::ifstream file(ScriptName);
-  if (ScriptName.empty() || !file) {
+  std::string content;
+  if (ScriptName.empty() || !emu::ReadHostFile(ScriptName, content)) {
     std::fprintf(stderr, "tarven: cannot read the script \"%s\" (TARVEN_DISPLAY=script:FILE)\n", ScriptName.c_str());
     return 0;
   }
-  std::stringstream content;
-  content << file.rdbuf();
   std::string error;
-  if (!ParseScript(content.str(), &Steps, &error)) {
+  if (!ParseScript(content, &Steps, &error)) {
     std::fprintf(stderr, "tarven: script %s, %s\n", ScriptName.c_str(), error.c_str());
     return 0;
   }

@@ -3,12 +3,30 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/display/transcript.h"
+#include "platform/machine/hostfile.h"
 #include "platform/pm.h"
 
 namespace {
+
+bool Blank(char c) { return std::isspace(static_cast<unsigned char>(c)); }
+
+// The words of a step, read one after another: blanks skipped, then all up
+// to the next blank.
+struct Words {
+  const std::string& text;
+  size_t at = 0;
+};
+
+bool NextWord(Words& in, std::string* word) {
+  while (in.at < in.text.size() && Blank(in.text[in.at])) ++in.at;
+  if (in.at >= in.text.size()) return false;
+  size_t start = in.at;
+  while (in.at < in.text.size() && !Blank(in.text[in.at])) ++in.at;
+  *word = in.text.substr(start, in.at - start);
+  return true;
+}
 
 bool StartsWord(const std::string& line, size_t i) {
   return i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]));
@@ -44,20 +62,21 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-bool ReadNumber(std::istringstream& in, unsigned long* value) {
-  std::string word;
-  if (!(in >> word)) return false;
+bool NumberOf(const std::string& word, unsigned long* value) {
   char* end = nullptr;
   *value = std::strtoul(word.c_str(), &end, 10);
   return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0])) && *end == '\0';
 }
 
-// The rest of the line after what the stream has read, less one blank.
-std::string RestOf(std::istringstream& in, const std::string& source) {
-  std::streamoff at = in.tellg();
-  if (at < 0 || static_cast<size_t>(at) >= source.size()) return "";
-  std::string rest = source.substr(static_cast<size_t>(at));
-  return rest.empty() ? rest : rest.substr(1);
+bool ReadNumber(Words& in, unsigned long* value) {
+  std::string word;
+  return NextWord(in, &word) && NumberOf(word, value);
+}
+
+// The rest of the line after the words read, less one blank.
+std::string RestOf(const Words& in) {
+  if (in.at >= in.text.size()) return "";
+  return in.text.substr(in.at + 1);
 }
 
 // A quoted TEXT: the escapes undone; 0 when it is not closed, or when
@@ -120,35 +139,34 @@ bool AnswerOf(const std::string& word, ULONG* mbid) {
 }
 
 // Every word left must be a line number.
-bool ReadLines(std::istringstream& in, ScriptStep* step) {
+bool ReadLines(Words& in, ScriptStep* step) {
   std::string word;
-  while (in >> word) {
-    std::istringstream one(word);
+  while (NextWord(in, &word)) {
     unsigned long n;
-    if (!ReadNumber(one, &n)) return false;
+    if (!NumberOf(word, &n)) return false;
     step->lines.push_back(static_cast<LONG>(n));
   }
   return true;
 }
 
 // The words after the verb; the error says what is wrong.
-bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error) {
+bool ParseArguments(Words& in, ScriptStep* step, std::string* error) {
   unsigned long dialog = 0, id = 0;
   if (step->verb == VerbAnswer) {
     std::string word;
-    if (!(in >> word) || !AnswerOf(word, &step->answer)) return *error = "answer takes yes, no, ok or cancel", false;
-    step->text = Trim(RestOf(in, step->source));
+    if (!NextWord(in, &word) || !AnswerOf(word, &step->answer)) return *error = "answer takes yes, no, ok or cancel", false;
+    step->text = Trim(RestOf(in));
     return true;
   }
   if (step->verb == VerbAnswerAll) {
     std::string word;
-    if (!(in >> word) || (word != "yes" && word != "no")) return *error = "answer-all takes yes or no", false;
+    if (!NextWord(in, &word) || (word != "yes" && word != "no")) return *error = "answer-all takes yes or no", false;
     AnswerOf(word, &step->answer);
     return true;
   }
   if (step->verb == VerbOverwrite) {
     std::string word;
-    if (!(in >> word) || !OverwriteOf(word, &step->overwrite)) return *error = "overwrite takes all, none or ask", false;
+    if (!NextWord(in, &word) || !OverwriteOf(word, &step->overwrite)) return *error = "overwrite takes all, none or ask", false;
     return true;
   }
   if (!ReadNumber(in, &dialog)) return *error = "a dialog id is missing", false;
@@ -159,7 +177,7 @@ bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error
   switch (step->verb) {
     case VerbPress: return true;
     case VerbType:
-      if (!TypedText(RestOf(in, step->source), &step->text)) return *error = "the quoted text is not closed", false;
+      if (!TypedText(RestOf(in), &step->text)) return *error = "the quoted text is not closed", false;
       return true;
     case VerbSelect:
       if (!ReadLines(in, step)) return *error = "select takes line numbers", false;
@@ -171,29 +189,29 @@ bool ParseArguments(std::istringstream& in, ScriptStep* step, std::string* error
   }
 }
 
-bool HasExtraWords(std::istringstream& in, const ScriptStep& step) {
+bool HasExtraWords(Words& in, const ScriptStep& step) {
   if (step.verb == VerbType || step.verb == VerbAnswer || step.verb == VerbSelect ||
       step.verb == VerbCursor)
     return false;
   std::string extra;
-  return static_cast<bool>(in >> extra);
+  return NextWord(in, &extra);
 }
 
 }  // namespace
 
 int ParseScript(const std::string& content, std::vector<ScriptStep>* steps, std::string* error) {
-  std::istringstream file(content);
   std::string raw;
+  size_t at = 0;
   int number = 0;
-  while (std::getline(file, raw)) {
+  while (emu::NextLine(content, &at, raw)) {
     ++number;
     ScriptStep step;
     step.line = number;
     step.source = Trim(StripComment(raw));
     if (step.source.empty()) continue;
-    std::istringstream in(step.source);
+    Words in{step.source};
     std::string verb, why;
-    in >> verb;
+    NextWord(in, &verb);
     if (!VerbOf(verb, &step)) why = "unknown step \"" + verb + "\"";
     else if (!ParseArguments(in, &step, &why)) {
     } else if (HasExtraWords(in, step)) why = "too many words";

@@ -2,27 +2,13 @@
 // target, put on the disk and renamed over it, so that a target that is
 // replaced is at every moment either the old file or the whole new one.
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "platform/dos.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/atomicfile.h"
 #include "platform/machine/faultplan.h"
+#include "platform/machine/hostfile.h"
 #include "platform/runtime/errnofor.h"
-
-namespace {
-
-int ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return !in.bad();
-}
-
-}  // namespace
 
 APIRET DosCopy(PCSZ source, PCSZ target, ULONG options) {
   if (options & ~static_cast<ULONG>(DCPY_EXISTING)) return ERROR_INVALID_PARAMETER;
@@ -35,7 +21,7 @@ APIRET DosCopy(PCSZ source, PCSZ target, ULONG options) {
   if (!to.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (int error = emu::FaultAt(EmuCallCopy)) return emu::ApiretFor(error);
   std::string bytes;
-  if (!ReadWhole(from.host, bytes)) return ERROR_ACCESS_DENIED;
+  if (!emu::ReadHostFile(from.host, bytes)) return ERROR_ACCESS_DENIED;
   errno = 0;
   if (emu::WriteFileAtomically(to.host, bytes)) return NO_ERROR;
   return errno ? emu::ApiretFor(errno) : ERROR_ACCESS_DENIED;

@@ -1,13 +1,13 @@
 // Which emulated system this process uses, and the boot drive recorded in it.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
 
 #include "platform/dos/dirindex.h"
 #include "platform/emu.h"
+#include "platform/machine/hostfile.h"
 #include "platform/machine/systemconf.h"
 #include "platform/machine/systemstate.h"
 
@@ -84,9 +84,10 @@ int BootDriveLocked() {
 }
 
 int ReadBootDrive(const std::string& systemDir) {
-  std::ifstream in(systemDir + "/" + SystemConfName);
-  std::string line, key = BootKey;
-  while (std::getline(in, line)) {
+  std::string text, line, key = BootKey;
+  if (!ReadHostFile(systemDir + "/" + SystemConfName, text)) return 0;
+  size_t at = 0;
+  while (NextLine(text, &at, line)) {
     if (line.rfind(key, 0) == 0 && line.size() > key.size()) return DriveNumberOf(line[key.size()]);
   }
   return 0;

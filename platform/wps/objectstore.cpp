@@ -1,13 +1,12 @@
 #include "platform/wps/objectstore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 #include "platform/dos/entrylookup.h"
 #include "platform/machine/atomicfile.h"
+#include "platform/machine/hostfile.h"
 #include "platform/machine/systemconf.h"
 #include "platform/machine/systemstate.h"
 
@@ -75,9 +74,9 @@ std::string UnescapeField(const std::string& text) {
 
 int ParseObjects(const std::string& text, std::vector<DesktopObject>& objects) {
   objects.clear();
-  std::istringstream in(text);
   std::string line;
-  while (std::getline(in, line)) {
+  size_t at = 0;
+  while (NextLine(text, &at, line)) {
     if (line.empty() || line[0] == '#') continue;
     DesktopObject object;
     if (!ParseLine(line, object)) return 0;
@@ -87,14 +86,14 @@ int ParseObjects(const std::string& text, std::vector<DesktopObject>& objects) {
 }
 
 std::string FormatObjects(const std::vector<DesktopObject>& objects) {
-  std::ostringstream out;
-  out << Header;
+  std::string out = Header;
   for (const DesktopObject& object : objects) {
-    out << std::hex << object.handle << '\t' << EscapeField(object.className) << '\t'
-        << EscapeField(object.title) << '\t' << EscapeField(object.setup) << '\t'
-        << EscapeField(object.location) << '\t' << EscapeField(object.objectId) << '\n';
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%llx", static_cast<unsigned long long>(object.handle));
+    out += std::string(handle) + '\t' + EscapeField(object.className) + '\t' + EscapeField(object.title) + '\t' +
+           EscapeField(object.setup) + '\t' + EscapeField(object.location) + '\t' + EscapeField(object.objectId) + '\n';
   }
-  return out.str();
+  return out;
 }
 
 std::string ObjectStorePathLocked() {
@@ -103,16 +102,11 @@ std::string ObjectStorePathLocked() {
 
 int ReadObjectStoreLocked(std::vector<DesktopObject>& objects) {
   objects.clear();
-  std::ifstream in(ObjectStorePathLocked(), std::ios::binary);
-  if (!in) {
-    // Missing: an empty desktop. There but unreadable: an error, never an
-    // empty desktop, or the next write would drop every object.
-    struct stat info;
-    return stat(ObjectStorePathLocked().c_str(), &info) != 0 && errno == ENOENT;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseObjects(text.str(), objects);
+  std::string text;
+  // Missing: an empty desktop. There but unreadable: an error, never an
+  // empty desktop, or the next write would drop every object.
+  if (!ReadHostFile(ObjectStorePathLocked(), text)) return errno == ENOENT;
+  return ParseObjects(text, objects);
 }
 
 int WriteObjectStoreLocked(const std::vector<DesktopObject>& objects) {
@@ -120,9 +114,9 @@ int WriteObjectStoreLocked(const std::vector<DesktopObject>& objects) {
 }
 
 std::string ObjectIdOf(const std::string& setup) {
-  std::istringstream in(setup);
   std::string keyword;
-  while (std::getline(in, keyword, ';')) {
+  size_t at = 0;
+  while (NextLine(setup, &at, keyword, ';')) {
     size_t start = keyword.find_first_not_of(' ');
     size_t equals = keyword.find('=');
     if (start == std::string::npos || equals == std::string::npos) continue;
