@@ -10,6 +10,7 @@
 #include "ace/engine.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define CRC_CAN_FOLD 1
 #endif
@@ -116,8 +117,14 @@ __attribute__((target("pclmul,sse4.1"))) static uint32_t FoldSixtyFours(uint32_t
   return (uint32_t)_mm_extract_epi32(x1, 1);
 }
 
+// Asked of the processor itself when the first long run comes: the
+// compiler's own feature test would have the run-time ask at every start
+// of every program, the ones that never compute a CRC among them.
 static int CanFold(void) {
-  static const int can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  static const int can = [] {
+    unsigned a, b, c, d;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_PCLMUL) && (c & bit_SSE4_1);
+  }();
   return can;
 }
 
