@@ -1,6 +1,7 @@
 #include "platform/dos/dirwatch.h"
 
 #include <cerrno>
+#include <climits>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -64,6 +65,9 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes) {
   if (NotifyFd < 0) return;
   // StateLock keeps it to one reader; a window thread's stack is small.
   alignas(inotify_event) static char buffer[1 << 14];
+  // A read hands over notes while the next one fits: one that left room for
+  // the longest note emptied the queue, and needs no read after it.
+  constexpr ssize_t LongestNote = sizeof(inotify_event) + NAME_MAX + 1;
   for (;;) {
     ssize_t got = read(NotifyFd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -76,6 +80,7 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes) {
       else changes.push_back(DirChange{event->wd, event->mask, name});
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
+    if (got + LongestNote <= static_cast<ssize_t>(sizeof buffer)) return;
   }
 }
 
