@@ -171,14 +171,27 @@ void KeepWithinBounds(const std::string& keep) {
 // current by the changes taken before the lookup; another is read afresh
 // when the directory's status is not the one it was made for. nullptr when
 // the directory cannot be read.
-DirIndex* CurrentIndex(const std::string& hostDir) {
+//
+// A watch tells of the directory's own names, not of a directory above it
+// being moved away; that is heard of only where the directory above is
+// watched too. So a directory is trusted to its watch only when every one
+// above it up to the drive is (aboveWatched); below one that is not, its
+// status is looked at like that one's.
+DirIndex* CurrentIndex(const std::string& hostDir, bool aboveWatched) {
   IndexStore& store = Store();
   auto it = store.dirs.find(hostDir);
   if (it != store.dirs.end() && it->second.watch >= 0) {
-    NoteUse(it->second);
-    return &it->second;
+    if (aboveWatched) {
+      NoteUse(it->second);
+      return &it->second;
+    }
+    Drop(it);
+    it = store.dirs.end();
   }
-  if (it == store.dirs.end()) it = AddIndex(hostDir);
+  if (it == store.dirs.end()) {
+    it = AddIndex(hostDir);
+    it->second.unwatchable = !aboveWatched;
+  }
   DirIndex& index = it->second;
   Watch(hostDir, index);
   struct stat dirInfo;
@@ -230,12 +243,13 @@ DirIndex* AfterOwnChange(const std::string& hostDir) {
 }
 
 // A directory the system has just made holds nothing: its index needs no
-// reading.
-void IndexNewDirectory(const std::string& hostDir) {
+// reading. It is watched where the one it was made in is.
+void IndexNewDirectory(const std::string& hostDir, bool parentWatched) {
   IndexStore& store = Store();
   auto it = store.dirs.find(hostDir);
   if (it != store.dirs.end()) Drop(it);
   it = AddIndex(hostDir);
+  it->second.unwatchable = !parentWatched;
   Watch(hostDir, it->second);
   struct stat info;
   if (it->second.watch < 0 && (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
@@ -343,8 +357,9 @@ void CatchUpDirIndexesLocked() {
   for (const DirChange& change : changes) Apply(change);
 }
 
-std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type) {
-  DirIndex* index = CurrentIndex(hostDir);
+std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type, bool& watched) {
+  DirIndex* index = CurrentIndex(hostDir, watched);
+  watched = index && index->watch >= 0;
   if (!index) return ExactOnly(hostDir, name, type);
   auto [first, last] = index->names.equal_range(Entry{name, 0});
   const Entry* best = nullptr;
@@ -373,7 +388,7 @@ void NoteEntryMadeLocked(const std::string& hostDir, const std::string& name, mo
   if (Holds(*index, name)) return;
   index->names.insert(Entry{name, type});
   ++Store().names;
-  if (type == S_IFDIR) IndexNewDirectory(hostDir + "/" + name);
+  if (type == S_IFDIR) IndexNewDirectory(hostDir + "/" + name, index->watch >= 0);
 }
 
 void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name) {

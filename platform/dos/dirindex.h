@@ -23,7 +23,9 @@ namespace emu {
 // the smallest name is taken, so the choice is stable. type receives the entry's file type (S_IFDIR, S_IFLNK, S_IFREG...) as
 // lstat gives it: a link is a link. Caller holds StateLock.
 // The host's changes are those taken by the last CatchUpDirIndexesLocked.
-std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type);
+// watched: on entry, whether every directory above hostDir up to the drive
+// is watched (true at the drive's directory); on return, whether hostDir is.
+std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type, bool& watched);
 
 // Brings the watched indexes up to what the host has changed so far: once
 // before the lookups of each path. Caller holds StateLock.

@@ -62,12 +62,13 @@ APIRET WalkNames(ResolvedPath& out) {
   size_t found = 0;
   bool parentIsDir = true;
   bool lastIsDir = true;
+  bool watched = true;  // every directory so far is watched
   size_t count = out.names.size();
   for (size_t i = 0; i < count; ++i) {
     std::string& name = out.names[i];
     // Below a missing entry or a file nothing can exist: keep the given names.
     mode_t type = 0;
-    std::string onDisk = (found == i && lastIsDir) ? LookUpEntryLocked(out.host, name, type) : std::string();
+    std::string onDisk = (found == i && lastIsDir) ? LookUpEntryLocked(out.host, name, type, watched) : std::string();
     if (onDisk.empty()) {
       out.host += "/" + name;
       continue;
