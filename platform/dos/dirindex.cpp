@@ -126,9 +126,9 @@ void StopWatching(const std::string& hostDir, int watch) {
 
 // Asks for the changes of a directory about to be read; after this, none
 // can pass unheard of.
-void Watch(const std::string& hostDir, DirIndex& index) {
+void Watch(const std::string& hostDir, DirIndex& index, bool madeInWatched = false) {
   if (index.watch >= 0 || index.unwatchable) return;
-  index.watch = WatchDirLocked(hostDir);
+  index.watch = WatchDirLocked(hostDir, madeInWatched);
   index.unwatchable = index.watch < 0;
   if (index.watch < 0) return;
   std::vector<std::string>& paths = Store().watchers[index.watch];
@@ -250,7 +250,7 @@ void IndexNewDirectory(const std::string& hostDir, bool parentWatched) {
   if (it != store.dirs.end()) Drop(it);
   it = AddIndex(hostDir);
   it->second.unwatchable = !parentWatched;
-  Watch(hostDir, it->second);
+  Watch(hostDir, it->second, parentWatched);
   struct stat info;
   if (it->second.watch < 0 && (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
     Drop(it);

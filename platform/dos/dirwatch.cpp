@@ -50,9 +50,9 @@ bool ChangedElsewhereToo(const std::string& hostDir) {
 
 }  // namespace
 
-int WatchDirLocked(const std::string& hostDir) {
+int WatchDirLocked(const std::string& hostDir, bool madeInWatched) {
   int fd = WatchesAllowed ? Notifications() : -1;
-  if (fd < 0 || ChangedElsewhereToo(hostDir)) return -1;
+  if (fd < 0 || (!madeInWatched && ChangedElsewhereToo(hostDir))) return -1;
   int watch = inotify_add_watch(fd, hostDir.c_str(), WatchedKinds);
   return watch >= 0 ? watch : -1;
 }

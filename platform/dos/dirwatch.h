@@ -23,8 +23,9 @@ struct DirChange {
 
 // A watch of hostDir, or -1 when its changes cannot be heard of. Watching
 // a directory that is already watched (through another path, or a link)
-// gives its watch again. Caller holds StateLock.
-int WatchDirLocked(const std::string& hostDir);
+// gives its watch again. madeInWatched: the directory was just made in a
+// watched one, so it is on the same file system. Caller holds StateLock.
+int WatchDirLocked(const std::string& hostDir, bool madeInWatched);
 
 // No more notes of this watch. Caller holds StateLock.
 void UnwatchDirLocked(int watch);
