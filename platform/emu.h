@@ -36,6 +36,14 @@ int EmuDriveHostDir(char letter, char* hostDir, unsigned size);
 // drive. 1 on success.
 int EmuHostPath(const char* os2Path, char* hostPath, unsigned size);
 
+// Whether the system hears of what the host changes in the directories it
+// has looked into, where the host can tell (on, the default), or compares
+// each directory's status before trusting what it learnt of it (off; always
+// so on file systems that other machines can change). Either way the names
+// found are the same; off costs a status call for each level of every path.
+// What was learnt so far is forgotten.
+void EmuWatchHostChanges(int on);
+
 // Prints one line per desktop object of the system: class, title, setup
 // string, location and object id, separated by tabs (a tab or line end
 // inside a field is written as \t, \n or \r; backslashes stand as they

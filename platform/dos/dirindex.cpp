@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <dirent.h>
 #include <list>
+#include <sys/inotify.h>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/dos/dirwatch.h"
 #include "platform/dos/entrylookup.h"
+#include "platform/emu.h"
+#include "platform/machine/systemstate.h"
 
 namespace emu {
 
@@ -34,6 +38,8 @@ struct FoldedEqual {
 using Names = std::unordered_multiset<Entry, FoldedHash, FoldedEqual>;
 
 struct DirIndex {
+  int watch = -1;  // the watch that keeps it; -1: checked by the status below
+  bool unwatchable = false;  // no watch could be had: not asked for again
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
@@ -53,6 +59,10 @@ struct IndexStore {
   // is found without looking at every index.
   std::list<std::string> useOrder;
   size_t names = 0;
+  // The indexes each watch keeps: one directory may be indexed under
+  // several paths (links to it inside a drive), and the kernel gives it
+  // one watch.
+  std::unordered_map<int, std::vector<std::string>> watchers;
 };
 
 // Never destroyed, like the rest of the emulator's state.
@@ -99,7 +109,36 @@ bool ReadNames(const std::string& hostDir, Names& names) {
   return true;
 }
 
+void StopWatching(const std::string& hostDir, int watch) {
+  auto kept = Store().watchers.find(watch);
+  if (kept == Store().watchers.end()) return;
+  std::vector<std::string>& paths = kept->second;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i] != hostDir) continue;
+    paths[i] = paths.back();
+    paths.pop_back();
+    break;
+  }
+  if (!paths.empty()) return;
+  Store().watchers.erase(kept);
+  UnwatchDirLocked(watch);
+}
+
+// Asks for the changes of a directory about to be read; after this, none
+// can pass unheard of.
+void Watch(const std::string& hostDir, DirIndex& index, bool madeInWatched = false) {
+  if (index.watch >= 0 || index.unwatchable) return;
+  index.watch = WatchDirLocked(hostDir, madeInWatched);
+  index.unwatchable = index.watch < 0;
+  if (index.watch < 0) return;
+  std::vector<std::string>& paths = Store().watchers[index.watch];
+  for (const std::string& path : paths)
+    if (path == hostDir) return;
+  paths.push_back(hostDir);
+}
+
 void Drop(std::unordered_map<std::string, DirIndex>::iterator it) {
+  if (it->second.watch >= 0) StopWatching(it->first, it->second.watch);
   Store().names -= it->second.names.size();
   Store().useOrder.erase(it->second.useSlot);
   Store().dirs.erase(it);
@@ -128,28 +167,55 @@ void KeepWithinBounds(const std::string& keep) {
   }
 }
 
-// The index of hostDir as the disk has it now, read afresh when the
-// directory is not the one the index was made for; nullptr when it cannot
-// be read.
-DirIndex* CurrentIndex(const std::string& hostDir, const struct stat& dirInfo) {
+// The index of hostDir as the disk has it now: a watched index is kept
+// current by the changes taken before the lookup; another is read afresh
+// when the directory's status is not the one it was made for. nullptr when
+// the directory cannot be read.
+//
+// A watch tells of the directory's own names, not of a directory above it
+// being moved away; that is heard of only where the directory above is
+// watched too. So a directory is trusted to its watch only when every one
+// above it up to the drive is (aboveWatched); below one that is not, its
+// status is looked at like that one's.
+DirIndex* CurrentIndex(const std::string& hostDir, bool aboveWatched) {
   IndexStore& store = Store();
   auto it = store.dirs.find(hostDir);
-  if (it != store.dirs.end() && StillDescribes(it->second, dirInfo)) {
-    NoteUse(it->second);
-    return &it->second;
+  if (it != store.dirs.end() && it->second.watch >= 0) {
+    if (aboveWatched) {
+      NoteUse(it->second);
+      return &it->second;
+    }
+    Drop(it);
+    it = store.dirs.end();
+  }
+  if (it == store.dirs.end()) {
+    it = AddIndex(hostDir);
+    it->second.unwatchable = !aboveWatched;
+  }
+  DirIndex& index = it->second;
+  Watch(hostDir, index);
+  struct stat dirInfo;
+  if (index.watch < 0) {
+    if (stat(hostDir.c_str(), &dirInfo) != 0) {
+      Drop(it);
+      return nullptr;
+    }
+    if (StillDescribes(index, dirInfo)) {
+      NoteUse(index);
+      return &index;
+    }
   }
   Names names;
   if (!ReadNames(hostDir, names)) {
-    if (it != store.dirs.end()) Drop(it);
+    Drop(it);
     return nullptr;
   }
-  if (it == store.dirs.end()) it = AddIndex(hostDir);
-  store.names += names.size() - it->second.names.size();
-  it->second.names.swap(names);
-  Record(it->second, dirInfo);
-  NoteUse(it->second);
+  store.names += names.size() - index.names.size();
+  index.names.swap(names);
+  if (index.watch < 0) Record(index, dirInfo);
+  NoteUse(index);
   KeepWithinBounds(hostDir);
-  return &it->second;
+  return &index;
 }
 
 // Without an index (the directory cannot be listed) only the exact name
@@ -166,6 +232,7 @@ std::string ExactOnly(const std::string& hostDir, const std::string& name, mode_
 DirIndex* AfterOwnChange(const std::string& hostDir) {
   auto it = Store().dirs.find(hostDir);
   if (it == Store().dirs.end()) return nullptr;
+  if (it->second.watch >= 0) return &it->second;
   struct stat info;
   if (stat(hostDir.c_str(), &info) != 0) {
     Drop(it);
@@ -176,14 +243,20 @@ DirIndex* AfterOwnChange(const std::string& hostDir) {
 }
 
 // A directory the system has just made holds nothing: its index needs no
-// reading.
-void IndexNewDirectory(const std::string& hostDir) {
-  struct stat info;
-  if (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+// reading. It is watched where the one it was made in is.
+void IndexNewDirectory(const std::string& hostDir, bool parentWatched) {
   IndexStore& store = Store();
   auto it = store.dirs.find(hostDir);
   if (it != store.dirs.end()) Drop(it);
-  Record(AddIndex(hostDir)->second, info);
+  it = AddIndex(hostDir);
+  it->second.unwatchable = !parentWatched;
+  Watch(hostDir, it->second, parentWatched);
+  struct stat info;
+  if (it->second.watch < 0 && (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    Drop(it);
+    return;
+  }
+  if (it->second.watch < 0) Record(it->second, info);
   KeepWithinBounds(hostDir);
 }
 
@@ -205,11 +278,88 @@ bool Holds(const DirIndex& index, const std::string& name) {
   return false;
 }
 
+// What may have been indexed below a name that changed: a directory, or an
+// entry of a type not known.
+bool MayHoldIndexes(mode_t type) { return type == S_IFDIR || type == 0; }
+
+// A name made in (or moved into) a watched directory. A name made where it
+// was not just before cannot have an index below it; one moved in may have
+// replaced a directory that had.
+void NameCame(const std::string& hostDir, DirIndex& index, const std::string& name, bool isDir, bool moved) {
+  mode_t told = isDir ? S_IFDIR : 0;
+  auto [first, last] = index.names.equal_range(Entry{name, 0});
+  for (auto it = first; it != last; ++it) {
+    if (it->name != name) continue;
+    if (moved && MayHoldIndexes(it->type)) ForgetTree(hostDir + "/" + name);
+    // The system's own note of a file it made knows more than "not a
+    // directory"; anything moved in is looked at afresh.
+    bool stillTrue = !moved && (isDir ? it->type == S_IFDIR : it->type != S_IFDIR);
+    if (!stillTrue) it->type = told;
+    return;
+  }
+  index.names.insert(Entry{name, told});
+  ++Store().names;
+}
+
+void NameWent(const std::string& hostDir, DirIndex& index, const std::string& name, bool isDir) {
+  auto [first, last] = index.names.equal_range(Entry{name, 0});
+  for (auto it = first; it != last; ++it) {
+    if (it->name != name) continue;
+    isDir = isDir || MayHoldIndexes(it->type);
+    index.names.erase(it);
+    --Store().names;
+    break;
+  }
+  if (isDir) ForgetTree(hostDir + "/" + name);
+}
+
+// One change the kernel told of, applied to every index its watch keeps.
+// Applied in order on top of the system's own notes, the last change of
+// each name decides whether it is there, so the index ends as the disk is.
+void Apply(const DirChange& change) {
+  IndexStore& store = Store();
+  if (change.watch < 0) {
+    // Changes were lost: nothing indexed can be trusted.
+    while (!store.dirs.empty()) Drop(store.dirs.begin());
+    return;
+  }
+  auto kept = store.watchers.find(change.watch);
+  if (kept == store.watchers.end()) return;
+  std::vector<std::string> paths = kept->second;
+  if (change.kind & IN_IGNORED) {
+    // The kernel has ended the watch itself (the directory is gone).
+    for (const std::string& path : paths) {
+      auto it = store.dirs.find(path);
+      if (it != store.dirs.end()) it->second.watch = -1;
+    }
+    store.watchers.erase(change.watch);
+  }
+  for (const std::string& path : paths) {
+    auto it = store.dirs.find(path);
+    if (it == store.dirs.end()) continue;
+    if (change.name.empty()) {
+      // The directory itself went, moved or changed its permissions.
+      if (change.kind & (IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_IGNORED | IN_UNMOUNT)) ForgetTree(path);
+      continue;
+    }
+    bool isDir = change.kind & IN_ISDIR;
+    if (change.kind & IN_CREATE) NameCame(path, it->second, change.name, isDir, false);
+    else if (change.kind & IN_MOVED_TO) NameCame(path, it->second, change.name, isDir, true);
+    else if (change.kind & (IN_DELETE | IN_MOVED_FROM)) NameWent(path, it->second, change.name, isDir);
+  }
+}
+
 }  // namespace
 
-std::string LookUpEntryLocked(const std::string& hostDir, const struct stat& dirInfo, const std::string& name,
-                              mode_t& type) {
-  DirIndex* index = CurrentIndex(hostDir, dirInfo);
+void CatchUpDirIndexesLocked() {
+  std::vector<DirChange> changes;
+  TakeDirChangesLocked(changes);
+  for (const DirChange& change : changes) Apply(change);
+}
+
+std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type, bool& watched) {
+  DirIndex* index = CurrentIndex(hostDir, watched);
+  watched = index && index->watch >= 0;
   if (!index) return ExactOnly(hostDir, name, type);
   auto [first, last] = index->names.equal_range(Entry{name, 0});
   const Entry* best = nullptr;
@@ -238,7 +388,7 @@ void NoteEntryMadeLocked(const std::string& hostDir, const std::string& name, mo
   if (Holds(*index, name)) return;
   index->names.insert(Entry{name, type});
   ++Store().names;
-  if (type == S_IFDIR) IndexNewDirectory(hostDir + "/" + name);
+  if (type == S_IFDIR) IndexNewDirectory(hostDir + "/" + name, index->watch >= 0);
 }
 
 void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name) {
@@ -260,6 +410,14 @@ void ForgetDirIndexesLocked() {
   Store().dirs.clear();
   Store().useOrder.clear();
   Store().names = 0;
+  Store().watchers.clear();
+  EndDirWatchesLocked();
 }
 
 }  // namespace emu
+
+void EmuWatchHostChanges(int on) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  emu::ForgetDirIndexesLocked();
+  emu::AllowDirWatchesLocked(on != 0);
+}

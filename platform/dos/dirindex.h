@@ -2,13 +2,15 @@
 // directory's size.
 //
 // Each directory the emulated system looks into is read once into an index
-// of its names, hashed without regard to letter case. The index stands for
-// the directory as long as the directory's own status (device, inode,
-// modification and change times) is the one recorded with it. The system's
-// own creates, moves and deletes change the index and record the status that
-// follows them; anything else that changes the directory (another process, a
-// user copying files into a drive) leaves a status the index does not know,
-// and the next lookup reads the directory afresh.
+// of its names, hashed without regard to letter case. The system's own
+// creates, moves and deletes change the index at once. What anything else
+// changes (another process, a user copying files into a drive) reaches the
+// index in one of two ways. Where the host can watch the directory
+// (dirwatch.h), the kernel's notes of each change are applied before every
+// lookup, so the index needs no look at the disk. Elsewhere the index stands
+// for the directory as long as the directory's own status (device, inode,
+// modification and change times) is the one recorded with it, and the next
+// lookup after any other change reads the directory afresh.
 #pragma once
 
 #include <string>
@@ -18,12 +20,16 @@ namespace emu {
 
 // The name under which hostDir holds an entry matching name (ignoring case),
 // or "" when there is none. An exact match wins; among several case-variants
-// the smallest name is taken, so the choice is stable. dirInfo is the
-// directory's own status (links followed), taken by the caller just now.
-// type receives the entry's file type (S_IFDIR, S_IFLNK, S_IFREG...) as
+// the smallest name is taken, so the choice is stable. type receives the entry's file type (S_IFDIR, S_IFLNK, S_IFREG...) as
 // lstat gives it: a link is a link. Caller holds StateLock.
-std::string LookUpEntryLocked(const std::string& hostDir, const struct stat& dirInfo, const std::string& name,
-                              mode_t& type);
+// The host's changes are those taken by the last CatchUpDirIndexesLocked.
+// watched: on entry, whether every directory above hostDir up to the drive
+// is watched (true at the drive's directory); on return, whether hostDir is.
+std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type, bool& watched);
+
+// Brings the watched indexes up to what the host has changed so far: once
+// before the lookups of each path. Caller holds StateLock.
+void CatchUpDirIndexesLocked();
 
 // The system itself has just made (or removed) the entry name of hostDir.
 // Caller holds StateLock, and held it from the lookup that led to the change.

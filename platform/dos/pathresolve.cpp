@@ -55,19 +55,20 @@ std::string CanonicalHostPath(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-// Matches each name against the disk, as long as the entries exist. dirInfo
-// is the status of the directory being looked into, the drive's at first.
-APIRET WalkNames(ResolvedPath& out, struct stat dirInfo) {
+// Matches each name against the disk, as long as the entries exist.
+APIRET WalkNames(ResolvedPath& out) {
+  CatchUpDirIndexesLocked();
   out.host = out.root;
   size_t found = 0;
   bool parentIsDir = true;
   bool lastIsDir = true;
+  bool watched = true;  // every directory so far is watched
   size_t count = out.names.size();
   for (size_t i = 0; i < count; ++i) {
     std::string& name = out.names[i];
     // Below a missing entry or a file nothing can exist: keep the given names.
     mode_t type = 0;
-    std::string onDisk = (found == i && lastIsDir) ? LookUpEntryLocked(out.host, dirInfo, name, type) : std::string();
+    std::string onDisk = (found == i && lastIsDir) ? LookUpEntryLocked(out.host, name, type, watched) : std::string();
     if (onDisk.empty()) {
       out.host += "/" + name;
       continue;
@@ -75,13 +76,10 @@ APIRET WalkNames(ResolvedPath& out, struct stat dirInfo) {
     std::string candidate = out.host + "/" + onDisk;
     if (type == S_IFLNK) {
       std::string target = CanonicalHostPath(candidate);
+      struct stat linked;
       if (target.empty() || !Inside(target, out.root)) return ERROR_ACCESS_DENIED;
-      if (stat(candidate.c_str(), &dirInfo) != 0) return ERROR_ACCESS_DENIED;
-      type = dirInfo.st_mode & S_IFMT;
-    } else if (type == S_IFDIR && i + 1 < count) {
-      // Its status is what the next name's lookup is checked against.
-      if (stat(candidate.c_str(), &dirInfo) != 0) type = 0;
-      else type = dirInfo.st_mode & S_IFMT;
+      if (stat(candidate.c_str(), &linked) != 0) return ERROR_ACCESS_DENIED;
+      type = linked.st_mode & S_IFMT;
     }
     name = onDisk;
     out.host = candidate;
@@ -111,9 +109,8 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   if (APIRET rc = SplitNames(rest, out.names)) return rc;
   if (!out.names.empty()) out.givenName = out.names.back();
   if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
-  struct stat rootInfo;
-  if (APIRET rc = DriveDirLocked(out.drive, out.root, rootInfo)) return rc;
-  return WalkNames(out, rootInfo);
+  if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
+  return WalkNames(out);
 }
 
 APIRET ResolvePath(const char* path, ResolvedPath& out) {

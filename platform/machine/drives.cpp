@@ -59,7 +59,8 @@ std::string DriveRootLocked(int drive) {
   return !root.empty() && (!Mappings()[drive].empty() || lstat(root.c_str(), &info) == 0) ? root : "";
 }
 
-unsigned DriveDirLocked(int drive, std::string& canonical, struct stat& info) {
+unsigned DriveDirLocked(int drive, std::string& canonical) {
+  struct stat info;
   canonical = DriveEntryLocked(drive);
   if (canonical.empty()) return ERROR_INVALID_DRIVE;
   if (lstat(canonical.c_str(), &info) != 0) return Mappings()[drive].empty() ? ERROR_INVALID_DRIVE : ERROR_NOT_READY;
@@ -69,11 +70,6 @@ unsigned DriveDirLocked(int drive, std::string& canonical, struct stat& info) {
     canonical = resolved;
   }
   return S_ISDIR(info.st_mode) ? NO_ERROR : ERROR_NOT_READY;
-}
-
-unsigned DriveDirLocked(int drive, std::string& canonical) {
-  struct stat info;
-  return DriveDirLocked(drive, canonical, info);
 }
 
 void ClearDriveMappingsLocked() {

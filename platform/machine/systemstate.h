@@ -32,8 +32,6 @@ std::string DriveRootLocked(int drive);
 // ERROR_INVALID_DRIVE when there is no such drive, ERROR_NOT_READY when its
 // directory is missing. Caller holds StateLock.
 unsigned DriveDirLocked(int drive, std::string& canonical);
-// The same, with the directory's own status (links followed) in info.
-unsigned DriveDirLocked(int drive, std::string& canonical, struct stat& info);
 
 // Forgets the process-local drive mappings. Caller holds StateLock.
 void ClearDriveMappingsLocked();

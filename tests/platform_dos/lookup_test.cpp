@@ -3,6 +3,8 @@
 // its steps in order in a directory of its own below C:\, so what the system
 // learnt of the directory at one step must still be true at the next.
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/dos.h"
@@ -17,6 +19,7 @@ enum Action {
   HostRemove,  // ... removes an entry and what it holds
   HostRename,  // ... renames an entry (to: the new path)
   HostLinkOut, // ... makes a link that leaves the drive
+  HostLinkIn,  // ... makes a link to a directory (to: its path below the case's directory)
   SysFile,     // the system makes a file (OS/2 path below the case's directory)
   SysDir,      // ... a directory
   SysDelete,   // ... deletes a file
@@ -29,7 +32,7 @@ enum Action {
 struct Step {
   Action action;
   const char* path;
-  const char* to = "";    // HostRename, SysMove: the new name; Expect: the host path
+  const char* to = "";    // HostRename, SysMove: the new name; HostLinkIn: the target; Expect: the host path
   bool exists = false;    // Expect
 };
 
@@ -92,6 +95,36 @@ const Case Cases[] = {
       {HostLinkOut, "gate"},
       {Refused, "GATE\\F"},
       {Refused, "Gate"}}},
+    {"a directory that a link inside the drive leads to, changed through either name",
+     {{HostDir, "Real"},
+      {HostLinkIn, "Alias", "Real"},
+      {Expect, "REAL\\F", "Real/F", false},
+      {Expect, "ALIAS\\F", "Alias/F", false},
+      {SysFile, "alias\\f"},
+      {Expect, "REAL\\F", "Real/f", true},
+      {SysDelete, "real\\F"},
+      {Expect, "ALIAS\\F", "Alias/F", false},
+      {HostFile, "Real/Late"},
+      {Expect, "alias\\late", "Alias/Late", true}}},
+    {"the host moves directories that were looked into",
+     {{SysDir, "Top"},
+      {SysDir, "top\\Sub"},
+      {SysFile, "top\\sub\\x"},
+      {Expect, "TOP\\SUB\\X", "Top/Sub/x", true},
+      {HostRename, "Top", "Moved"},
+      {Expect, "TOP\\SUB\\X", "TOP/SUB/X", false},
+      {Expect, "MOVED\\SUB\\X", "Moved/Sub/x", true},
+      {HostDir, "Top/Sub"},
+      {Expect, "TOP\\SUB\\X", "Top/Sub/X", false},
+      {SysDir, "Place"},
+      {Expect, "PLACE\\Y", "Place/Y", false},
+      {HostDir, "Other"},
+      {HostFile, "Other/y"},
+      {HostRename, "Other", "Place"},
+      {Expect, "PLACE\\Y", "Place/y", true},
+      {HostRename, "Moved/Sub/x", "Place/y"},
+      {Expect, "place\\Y", "Place/y", true},
+      {Expect, "MOVED\\SUB\\X", "Moved/Sub/X", false}}},
     {"a name on the host in two cases: the exact one wins, else always the smallest",
      {{HostFile, "Twin.txt"},
       {HostFile, "TWIN.txt"},
@@ -112,7 +145,9 @@ const Case Cases[] = {
 const char* const Spellings[] = {"ABCD", "ABCd", "ABcD", "ABcd", "AbCD", "AbCd", "AbcD", "Abcd",
                                  "aBCD", "aBCd", "aBcD", "aBcd", "abCD", "abCd", "abcD", "abcd"};
 
-class Lookup : public TempSystem {
+// Every case runs twice: with the host's changes heard of as they happen,
+// and with each directory's status compared instead.
+class Lookup : public TempSystem, public ::testing::WithParamInterface<bool> {
  protected:
   fs::path Host(const std::string& caseDir, const std::string& below) const {
     return Drive('C') / caseDir / below;
@@ -133,6 +168,7 @@ class Lookup : public TempSystem {
       case HostRemove: fs::remove_all(host); break;
       case HostRename: fs::rename(host, Host(caseDir, step.to)); break;
       case HostLinkOut: fs::create_directory_symlink(outside, host); break;
+      case HostLinkIn: fs::create_directory_symlink(Host(caseDir, step.to), host); break;
       case SysFile: {
         FILE* file = RtOpen(os2.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -155,17 +191,19 @@ class Lookup : public TempSystem {
   }
   void SetUp() override {
     TempSystem::SetUp();
+    EmuWatchHostChanges(GetParam());
     outside = MakeTempDir("tarven-outside");
     ASSERT_FALSE(outside.empty());
   }
   void TearDown() override {
+    EmuWatchHostChanges(1);
     fs::remove_all(outside);
     TempSystem::TearDown();
   }
   std::string outside;
 };
 
-TEST_F(Lookup, NamesStayFoundWhileTheDirectoryChanges) {
+TEST_P(Lookup, NamesStayFoundWhileTheDirectoryChanges) {
   int number = 0;
   for (const Case& c : Cases) {
     std::string caseDir = "case" + std::to_string(++number);
@@ -178,7 +216,7 @@ TEST_F(Lookup, NamesStayFoundWhileTheDirectoryChanges) {
   EXPECT_TRUE(fs::is_empty(outside));
 }
 
-TEST_F(Lookup, ManyNamesThatDifferOnlyInCase) {
+TEST_P(Lookup, ManyNamesThatDifferOnlyInCase) {
   fs::path many = Drive('C') / "many";
   for (const char* spelling : Spellings) WriteHostFile(many / spelling, spelling);
   for (int round = 0; round < 2; ++round) {
@@ -208,7 +246,7 @@ TEST_F(Lookup, ManyNamesThatDifferOnlyInCase) {
 
 // More directories than are kept indexed at once: those dropped are read
 // again when they are next looked into, and the host's changes still show.
-TEST_F(Lookup, MoreDirectoriesThanAreKeptIndexed) {
+TEST_P(Lookup, MoreDirectoriesThanAreKeptIndexed) {
   const int count = 1100;
   ASSERT_EQ(DosCreateDir("C:\\wide", nullptr), (APIRET)NO_ERROR);
   for (int i = 0; i < count; ++i) {
@@ -225,5 +263,28 @@ TEST_F(Lookup, MoreDirectoriesThanAreKeptIndexed) {
   }
   EXPECT_EQ(Resolved("C:\\WIDE\\DIR0\\LATE.TXT"), (Drive('C') / "wide" / "Dir0" / "Late.txt").string());
 }
+
+// More changes behind the system's back than the kernel keeps notes of:
+// the notes that were lost must not leave names unfound or gone ones found.
+TEST_P(Lookup, MoreHostChangesThanAreNoted) {
+  std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+  long notes = 0;
+  if (!(limit >> notes) || notes <= 0 || notes > 100000) GTEST_SKIP() << "no usable limit of queued notes";
+  fs::path busy = Drive('C') / "busy";
+  ASSERT_EQ(DosCreateDir("C:\\busy", nullptr), (APIRET)NO_ERROR);
+  ASSERT_EQ(DosCreateDir("C:\\busy\\Gone", nullptr), (APIRET)NO_ERROR);
+  EXPECT_EQ(Resolved("C:\\BUSY\\GONE"), (busy / "Gone").string());
+  EXPECT_EQ(Resolved("C:\\BUSY\\N0"), (busy / "N0").string());
+  for (long i = 0; i <= notes; ++i) {
+    std::ofstream made(busy / ("n" + std::to_string(i)));
+  }
+  fs::remove(busy / "Gone");
+  EXPECT_EQ(Resolved("C:\\BUSY\\N0"), (busy / "n0").string());
+  EXPECT_EQ(Resolved("C:\\BUSY\\N" + std::to_string(notes)), (busy / ("n" + std::to_string(notes))).string());
+  EXPECT_EQ(RtExists("C:\\BUSY\\GONE"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Watched" : "ByStatus"; });
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "platform/dos/dirwatch.h"
+
+#include <cerrno>
+#include <climits>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace emu {
+
+namespace {
+
+// What an index must hear of: its names, and the directory itself going
+// away or changing its permissions.
+constexpr unsigned WatchedKinds =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
+
+// -1 until first needed; -2 when the host has no notifications to give.
+int NotifyFd = -1;
+bool WatchesAllowed = true;
+
+int Notifications() {
+  if (NotifyFd == -1) {
+    NotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (NotifyFd < 0) NotifyFd = -2;
+  }
+  return NotifyFd;
+}
+
+// File systems another machine can change: the kernel here never hears of
+// those changes, so their directories are checked by status instead.
+bool ChangedElsewhereToo(const std::string& hostDir) {
+  struct statfs info;
+  if (statfs(hostDir.c_str(), &info) != 0) return true;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x73757245:  // Coda
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int WatchDirLocked(const std::string& hostDir, bool madeInWatched) {
+  int fd = WatchesAllowed ? Notifications() : -1;
+  if (fd < 0 || (!madeInWatched && ChangedElsewhereToo(hostDir))) return -1;
+  int watch = inotify_add_watch(fd, hostDir.c_str(), WatchedKinds);
+  return watch >= 0 ? watch : -1;
+}
+
+void UnwatchDirLocked(int watch) {
+  if (NotifyFd >= 0 && watch >= 0) inotify_rm_watch(NotifyFd, watch);
+}
+
+void TakeDirChangesLocked(std::vector<DirChange>& changes) {
+  if (NotifyFd < 0) return;
+  // StateLock keeps it to one reader; a window thread's stack is small.
+  alignas(inotify_event) static char buffer[1 << 14];
+  // A read hands over notes while the next one fits: one that left room for
+  // the longest note emptied the queue, and needs no read after it.
+  constexpr ssize_t LongestNote = sizeof(inotify_event) + NAME_MAX + 1;
+  for (;;) {
+    ssize_t got = read(NotifyFd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      // The name is padded with zeros to the record's length.
+      std::string name = event->len ? std::string(event->name) : std::string();
+      if (event->mask & IN_Q_OVERFLOW) changes.push_back(DirChange{-1, IN_Q_OVERFLOW, ""});
+      else changes.push_back(DirChange{event->wd, event->mask, name});
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    if (got + LongestNote <= static_cast<ssize_t>(sizeof buffer)) return;
+  }
+}
+
+void EndDirWatchesLocked() {
+  if (NotifyFd >= 0) close(NotifyFd);
+  NotifyFd = -1;
+}
+
+void AllowDirWatchesLocked(bool allowed) { WatchesAllowed = allowed; }
+
+}  // namespace emu

@@ -1,0 +1,44 @@
+// Hearing of every change the host makes to an indexed directory.
+//
+// The kernel queues a note of each entry made, removed or renamed in a
+// watched directory as part of the call that does it, whoever calls, so
+// once the queue has been read empty every change finished before that
+// moment is known. An index kept by these notes needs no look at the
+// directory's status before each use, which on a deep path is one status
+// call a level. Where no watch can be had (no notification facility, its
+// limits reached, a file system whose changes may come from another machine)
+// the index falls back to comparing the directory's status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace emu {
+
+struct DirChange {
+  int watch;         // the watch the change was seen by; -1 when notes were lost
+  unsigned kind;     // what happened, as the kernel says it (IN_CREATE, ...)
+  std::string name;  // the entry it happened to; empty: the directory itself
+};
+
+// A watch of hostDir, or -1 when its changes cannot be heard of. Watching
+// a directory that is already watched (through another path, or a link)
+// gives its watch again. madeInWatched: the directory was just made in a
+// watched one, so it is on the same file system. Caller holds StateLock.
+int WatchDirLocked(const std::string& hostDir, bool madeInWatched);
+
+// No more notes of this watch. Caller holds StateLock.
+void UnwatchDirLocked(int watch);
+
+// The changes noted since the last call, oldest first; appended to changes.
+// Caller holds StateLock.
+void TakeDirChangesLocked(std::vector<DirChange>& changes);
+
+// Every watch ended (another system is chosen). Caller holds StateLock.
+void EndDirWatchesLocked();
+
+// Whether watches are asked for at all (EmuWatchHostChanges). Caller holds
+// StateLock.
+void AllowDirWatchesLocked(bool allowed);
+
+}  // namespace emu
