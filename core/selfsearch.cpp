@@ -11,7 +11,27 @@ namespace {
 constexpr long WindowSize = 512;
 constexpr long HalfWindow = WindowSize / 2;
 
-int SelfFileEnded(void) { return feof(SelfFile) || ferror(SelfFile); }
+// With SelfFile's lock held.
+int SelfFileEnded(void) { return feof_unlocked(SelfFile) || ferror_unlocked(SelfFile); }
+
+long SearchSelfLocked(const char* pattern, long start) {
+  unsigned char window[WindowSize];
+  clearerr_unlocked(SelfFile);
+  if (fseek(SelfFile, start, SEEK_SET) != 0) return -1;
+  long windowOffset = start;
+  // Only the bytes actually read are searched: after a short read the
+  // window's tail still holds bytes of an earlier turn.
+  long valid = (long)fread_unlocked(window, 1, WindowSize, SelfFile);
+  long found = SearchBytes(pattern, window, valid);
+  while (found < 0) {
+    if (SelfFileEnded()) return -1;
+    memmove(window, window + HalfWindow, HalfWindow);
+    valid = HalfWindow + (long)fread_unlocked(window + HalfWindow, 1, HalfWindow, SelfFile);
+    windowOffset += HalfWindow;
+    found = SearchBytes(pattern, window, valid);
+  }
+  return windowOffset + found;
+}
 
 }  // namespace
 
@@ -32,23 +52,13 @@ long SearchBytes(const char* pattern, const unsigned char* buffer, long length) 
   return -1;
 }
 
+// The stream is locked once for the whole walk, not at each of the
+// thousands of reads and end tests a walk through the program's image takes.
 long FindInSelfFrom(const char* pattern, long start) {
-  unsigned char window[WindowSize];
-  clearerr(SelfFile);
-  if (fseek(SelfFile, start, SEEK_SET) != 0) return -1;
-  long windowOffset = start;
-  // Only the bytes actually read are searched: after a short read the
-  // window's tail still holds bytes of an earlier turn.
-  long valid = (long)fread(window, 1, WindowSize, SelfFile);
-  long found = SearchBytes(pattern, window, valid);
-  while (found < 0) {
-    if (SelfFileEnded()) return -1;
-    memmove(window, window + HalfWindow, HalfWindow);
-    valid = HalfWindow + (long)fread(window + HalfWindow, 1, HalfWindow, SelfFile);
-    windowOffset += HalfWindow;
-    found = SearchBytes(pattern, window, valid);
-  }
-  return windowOffset + found;
+  flockfile(SelfFile);
+  long found = SearchSelfLocked(pattern, start);
+  funlockfile(SelfFile);
+  return found;
 }
 
 long FindInSelf(const char* pattern) { return FindInSelfFrom(pattern, 0); }
