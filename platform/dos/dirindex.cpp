@@ -50,7 +50,10 @@ struct DirIndex {
 
 // Enough for the trees an installer makes; the directory used longest ago
 // goes first when either bound is passed. The one being used always stays.
-constexpr size_t MaxIndexedDirs = 1024;
+// Dropping a watched index is not cheap (the kernel ends the watch at some
+// length), so the bound on directories is high enough that an installation
+// of a few thousand directories drops none.
+constexpr size_t MaxIndexedDirs = 4096;
 constexpr size_t MaxIndexedNames = 500000;
 
 struct IndexStore {
@@ -128,7 +131,8 @@ void StopWatching(const std::string& hostDir, int watch) {
 // can pass unheard of.
 void Watch(const std::string& hostDir, DirIndex& index, bool madeInWatched = false) {
   if (index.watch >= 0 || index.unwatchable) return;
-  index.watch = WatchDirLocked(hostDir, madeInWatched);
+  // Past the share of the host's watches, a directory is checked by status.
+  index.watch = Store().watchers.size() < DirWatchBudgetLocked() ? WatchDirLocked(hostDir, madeInWatched) : -1;
   index.unwatchable = index.watch < 0;
   if (index.watch < 0) return;
   std::vector<std::string>& paths = Store().watchers[index.watch];

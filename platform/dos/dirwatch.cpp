@@ -1,7 +1,9 @@
 #include "platform/dos/dirwatch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -55,6 +57,20 @@ int WatchDirLocked(const std::string& hostDir, bool madeInWatched) {
   if (fd < 0 || (!madeInWatched && ChangedElsewhereToo(hostDir))) return -1;
   int watch = inotify_add_watch(fd, hostDir.c_str(), WatchedKinds);
   return watch >= 0 ? watch : -1;
+}
+
+size_t DirWatchBudgetLocked() {
+  static size_t budget = 0;
+  if (budget) return budget;
+  // A user's whole allowance; an eighth of it, and never more than the
+  // directories the indexes keep.
+  unsigned long allowance = 8192;
+  if (FILE* limit = std::fopen("/proc/sys/fs/inotify/max_user_watches", "r")) {
+    if (std::fscanf(limit, "%lu", &allowance) != 1) allowance = 8192;
+    std::fclose(limit);
+  }
+  budget = std::min<size_t>(4096, std::max<size_t>(64, allowance / 8));
+  return budget;
 }
 
 void UnwatchDirLocked(int watch) {

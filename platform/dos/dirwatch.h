@@ -10,6 +10,7 @@
 // the index falls back to comparing the directory's status.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct DirChange {
 // gives its watch again. madeInWatched: the directory was just made in a
 // watched one, so it is on the same file system. Caller holds StateLock.
 int WatchDirLocked(const std::string& hostDir, bool madeInWatched);
+
+// How many directories one process should watch at once: the host's
+// limit holds for all of a user's programs together, so the system takes a
+// small share of it. Caller holds StateLock.
+size_t DirWatchBudgetLocked();
 
 // No more notes of this watch. Caller holds StateLock.
 void UnwatchDirLocked(int watch);

@@ -247,7 +247,7 @@ TEST_P(Lookup, ManyNamesThatDifferOnlyInCase) {
 // More directories than are kept indexed at once: those dropped are read
 // again when they are next looked into, and the host's changes still show.
 TEST_P(Lookup, MoreDirectoriesThanAreKeptIndexed) {
-  const int count = 1100;
+  const int count = 4200;
   ASSERT_EQ(DosCreateDir("C:\\wide", nullptr), (APIRET)NO_ERROR);
   for (int i = 0; i < count; ++i) {
     std::string dir = "C:\\wide\\Dir" + std::to_string(i);
