@@ -27,16 +27,36 @@ constexpr uint32_t ReadOnlyAttribute = 0x01;
 std::vector<std::pair<std::string, uint32_t>> DirectoryTimes;
 
 // A DOS date and time is the local time of the machine that stored it.
-time_t TimeOfDos(uint32_t dos) {
+time_t LocalTime(uint32_t dos, int minute, int second) {
   std::tm local{};
   local.tm_year = static_cast<int>(dos >> 25) + 80;
   local.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
   local.tm_mday = static_cast<int>((dos >> 16) & 0x1F);
   local.tm_hour = static_cast<int>((dos >> 11) & 0x1F);
-  local.tm_min = static_cast<int>((dos >> 5) & 0x3F);
-  local.tm_sec = static_cast<int>(dos & 0x1F) * 2;
+  local.tm_min = minute;
+  local.tm_sec = second;
   local.tm_isdst = -1;
   return mktime(&local);
+}
+
+// Each conversion asks the C library, which looks at the zone's file every
+// time. The members of an archive mostly share a few hours, so the start of
+// the last hour is kept: within an hour whose offset is the same at both
+// ends, a time is its start plus the minutes and seconds.
+time_t TimeOfDos(uint32_t dos) {
+  static uint32_t keptHour = UINT32_MAX;
+  static time_t hourStart = -1;
+  int minute = static_cast<int>((dos >> 5) & 0x3F), second = static_cast<int>(dos & 0x1F) * 2;
+  if (minute > 59 || second > 59) return LocalTime(dos, minute, second);
+  uint32_t hour = dos >> 11;
+  if (hour != keptHour) {
+    time_t start = LocalTime(dos, 0, 0);
+    time_t end = LocalTime(dos, 59, 58);
+    keptHour = hour;
+    hourStart = (start != static_cast<time_t>(-1) && end == start + 3598) ? start : -1;
+  }
+  if (hourStart == static_cast<time_t>(-1)) return LocalTime(dos, minute, second);
+  return hourStart + minute * 60 + second;
 }
 
 void SetTime(const std::string& path, uint32_t dos) {

@@ -2,7 +2,11 @@
 // engine's own `tarven ace t` passes what it writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
 #include <chrono>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 
@@ -94,6 +98,42 @@ TEST_F(AceCreateCommand, ExtractRestoresDateTimeAndReadOnly) {
   };
   EXPECT_EQ(writeBits(root / "x" / "docs" / "locked.txt"), fs::perms::none);
   EXPECT_NE(writeBits(root / "x" / "docs" / "writable.txt"), fs::perms::none);
+}
+
+// Times in a zone with summer time, members one after another in the same
+// hour and across the change of offset: each comes back to the second it
+// was stored at. (An hour that the change makes twice cannot come back
+// exactly, as a DOS time does not say which of the two it was.)
+TEST_F(AceCreateCommand, ExtractRestoresTimesAcrossHoursAndSummerTime) {
+  if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no zone data";
+  const long long instants[] = {
+      1743294600,  // 2025-03-30 01:30:00 winter time
+      1743296398,  // 01:59:58, the last even second before the clocks go forward
+      1743296400,  // 03:00:00 summer time
+      1743298210,  // 03:30:10
+      1749981600,  // 2025-06-15 12:00:00
+      1749982064,  // 12:07:44
+      1749985198,  // 12:59:58
+      1761445800,  // 2025-10-26 03:30:00 winter time again
+  };
+  for (size_t i = 0; i < std::size(instants); ++i) {
+    fs::path file = root / "in" / "times" / ("t" + std::to_string(i) + ".txt");
+    WriteFile(file, "t");
+    struct timeval times[2] = {{static_cast<time_t>(instants[i]), 0}, {static_cast<time_t>(instants[i]), 0}};
+    ASSERT_EQ(utimes(file.c_str(), times), 0);
+  }
+  const std::string zone = "TZ=Europe/Berlin ";
+  ASSERT_EQ(Shell("cd " + Quoted(root / "in") + " && " + zone + Quoted(Tarven) + " ace a ../times.ace times >/dev/null"),
+            0);
+  ASSERT_EQ(Shell(zone + Quoted(Tarven) + " ace x " + Quoted(root / "times.ace") + " -d " + Quoted(root / "tx") +
+                  " >/dev/null"),
+            0);
+  for (size_t i = 0; i < std::size(instants); ++i) {
+    struct stat info;
+    fs::path file = root / "tx" / "times" / ("t" + std::to_string(i) + ".txt");
+    ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
+    EXPECT_EQ(static_cast<long long>(info.st_mtime), instants[i]) << file;
+  }
 }
 
 }  // namespace
