@@ -342,8 +342,8 @@ void Apply(const DirChange& change) {
     auto it = store.dirs.find(path);
     if (it == store.dirs.end()) continue;
     if (change.name.empty()) {
-      // The directory itself went, moved or changed its permissions.
-      if (change.kind & (IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_IGNORED | IN_UNMOUNT)) ForgetTree(path);
+      // The directory itself went or moved.
+      if (change.kind & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) ForgetTree(path);
       continue;
     }
     bool isDir = change.kind & IN_ISDIR;

@@ -13,9 +13,11 @@ namespace emu {
 namespace {
 
 // What an index must hear of: its names, and the directory itself going
-// away or changing its permissions.
+// away. Not times or permissions: they change no name, and a permission that
+// the host takes away is the host's to refuse when the name is used. (Each
+// member's restored time would otherwise be a note to read.)
 constexpr unsigned WatchedKinds =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // -1 until first needed; -2 when the host has no notifications to give.
 int NotifyFd = -1;
