@@ -1,6 +1,7 @@
 // The byte search through the program's own file: a sliding window of 512
 // bytes whose halves overlap, so a pattern of up to 256 bytes is found
 // wherever it starts.
+#include <algorithm>
 #include <cstring>
 
 #include "core/payload.h"
@@ -14,7 +15,7 @@ constexpr long HalfWindow = WindowSize / 2;
 // With SelfFile's lock held.
 int SelfFileEnded(void) { return feof_unlocked(SelfFile) || ferror_unlocked(SelfFile); }
 
-long SearchSelfLocked(const char* pattern, long start) {
+long SearchWindowsLocked(const char* pattern, long start) {
   unsigned char window[WindowSize];
   clearerr_unlocked(SelfFile);
   if (fseek(SelfFile, start, SEEK_SET) != 0) return -1;
@@ -31,6 +32,37 @@ long SearchSelfLocked(const char* pattern, long start) {
     found = SearchBytes(pattern, window, valid);
   }
   return windowOffset + found;
+}
+
+// A pattern the window's half holds is found wherever it starts, so the
+// first place the windows find is the first place in the file: pieces of
+// 64 KB that overlap by the pattern's length less one find the same place,
+// in a few turns instead of one for every 256 bytes of the program's image.
+constexpr long PieceSize = 1 << 16;
+
+long SearchPiecesLocked(const char* pattern, long patternLength, long start) {
+  // Callers hold SelfFile's lock, so one piece serves them all.
+  static unsigned char piece[PieceSize];
+  clearerr_unlocked(SelfFile);
+  if (fseek(SelfFile, start, SEEK_SET) != 0) return -1;
+  long pieceOffset = start;
+  long kept = 0;  // the last piece's tail, where a pattern may begin
+  for (;;) {
+    long got = (long)fread_unlocked(piece + kept, 1, (size_t)(PieceSize - kept), SelfFile);
+    long valid = kept + got;
+    const void* hit = memmem(piece, (size_t)valid, pattern, (size_t)patternLength);
+    if (hit) return pieceOffset + (long)((const unsigned char*)hit - piece);
+    if (got == 0 || SelfFileEnded()) return -1;
+    kept = std::min(valid, patternLength - 1);
+    memmove(piece, piece + valid - kept, (size_t)kept);
+    pieceOffset += valid - kept;
+  }
+}
+
+long SearchSelfLocked(const char* pattern, long start) {
+  long patternLength = (long)strlen(pattern);
+  if (patternLength == 0 || patternLength > HalfWindow) return SearchWindowsLocked(pattern, start);
+  return SearchPiecesLocked(pattern, patternLength, start);
 }
 
 }  // namespace

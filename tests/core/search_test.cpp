@@ -56,6 +56,9 @@ TEST(FindInSelf, ReportsTheExactFileOffsetWhereverThePatternStands) {
       {5000, 4000},    // many windows on
       {4987, 4974},    // the file's last bytes, after a short last read
       {768, 755},      // a file ending on a window edge
+      {140000, 65530}, // across the edge of the first 64 KB read
+      {140000, 131065}, // across the edge of the second
+      {140000, 139987}, // the last bytes of a long file
   };
   for (const Case& c : cases) {
     SelfFileBytes self(FileWithPattern(c.fileSize, c.offset, marker));
