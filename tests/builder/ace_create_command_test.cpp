@@ -105,7 +105,6 @@ TEST_F(AceCreateCommand, ExtractRestoresDateTimeAndReadOnly) {
 // was stored at. (An hour that the change makes twice cannot come back
 // exactly, as a DOS time does not say which of the two it was.)
 TEST_F(AceCreateCommand, ExtractRestoresTimesAcrossHoursAndSummerTime) {
-  if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no zone data";
   const long long instants[] = {
       1743294600,  // 2025-03-30 01:30:00 winter time
       1743296398,  // 01:59:58, the last even second before the clocks go forward
@@ -122,7 +121,9 @@ TEST_F(AceCreateCommand, ExtractRestoresTimesAcrossHoursAndSummerTime) {
     struct timeval times[2] = {{static_cast<time_t>(instants[i]), 0}, {static_cast<time_t>(instants[i]), 0}};
     ASSERT_EQ(utimes(file.c_str(), times), 0);
   }
-  const std::string zone = "TZ=Europe/Berlin ";
+  // Central European time by its rules, so no zone file is needed: summer
+  // time from the last Sunday of March, 02:00, to the last of October, 03:00.
+  const std::string zone = "TZ='CET-1CEST,M3.5.0,M10.5.0/3' ";
   ASSERT_EQ(Shell("cd " + Quoted(root / "in") + " && " + zone + Quoted(Tarven) + " ace a ../times.ace times >/dev/null"),
             0);
   ASSERT_EQ(Shell(zone + Quoted(Tarven) + " ace x " + Quoted(root / "times.ace") + " -d " + Quoted(root / "tx") +
