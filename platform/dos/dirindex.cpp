@@ -275,46 +275,52 @@ void ForgetTree(const std::string& hostDir) {
   }
 }
 
-bool Holds(const DirIndex& index, const std::string& name) {
+// The index's entry of exactly this name, or the end of its names.
+Names::iterator FindExact(DirIndex& index, const std::string& name) {
   auto [first, last] = index.names.equal_range(Entry{name, 0});
   for (auto it = first; it != last; ++it)
-    if (it->name == name) return true;
-  return false;
+    if (it->name == name) return it;
+  return index.names.end();
 }
 
-// What may have been indexed below a name that changed: a directory, or an
-// entry of a type not known.
-bool MayHoldIndexes(mode_t type) { return type == S_IFDIR || type == 0; }
+// Takes name out of the index: 1 when it was there, with its type.
+int EraseName(DirIndex& index, const std::string& name, mode_t& type) {
+  auto it = FindExact(index, name);
+  if (it == index.names.end()) return 0;
+  type = it->type;
+  index.names.erase(it);
+  --Store().names;
+  return 1;
+}
+
+// What may have been indexed below a name that changed: a directory, a link
+// (an index is kept under the link's path), or an entry of a type not known.
+bool MayHoldIndexes(mode_t type) { return type == S_IFDIR || type == S_IFLNK || type == 0; }
 
 // A name made in (or moved into) a watched directory. A name made where it
 // was not just before cannot have an index below it; one moved in may have
-// replaced a directory that had.
+// replaced a directory, or a link, that had.
 void NameCame(const std::string& hostDir, DirIndex& index, const std::string& name, bool isDir, bool moved) {
   mode_t told = isDir ? S_IFDIR : 0;
-  auto [first, last] = index.names.equal_range(Entry{name, 0});
-  for (auto it = first; it != last; ++it) {
-    if (it->name != name) continue;
-    if (moved && MayHoldIndexes(it->type)) ForgetTree(hostDir + "/" + name);
-    // The system's own note of a file it made knows more than "not a
-    // directory"; anything moved in is looked at afresh.
-    bool stillTrue = !moved && (isDir ? it->type == S_IFDIR : it->type != S_IFDIR);
-    if (!stillTrue) it->type = told;
+  auto it = FindExact(index, name);
+  if (it == index.names.end()) {
+    index.names.insert(Entry{name, told});
+    ++Store().names;
     return;
   }
-  index.names.insert(Entry{name, told});
-  ++Store().names;
+  if (moved && MayHoldIndexes(it->type)) ForgetTree(hostDir + "/" + name);
+  // The system's own note of a file it made knows more than "not a
+  // directory"; anything moved in is looked at afresh.
+  bool stillTrue = !moved && (isDir ? it->type == S_IFDIR : it->type != S_IFDIR);
+  if (!stillTrue) it->type = told;
 }
 
+// A name removed or moved away; a link's removal is not told as a
+// directory's, so the type the index held decides too.
 void NameWent(const std::string& hostDir, DirIndex& index, const std::string& name, bool isDir) {
-  auto [first, last] = index.names.equal_range(Entry{name, 0});
-  for (auto it = first; it != last; ++it) {
-    if (it->name != name) continue;
-    isDir = isDir || MayHoldIndexes(it->type);
-    index.names.erase(it);
-    --Store().names;
-    break;
-  }
-  if (isDir) ForgetTree(hostDir + "/" + name);
+  mode_t type = 0;
+  bool held = EraseName(index, name, type);
+  if (isDir || (held && MayHoldIndexes(type))) ForgetTree(hostDir + "/" + name);
 }
 
 // One change the kernel told of, applied to every index its watch keeps.
@@ -389,25 +395,16 @@ void NoteEntryMadeLocked(const std::string& hostDir, const std::string& name, mo
   DirIndex* index = AfterOwnChange(hostDir);
   if (!index) return;
   // The host may have made the same name in the meantime: one entry of it.
-  if (Holds(*index, name)) return;
+  if (FindExact(*index, name) != index->names.end()) return;
   index->names.insert(Entry{name, type});
   ++Store().names;
   if (type == S_IFDIR) IndexNewDirectory(hostDir + "/" + name, index->watch >= 0);
 }
 
 void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name) {
-  mode_t type = 0;
-  if (DirIndex* index = AfterOwnChange(hostDir)) {
-    auto [first, last] = index->names.equal_range(Entry{name, 0});
-    for (auto it = first; it != last; ++it) {
-      if (it->name != name) continue;
-      type = it->type;
-      index->names.erase(it);
-      --Store().names;
-      break;
-    }
-  }
-  if (type == S_IFDIR || type == 0) ForgetTree(hostDir + "/" + name);
+  mode_t type = 0;  // a name the index did not hold may have had anything below it
+  if (DirIndex* index = AfterOwnChange(hostDir)) EraseName(*index, name, type);
+  if (MayHoldIndexes(type)) ForgetTree(hostDir + "/" + name);
 }
 
 void ForgetDirIndexesLocked() {
