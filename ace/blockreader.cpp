@@ -15,6 +15,8 @@ uint32_t DataRemaining;
 unsigned char* HeaderBuffer;
 unsigned char* SearchBuffer;
 int HeaderResult;
+int ReadFailed;
+int ReadErrorsDeferred;
 
 static const char MainSignature[] = "**ACE**";
 #define SignatureSize 7
@@ -166,20 +168,24 @@ int OpenArchive(void) {
   return 1;
 }
 
-// One read from the window; a failing read of the file (not its end) is an error.
+// One read from the window; a failing read of the file (not its end) is an
+// error, told at once unless the member is being decoded ahead.
 static unsigned ReadWindow(unsigned char* buffer, unsigned n) {
   clearerr(SelfFile);
   unsigned got = (unsigned)ArchiveRead(buffer, n);
   if (ferror(SelfFile)) {
-    Host->ShowError("%s", ReadErrorText);
-    EngineError = EngineReadError;
+    ReadFailed = 1;
+    if (!ReadErrorsDeferred) {
+      Host->ShowError("%s", ReadErrorText);
+      EngineError = EngineReadError;
+    }
   }
   return got;
 }
 
 unsigned ReadPackedData(unsigned char* buffer, unsigned count) {
   unsigned delivered = 0;
-  while (EngineError == 0 && count > 0) {
+  while (EngineError == 0 && !ReadFailed && count > 0) {
     if (DataRemaining == 0) break;
     unsigned n = count < DataRemaining ? count : DataRemaining;
     DataRemaining -= n;

@@ -63,6 +63,12 @@ extern unsigned char* SearchBuffer;   // SearchBufferSize bytes
 enum { HeaderRead = 0, HeaderAtEnd = 1, HeaderDamaged = 2 };
 extern int HeaderResult;
 
+// Set by a read of packed data that failed; no further data is read until
+// it is cleared. While ReadErrorsDeferred is set the failure is only noted
+// here: its message is the decoding-ahead worker's to show, at its place.
+extern int ReadFailed;
+extern int ReadErrorsDeferred;
+
 int OpenArchive(void);
 int FindMainHeader(void);
 int ReadBlockHeader(void);

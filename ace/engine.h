@@ -1,12 +1,14 @@
 // The extraction engine's entry points.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 // The engine's internal error code; any value but EngineNoError stops the
-// member loop and every decoding loop at their next look.
-extern int EngineError;
+// member loop and every decoding loop at their next look. Atomic: the
+// thread that decodes ahead looks at it while the worker may set it.
+extern std::atomic<int> EngineError;
 enum {
   EngineNoError = 0,
   EngineNoMemory = 1,          // a buffer or the member's dictionary cannot be had

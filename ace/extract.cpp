@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ace/blockreader.h"
+#include "ace/decodeahead.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
 #include "ace/enginehost.h"
@@ -25,7 +26,7 @@ static void FormArchiveName(const char* name) {
 
 static void Report(int outcome) {
   if (!MemberHook) return;
-  const BlockHeaderRecord& h = BlockHeader;
+  const BlockHeaderRecord& h = *FinishingHeader();
   MemberReportRecord report = {OutputName, h.PackedSize, h.UnpackedSize, h.FileCrc, h.Method,
                                (h.Attributes & AttributeDirectory) != 0, outcome, h.FileTime, h.Attributes};
   MemberHook(&report);
@@ -45,7 +46,8 @@ static int ExtractMember(void) {
   FILE* file = CreateOutput(OutputName, BlockHeader.Attributes);
   if (!file) {
     int mustDecode = ArchiveInfo.Solid || (BlockHeader.Flags & FlagContinued);
-    if (mustDecode && !DecodeOnly()) return MemberFailed;
+    if (!mustDecode) DropDecodedAhead();
+    else if (!DecodeOnly()) return MemberFailed;
     return EngineError ? MemberFailed : MemberNotWritten;
   }
   int sound = DecodeAndWrite(file);
@@ -62,10 +64,13 @@ static int TestMember(void) { return DecodeOnly() ? MemberPassed : MemberFailed;
 
 // The loop ends at the archive's end; bytes that do not make a header are
 // damage and said so, so that a cut or damaged archive never passes for a
-// complete one.
+// complete one. The header may have been read already, while the member
+// before was being finished.
 static int NextFileHeader(void) {
   while (EngineError == 0 && !CheckUserBreak()) {
-    if (!ReadBlockHeader()) {
+    int read;
+    if (!TakeHeaderReadAhead(&read)) read = ReadBlockHeader();
+    if (!read) {
       if (HeaderResult == HeaderDamaged) Host->ShowError(InvalidArchiveText, ArchiveName);
       return 0;
     }
@@ -76,6 +81,7 @@ static int NextFileHeader(void) {
 
 static void ExtractMembers(int mode) {
   while (NextFileHeader()) {
+    if (mode == ModeExtract) DecodeAhead();
     if (InstallState == StateAborted) return;
     FilesDone++;
     Host->ReportProgress();
@@ -85,7 +91,8 @@ static void ExtractMembers(int mode) {
       PassOverContinuedData();
       continue;
     }
-    PrepareMember();
+    if (DecodingAhead()) TellMemberStart();
+    else PrepareMember();
     if (EngineError) {
       Report(MemberFailed);
       continue;
@@ -96,11 +103,14 @@ static void ExtractMembers(int mode) {
 
 void ExtractArchive(const char* name, int mode) {
   if (!SetUpEngine()) return;
+  ReadFailed = 0;
+  ReadErrorsDeferred = 0;
   FormArchiveName(name);
   if (OpenArchive()) {
     // Later volumes are reached only through a member that goes on into them.
     if (ArchiveInfo.VolumeNumber != 0) Host->ShowError(InvalidArchiveText, ArchiveName);
     else if (mode != ModeOpen) ExtractMembers(mode);
+    StopDecodingAhead();
     ArchiveClose(0);
   }
   ReleaseEngine();

@@ -4,46 +4,49 @@
 
 #include "ace/bitinput.h"
 #include "ace/blockreader.h"
+#include "ace/decodeahead.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
 #include "ace/enginehost.h"
 #include "ace/lz77.h"
 #include "ace/messages.h"
-#include "ace/output.h"
 
-static uint32_t MemberCrc;       // running CRC-32 of the bytes produced
-static uint32_t ExpectedCrc;     // the one the member's header gives
-static int CheckCrc;             // directory members have no bytes to check
-static char MemberName[OutputNameSize];  // for the CRC message
+MemberCheckRecord MemberCheck;
 
 static int IsKnownMethod(int method) { return method == MethodStored || method == MethodLz77; }
 
-// Refuses what cannot be decoded before any output is made for it: an
-// encrypted member, an unknown method, a dictionary larger than the one held.
-static int RefuseMember(void) {
-  const BlockHeaderRecord& h = BlockHeader;
+// What cannot be decoded, before any output is made for it: an encrypted
+// member, an unknown method, a dictionary larger than the one held. The
+// message for it, or null.
+static const char* RefusalOf(const BlockHeaderRecord& h, int* error) {
   int hasData = h.UnpackedSize != 0 || !(h.Attributes & AttributeDirectory);
   if (h.Flags & FlagEncrypted) {
-    Host->ShowError("%s", PasswordedText);
-    EngineError = EngineUnsupported;
-  } else if (hasData && !IsKnownMethod(h.Method)) {
-    Host->ShowError("%s", UnknownMethodText);
-    EngineError = EngineUnsupported;
-  } else if (h.Method == MethodLz77 && (h.MethodParameter & 15) + 10 > DictionaryBits) {
-    Host->ShowError("%s", NoMemoryText);
-    EngineError = EngineNoMemory;
+    *error = EngineUnsupported;
+    return PasswordedText;
   }
-  return EngineError != 0;
+  if (hasData && !IsKnownMethod(h.Method)) {
+    *error = EngineUnsupported;
+    return UnknownMethodText;
+  }
+  if (h.Method == MethodLz77 && (h.MethodParameter & 15) + 10 > DictionaryBits) {
+    *error = EngineNoMemory;
+    return NoMemoryText;
+  }
+  return nullptr;
 }
 
-void PrepareMember(void) {
-  if (RefuseMember()) return;
+int MemberIsRefused(void) {
+  int error;
+  return RefusalOf(BlockHeader, &error) != nullptr;
+}
+
+void StartMember(void) {
   RemainingSize = (int32_t)BlockHeader.UnpackedSize;
   MemberMethod = BlockHeader.Method;
-  MemberCrc = 0xFFFFFFFFu;
-  ExpectedCrc = BlockHeader.FileCrc;
-  CheckCrc = !(BlockHeader.Attributes & AttributeDirectory);
-  BuildOutputName(MemberName, &BlockHeader);
+  MemberCheck.Crc = 0xFFFFFFFFu;
+  MemberCheck.ExpectedCrc = BlockHeader.FileCrc;
+  MemberCheck.CheckCrc = !(BlockHeader.Attributes & AttributeDirectory);
+  BuildOutputName(MemberCheck.Name, &BlockHeader);
   if (MemberMethod == MethodLz77) {
     StartBitInput();
     BlockSymbolsLeft = 0;
@@ -54,32 +57,74 @@ void PrepareMember(void) {
   FirstMember = 0;
 }
 
+void PrepareMember(void) {
+  int error;
+  if (const char* refusal = RefusalOf(BlockHeader, &error)) {
+    Host->ShowError("%s", refusal);
+    EngineError = error;
+    return;
+  }
+  StartMember();
+}
+
 // The decoded bytes are checked against the header: damage that the stream
 // itself does not reveal (an over-full table, packed data that ends early)
 // shows here.
-static int CrcMatches(void) {
+static int CheckPasses(const MemberCheckRecord& check) {
   if (EngineError) return 0;
-  if (!CheckCrc || MemberCrc == ExpectedCrc) return 1;
-  Host->ShowError(CrcErrorText, MemberName);
+  if (!check.CheckCrc || check.Crc == check.ExpectedCrc) return 1;
+  Host->ShowError(CrcErrorText, check.Name);
   return 0;
+}
+
+int DecodeChunkInto(unsigned char* buffer) {
+  int n = ReadMemberData(buffer, OutputBufferSize);
+  MemberCheck.Crc = UpdateCrc32(MemberCheck.Crc, buffer, (size_t)n);
+  return n;
 }
 
 static int NextChunk(void) {
   if (EngineError || CheckUserBreak()) return 0;
-  int n = ReadMemberData(OutputBuffer, OutputBufferSize);
-  MemberCrc = UpdateCrc32(MemberCrc, OutputBuffer, (size_t)n);
-  return n;
+  return DecodeChunkInto(OutputBuffer);
+}
+
+static void WriteOut(FILE* file, const unsigned char* bytes, int n) {
+  if (file && fwrite(bytes, 1, (size_t)n, file) != (size_t)n) ReportWriteError(errno);
+}
+
+// Without a file the bytes are only checked.
+static int DecodeAsWritten(FILE* file) {
+  for (int n; (n = NextChunk()) > 0;) WriteOut(file, OutputBuffer, n);
+  return CheckPasses(MemberCheck);
+}
+
+// The chunks decoded ahead, given out as NextChunk would have given them: a
+// look for a user break before each, and a failed read told at the chunk
+// it came in. What was not decoded ahead follows as it is decoded.
+static int GiveOutDecodedAhead(const AheadMemberRecord* member, FILE* file) {
+  const unsigned char* bytes = member->Bytes;
+  int i = 0;
+  for (; i < member->ChunkCount; i++) {
+    if (EngineError || CheckUserBreak()) break;
+    const AheadChunkRecord& chunk = member->Chunks[i];
+    if (chunk.ReadFailed) {
+      Host->ShowError("%s", ReadErrorText);
+      EngineError = EngineReadError;
+    }
+    if (chunk.Size == 0) break;
+    WriteOut(file, bytes, chunk.Size);
+    bytes += chunk.Size;
+  }
+  if (i == member->ChunkCount && !member->Ended) return DecodeAsWritten(file);
+  return CheckPasses(member->Check);
 }
 
 int DecodeAndWrite(FILE* file) {
-  for (int n; (n = NextChunk()) > 0;) {
-    if (fwrite(OutputBuffer, 1, (size_t)n, file) != (size_t)n) ReportWriteError(errno);
-  }
-  return CrcMatches();
+  const AheadMemberRecord* ahead = TakeDecodedAhead(1);
+  return ahead ? GiveOutDecodedAhead(ahead, file) : DecodeAsWritten(file);
 }
 
 int DecodeOnly(void) {
-  while (NextChunk() > 0) {
-  }
-  return CrcMatches();
+  const AheadMemberRecord* ahead = TakeDecodedAhead(0);
+  return ahead ? GiveOutDecodedAhead(ahead, nullptr) : DecodeAsWritten(nullptr);
 }

@@ -14,7 +14,7 @@
 #include "ace/output.h"
 #include "ace/userbreak.h"
 
-int EngineError;
+std::atomic<int> EngineError;
 char ArchiveName[ArchiveNameSize];
 unsigned char* OutputBuffer;
 int FirstMember;
@@ -72,6 +72,8 @@ void ResetEngine(void) {
   OverwriteAllChosen = 0;
   DataRemaining = 0;
   HeaderResult = HeaderRead;
+  ReadFailed = 0;
+  ReadErrorsDeferred = 0;
   DictionaryBits = 0;
   DictionaryMask = 0;
   DictionaryPos = 0;
