@@ -12,6 +12,7 @@
 BlockHeaderRecord BlockHeader;
 ArchiveInfoRecord ArchiveInfo;
 uint32_t DataRemaining;
+uint16_t DataFlags;
 unsigned char* HeaderBuffer;
 unsigned char* SearchBuffer;
 int HeaderResult;
@@ -54,35 +55,35 @@ static int HeaderFieldsFit(unsigned size) {
   return 1;
 }
 
-static void KeepVariablePart(unsigned kept, unsigned fixedSize) {
+static void KeepVariablePart(BlockHeaderRecord* header, unsigned kept, unsigned fixedSize) {
   unsigned n = kept > fixedSize ? kept - fixedSize : 0;
-  memcpy(BlockHeader.Variable, HeaderBuffer + fixedSize, n);
-  BlockHeader.VariableSize = (uint16_t)n;
+  memcpy(header->Variable, HeaderBuffer + fixedSize, n);
+  header->VariableSize = (uint16_t)n;
 }
 
-static void TakeMainHeader(unsigned kept) {
+static void TakeMainHeader(BlockHeaderRecord* header, unsigned kept) {
   const unsigned char* h = HeaderBuffer;
-  BlockHeader.VersionNeeded = h[10];
-  BlockHeader.VersionMade = h[11];
-  BlockHeader.HostSystem = h[12];
-  BlockHeader.VolumeNumber = h[13];
-  BlockHeader.CreationTime = Get32(h + 14);
-  BlockHeader.AuthLength = h[26];
-  KeepVariablePart(kept, MainHeaderFixedSize);
+  header->VersionNeeded = h[10];
+  header->VersionMade = h[11];
+  header->HostSystem = h[12];
+  header->VolumeNumber = h[13];
+  header->CreationTime = Get32(h + 14);
+  header->AuthLength = h[26];
+  KeepVariablePart(header, kept, MainHeaderFixedSize);
 }
 
-static void TakeFileHeader(unsigned kept) {
+static void TakeFileHeader(BlockHeaderRecord* header, unsigned kept) {
   const unsigned char* h = HeaderBuffer;
-  BlockHeader.PackedSize = Get32(h + 3);
-  BlockHeader.UnpackedSize = Get32(h + 7);
-  BlockHeader.FileTime = Get32(h + 11);
-  BlockHeader.Attributes = Get32(h + 15);
-  BlockHeader.FileCrc = Get32(h + 19);
-  BlockHeader.Method = h[23];
-  BlockHeader.Quality = h[24];
-  BlockHeader.MethodParameter = Get16(h + 25);
-  BlockHeader.NameLength = Get16(h + 29);
-  KeepVariablePart(kept, FileHeaderFixedSize);
+  header->PackedSize = Get32(h + 3);
+  header->UnpackedSize = Get32(h + 7);
+  header->FileTime = Get32(h + 11);
+  header->Attributes = Get32(h + 15);
+  header->FileCrc = Get32(h + 19);
+  header->Method = h[23];
+  header->Quality = h[24];
+  header->MethodParameter = Get16(h + 25);
+  header->NameLength = Get16(h + 29);
+  KeepVariablePart(header, kept, FileHeaderFixedSize);
 }
 
 // Passes over what is left of the current data area. The window seeks by
@@ -99,7 +100,7 @@ static void SkipDataArea(void) {
 // A data area that runs past the window's end is a cut archive, not its end.
 static int PastArchiveEnd(void) { return ftell(SelfFile) - (long)ArchiveStart > (long)ArchiveSize; }
 
-int ReadBlockHeader(void) {
+int ReadBlockHeaderInto(BlockHeaderRecord* header) {
   SkipDataArea();
   unsigned char start[4];
   size_t got = ArchiveRead(start, 4);
@@ -113,17 +114,20 @@ int ReadBlockHeader(void) {
   if ((crc & 0xFFFF) != Get16(start)) return 0;
   if (!HeaderFieldsFit(size)) return 0;
 
-  BlockHeader.HeaderCrc = Get16(start);
-  BlockHeader.HeaderSize = (uint16_t)size;
-  BlockHeader.Type = HeaderBuffer[0];
-  BlockHeader.Flags = Get16(HeaderBuffer + 1);
-  BlockHeader.DataSize = (BlockHeader.Flags & FlagDataLength) ? Get32(HeaderBuffer + 3) : 0;
-  DataRemaining = BlockHeader.DataSize;
-  if (BlockHeader.Type == BlockMain) TakeMainHeader(kept);
-  else if (BlockHeader.Type == BlockFile) TakeFileHeader(kept);
+  header->HeaderCrc = Get16(start);
+  header->HeaderSize = (uint16_t)size;
+  header->Type = HeaderBuffer[0];
+  header->Flags = Get16(HeaderBuffer + 1);
+  header->DataSize = (header->Flags & FlagDataLength) ? Get32(HeaderBuffer + 3) : 0;
+  DataRemaining = header->DataSize;
+  DataFlags = header->Flags;
+  if (header->Type == BlockMain) TakeMainHeader(header, kept);
+  else if (header->Type == BlockFile) TakeFileHeader(header, kept);
   HeaderResult = HeaderRead;
   return 1;
 }
+
+int ReadBlockHeader(void) { return ReadBlockHeaderInto(&BlockHeader); }
 
 // Tries every place in the buffer where the signature stands; a place whose
 // header does not check out is passed over and the search goes on.
@@ -194,7 +198,7 @@ unsigned ReadPackedData(unsigned char* buffer, unsigned count) {
     if (got < n) break;  // the archive ends inside the data area
     buffer += n;
     count -= n;
-    if (DataRemaining == 0 && (BlockHeader.Flags & FlagContinued) && !ContinueInNextVolume()) break;
+    if (DataRemaining == 0 && (DataFlags & FlagContinued) && !ContinueInNextVolume()) break;
   }
   return delivered;
 }

@@ -55,6 +55,7 @@ struct ArchiveInfoRecord {
 extern ArchiveInfoRecord ArchiveInfo;
 
 extern uint32_t DataRemaining;
+extern uint16_t DataFlags;  // the flags of the block whose data area that is
 extern unsigned char* HeaderBuffer;   // HeaderBufferSize bytes, from the engine's set-up
 extern unsigned char* SearchBuffer;   // SearchBufferSize bytes
 
@@ -72,6 +73,8 @@ extern int ReadErrorsDeferred;
 int OpenArchive(void);
 int FindMainHeader(void);
 int ReadBlockHeader(void);
+// As ReadBlockHeader, into a record of the caller's.
+int ReadBlockHeaderInto(BlockHeaderRecord* header);
 unsigned ReadPackedData(unsigned char* buffer, unsigned count);
 
 // The next volume's name: the number in the last extension plus one, as C00..C99,

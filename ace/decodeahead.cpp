@@ -15,24 +15,36 @@
 #include "core/installstate.h"
 
 int DecodeAheadEnabled = 1;
+unsigned char* AheadBytes;
 
-// Two members at a time: the one the worker gives out and the next one.
-static AheadMemberRecord Slots[2];
-static int Current = -1;  // the slot of the member in BlockHeader, -1 none
-static int Given = 1;     // the slot last handed over, so the next goes into the other
-static std::thread* Decoder;
+// Slot k of the run holds the k-th member read ahead; the counts grow
+// through the archive and never wrap.
+static AheadMemberRecord Slots[AheadSlotCount];
+static AheadMemberRecord& SlotOf(uint64_t k) { return Slots[k % AheadSlotCount]; }
 
-enum { JobNone = 0, JobQuit = 3 };  // else 1 + the slot to decode
+// Written by the decoding thread, read by the worker.
+static std::atomic<uint64_t> HeadersOut;  // slots whose header part is given out
+static std::atomic<uint64_t> Produced;    // slots given out whole
+static std::atomic<int> RunActive;        // the thread reads ahead
+static std::atomic<unsigned> DecoderSignal;
+// Written by the worker, read by the decoding thread.
+static std::atomic<uint64_t> Consumed;    // slots the worker is done with
+static std::atomic<uint64_t> RingTail;    // ring bytes the worker is done with
+static std::atomic<int> StopRun;
+enum { JobNone = 0, JobRun = 1, JobQuit = 2 };
 static std::atomic<int> Job;
-static std::atomic<int> SlotReady[2];
+static std::atomic<unsigned> WorkerSignal;
 
-static int HeaderReadAhead;  // the next header was read, with this result:
-static int ReadAheadResult;
-static BlockHeaderRecord FinishingCopy;
-static int FinishingCopied;
+static std::thread* Decoder;
+static uint64_t RingHead;  // the thread's, or the worker's between runs
 
-// A sleeping thread takes longer to wake on these machines than a member
-// takes to write, so each side first looks for a while before it sleeps.
+// The worker's.
+static int Taking;           // the next header comes from a slot
+static int64_t Held = -1;    // the slot whose header the worker took last
+static int64_t Current = -1; // the slot of the member in BlockHeader, when decoded ahead
+
+// A sleeping thread takes longer to wake on these machines than a small
+// member takes to write, so each side looks for a while before it sleeps.
 #define SpinMicroseconds 2000
 
 static void Relax(void) {
@@ -41,54 +53,141 @@ static void Relax(void) {
 #endif
 }
 
-static void AwaitChange(std::atomic<int>& word, int from) {
+// Returns once ready() holds; the other side gives the signal after every
+// change that can make it hold.
+template <class Condition>
+static void AwaitSignal(std::atomic<unsigned>& signal, Condition ready) {
   auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicroseconds);
-  for (unsigned round = 1; word.load(std::memory_order_acquire) == from; round++) {
-    if (round % 64 == 0 && std::chrono::steady_clock::now() > until) {
-      while (word.load(std::memory_order_acquire) == from) word.wait(from, std::memory_order_acquire);
-      return;
-    }
-    Relax();
+  for (unsigned round = 1;; round++) {
+    unsigned seen = signal.load(std::memory_order_acquire);
+    if (ready()) return;
+    if (round % 64 == 0 && std::chrono::steady_clock::now() > until) signal.wait(seen, std::memory_order_acquire);
+    else Relax();
   }
 }
 
-// The decoding thread's share of a member: chunks until its end, a failed
-// read, a full buffer, or the worker's stop.
+static void Signal(std::atomic<unsigned>& signal) {
+  signal.fetch_add(1, std::memory_order_release);
+  signal.notify_one();
+}
+
+static int Stopping(void) { return StopRun.load(std::memory_order_acquire); }
+
+// ---- The decoding thread ------------------------------------------------------------
+
+// A chunk's room in the ring: it never runs past the ring's end, and never
+// over bytes the worker has not given out yet.
+static int AwaitRoom(uint64_t* at) {
+  if (*at % AheadRingSize + OutputBufferSize > AheadRingSize) *at += AheadRingSize - *at % AheadRingSize;
+  uint64_t end = *at + OutputBufferSize;
+  AwaitSignal(WorkerSignal, [end] { return end - RingTail.load(std::memory_order_acquire) <= AheadRingSize || Stopping(); });
+  return !Stopping();
+}
+
+// Chunks until the member's end, a failed read, its share of the ring, or
+// the worker's stop.
 static void DecodeMember(AheadMemberRecord* member) {
-  unsigned offset = 0;
-  while (member->ChunkCount < AheadChunkLimit && offset + OutputBufferSize <= AheadBufferSize && !EngineError) {
-    int n = DecodeChunkInto(member->Bytes + offset);
-    member->Chunks[member->ChunkCount++] = {(uint16_t)n, (uint8_t)ReadFailed};
-    if (n == 0 || ReadFailed) {
-      member->Ended = 1;
-      break;
-    }
-    offset += (unsigned)n;
+  member->ChunkCount = 0;
+  member->Ended = member->StartFailed;
+  unsigned decoded = 0;
+  while (!member->Ended && member->ChunkCount < AheadChunkLimit && decoded + OutputBufferSize <= AheadMemberLimit &&
+         !EngineError && !Stopping()) {
+    uint64_t at = RingHead;
+    if (!AwaitRoom(&at)) break;
+    uint32_t offset = (uint32_t)(at % AheadRingSize);
+    int n = DecodeChunkInto(AheadBytes + offset);
+    member->Chunks[member->ChunkCount++] = {offset, (uint16_t)n, (uint8_t)ReadFailed};
+    RingHead = at + (uint64_t)n;
+    decoded += (unsigned)n;
+    if (n == 0 || ReadFailed) member->Ended = 1;
   }
+  member->ReadFailed = ReadFailed;
   member->Check = MemberCheck;
+  member->RingEnd = RingHead;
+}
+
+// Only a file with bytes, whose decoding needs no message, question or
+// further volume.
+static int MayDecodeAhead(const BlockHeaderRecord* h) {
+  return DecodeAheadEnabled && h->Type == BlockFile && h->UnpackedSize != 0 && !(h->Attributes & AttributeDirectory) &&
+         !(h->Flags & FlagContinued) && !MemberIsRefused(h);
+}
+
+// The decoder is set up for the member (failures noted, not told).
+static void StartAhead(AheadMemberRecord* member, const BlockHeaderRecord* header) {
+  member->DataStart = (int32_t)(ftell(SelfFile) - ArchiveStart);
+  member->DataSize = DataRemaining;
+  member->Decoded = 1;
+  ReadFailed = 0;
+  StartMember(header);
+  member->StartFailed = ReadFailed;
+}
+
+// 1 when the next block is a member to decode ahead, set up for it.
+static int ReadMemberAhead(AheadMemberRecord* member) {
+  member->HeaderRead = ReadBlockHeaderInto(&member->Header);
+  member->HeaderResult = HeaderResult;
+  member->Decoded = 0;
+  member->StartFailed = 0;
+  if (!member->HeaderRead || !MayDecodeAhead(&member->Header)) return 0;
+  StartAhead(member, &member->Header);
+  return 1;
+}
+
+static void GiveOut(std::atomic<uint64_t>& count, uint64_t k) {
+  count.store(k + 1, std::memory_order_release);
+  Signal(DecoderSignal);
+}
+
+// A run: the worker has set up its first member; the thread decodes it and
+// goes on with the members behind it until one needs the worker.
+static void RunAhead(void) {
+  for (uint64_t k = Produced.load(std::memory_order_relaxed);; k++) {
+    AheadMemberRecord* member = &SlotOf(k);
+    DecodeMember(member);
+    member->Last = !member->Ended || member->ReadFailed || EngineError || Stopping();
+    GiveOut(Produced, k);
+    if (member->Last) return;
+    uint64_t next = k + 1;
+    AwaitSignal(WorkerSignal,
+                [next] { return next - Consumed.load(std::memory_order_acquire) < AheadSlotCount || Stopping(); });
+    if (Stopping()) return;
+    member = &SlotOf(next);
+    int decodable = ReadMemberAhead(member);
+    member->Last = !decodable;
+    if (!decodable) {
+      member->ChunkCount = 0;
+      member->RingEnd = RingHead;
+    }
+    GiveOut(HeadersOut, next);
+    if (!decodable) {
+      GiveOut(Produced, next);
+      return;
+    }
+  }
 }
 
 static void DecoderLoop(void) {
   for (;;) {
-    AwaitChange(Job, JobNone);
+    AwaitSignal(WorkerSignal, [] { return Job.load(std::memory_order_acquire) != JobNone; });
     int job = Job.exchange(JobNone, std::memory_order_acq_rel);
     if (job == JobQuit) return;
-    DecodeMember(&Slots[job - 1]);
-    SlotReady[job - 1].store(1, std::memory_order_release);
-    SlotReady[job - 1].notify_one();
+    RunAhead();
+    RunActive.store(0, std::memory_order_release);
+    Signal(DecoderSignal);
   }
 }
 
-// The thread and its buffers come with the first member decoded ahead; if
+// ---- The worker -------------------------------------------------------------------------
+
+// The thread and its ring come with the first member decoded ahead; if
 // either cannot be had, every member is decoded as it is written.
 static int HaveDecoder(void) {
   if (Decoder) return 1;
   static const unsigned processors = std::thread::hardware_concurrency();
   if (processors < 2) return 0;  // the two would only take turns
-  for (AheadMemberRecord& slot : Slots) {
-    if (!slot.Bytes) slot.Bytes = static_cast<unsigned char*>(std::malloc(AheadBufferSize));
-    if (!slot.Bytes) return 0;
-  }
+  if (!AheadBytes) AheadBytes = static_cast<unsigned char*>(std::malloc(AheadRingSize));
+  if (!AheadBytes) return 0;
   Job.store(JobNone);
   try {
     Decoder = new std::thread(DecoderLoop);
@@ -100,103 +199,124 @@ static int HaveDecoder(void) {
   return 1;
 }
 
-// Only a file with bytes, whose decoding needs no message, question or
-// further volume.
-static int MayDecodeAhead(void) {
-  const BlockHeaderRecord& h = BlockHeader;
-  return DecodeAheadEnabled && h.Type == BlockFile && h.UnpackedSize != 0 && !(h.Attributes & AttributeDirectory) &&
-         !(h.Flags & FlagContinued) && !MemberIsRefused();
+static void AwaitGivenOut(std::atomic<uint64_t>& count, uint64_t k) {
+  AwaitSignal(DecoderSignal, [&count, k] { return count.load(std::memory_order_acquire) > k; });
+}
+
+// The worker is done with the slot it took last: its room goes back to the thread.
+static void ReleaseHeld(void) {
+  if (Held < 0) return;
+  RingTail.store(SlotOf((uint64_t)Held).RingEnd, std::memory_order_release);
+  Consumed.store((uint64_t)Held + 1, std::memory_order_release);
+  Signal(WorkerSignal);
+  Held = -1;
+}
+
+// Behind the run's last slot the archive and the decoder are the worker's.
+static void TakeOverArchive(void) {
+  Taking = 0;
+  ReadErrorsDeferred = 0;
 }
 
 void DecodeAhead(void) {
-  if (Current >= 0 || !MayDecodeAhead() || !HaveDecoder()) return;
-  int s = 1 - Given;
-  AheadMemberRecord* member = &Slots[s];
-  member->ChunkCount = 0;
-  member->Ended = 0;
-  member->DataStart = (int32_t)(ftell(SelfFile) - ArchiveStart);
-  member->DataSize = DataRemaining;
-  ReadFailed = 0;
+  if (Taking || !MayDecodeAhead(&BlockHeader) || !HaveDecoder()) return;
+  AwaitSignal(DecoderSignal, [] { return RunActive.load(std::memory_order_acquire) == 0; });
+  uint64_t k = Produced.load(std::memory_order_relaxed);
+  AheadMemberRecord* member = &SlotOf(k);
   ReadErrorsDeferred = 1;
-  StartMember();
-  member->StartFailed = ReadFailed;
-  Current = s;
-  SlotReady[s].store(0, std::memory_order_relaxed);
+  StartAhead(member, &BlockHeader);
+  HeadersOut.store(k + 1, std::memory_order_relaxed);
+  Taking = 1;
+  Held = Current = (int64_t)k;
   if (member->StartFailed) {
-    member->Ended = 1;
-    member->Check = MemberCheck;
-    SlotReady[s].store(1, std::memory_order_release);
+    DecodeMember(member);
+    member->Last = 1;
+    Produced.store(k + 1, std::memory_order_relaxed);
     return;
   }
-  Job.store(1 + s, std::memory_order_release);
-  Job.notify_one();
+  RunActive.store(1, std::memory_order_relaxed);
+  Job.store(JobRun, std::memory_order_release);
+  Signal(WorkerSignal);
 }
 
 int DecodingAhead(void) { return Current >= 0; }
 
 void TellMemberStart(void) {
-  if (!Slots[Current].StartFailed) return;
+  if (!SlotOf((uint64_t)Current).StartFailed) return;
   Host->ShowError("%s", ReadErrorText);
   EngineError = EngineReadError;
 }
 
-// The archive is the worker's again once the member in hand is decoded.
 static AheadMemberRecord* AwaitCurrent(void) {
-  int s = Current;
-  AwaitChange(SlotReady[s], 0);
+  uint64_t k = (uint64_t)Current;
+  AwaitGivenOut(Produced, k);
   Current = -1;
-  Given = s;
-  ReadErrorsDeferred = 0;
-  return &Slots[s];
-}
-
-static void ReadNextHeaderAhead(void) {
-  FinishingCopy = BlockHeader;
-  FinishingCopied = 1;
-  ReadAheadResult = ReadBlockHeader();
-  HeaderReadAhead = 1;
-  if (ReadAheadResult) DecodeAhead();
-}
-
-const AheadMemberRecord* TakeDecodedAhead(int readNext) {
-  if (Current < 0) return nullptr;
-  AheadMemberRecord* member = AwaitCurrent();
-  if (readNext && member->Ended && !ReadFailed && !EngineError) ReadNextHeaderAhead();
+  AheadMemberRecord* member = &SlotOf(k);
+  if (member->Last) TakeOverArchive();
   return member;
 }
+
+const AheadMemberRecord* TakeDecodedAhead(void) { return Current < 0 ? nullptr : AwaitCurrent(); }
 
 void DropDecodedAhead(void) {
   if (Current < 0) return;
   AheadMemberRecord* member = AwaitCurrent();
-  if (!ReadFailed) return;
+  if (!member->Last || !member->ReadFailed) return;
   ReadFailed = 0;
   ArchiveSeek(member->DataStart, 0);
   DataRemaining = member->DataSize;
 }
 
 int TakeHeaderReadAhead(int* read) {
-  if (!HeaderReadAhead) return 0;
-  HeaderReadAhead = 0;
-  FinishingCopied = 0;
-  *read = ReadAheadResult;
+  // A member decoded ahead is taken or dropped before the next header is
+  // wanted; should one not be, the thread is still waited for.
+  if (Current >= 0) AwaitCurrent();
+  uint64_t k = (uint64_t)Held + 1;
+  ReleaseHeld();
+  if (!Taking) return 0;
+  AwaitGivenOut(HeadersOut, k);
+  AheadMemberRecord* member = &SlotOf(k);
+  Held = (int64_t)k;
+  *read = member->HeaderRead;
+  if (!member->HeaderRead) HeaderResult = member->HeaderResult;
+  else BlockHeader = member->Header;
+  if (member->Decoded) {
+    Current = (int64_t)k;
+  } else {
+    AwaitGivenOut(Produced, k);
+    TakeOverArchive();
+  }
   return 1;
 }
 
-const BlockHeaderRecord* FinishingHeader(void) { return FinishingCopied ? &FinishingCopy : &BlockHeader; }
+static void ResetRun(void) {
+  HeadersOut.store(0);
+  Produced.store(0);
+  Consumed.store(0);
+  RingTail.store(0);
+  RingHead = 0;
+  StopRun.store(0);
+  Taking = 0;
+  Held = Current = -1;
+}
 
 void StopDecodingAhead(void) {
-  DropDecodedAhead();
-  HeaderReadAhead = 0;
-  FinishingCopied = 0;
-  if (Decoder) {
-    Job.store(JobQuit, std::memory_order_release);
-    Job.notify_one();
-    Decoder->join();
-    delete Decoder;
-    Decoder = nullptr;
+  if (!Decoder) {
+    ResetRun();
+    return;
   }
-  for (AheadMemberRecord& slot : Slots) {
-    std::free(slot.Bytes);
-    slot.Bytes = nullptr;
-  }
+  StopRun.store(1, std::memory_order_release);
+  Signal(WorkerSignal);
+  AwaitSignal(DecoderSignal, [] { return RunActive.load(std::memory_order_acquire) == 0; });
+  // What the thread read that the worker never reached is not the worker's to tell.
+  ReadFailed = 0;
+  ReadErrorsDeferred = 0;
+  Job.store(JobQuit, std::memory_order_release);
+  Signal(WorkerSignal);
+  Decoder->join();
+  delete Decoder;
+  Decoder = nullptr;
+  std::free(AheadBytes);
+  AheadBytes = nullptr;
+  ResetRun();
 }

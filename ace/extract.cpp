@@ -26,7 +26,7 @@ static void FormArchiveName(const char* name) {
 
 static void Report(int outcome) {
   if (!MemberHook) return;
-  const BlockHeaderRecord& h = *FinishingHeader();
+  const BlockHeaderRecord& h = BlockHeader;
   MemberReportRecord report = {OutputName, h.PackedSize, h.UnpackedSize, h.FileCrc, h.Method,
                                (h.Attributes & AttributeDirectory) != 0, outcome, h.FileTime, h.Attributes};
   MemberHook(&report);

@@ -35,18 +35,18 @@ static const char* RefusalOf(const BlockHeaderRecord& h, int* error) {
   return nullptr;
 }
 
-int MemberIsRefused(void) {
+int MemberIsRefused(const BlockHeaderRecord* header) {
   int error;
-  return RefusalOf(BlockHeader, &error) != nullptr;
+  return RefusalOf(*header, &error) != nullptr;
 }
 
-void StartMember(void) {
-  RemainingSize = (int32_t)BlockHeader.UnpackedSize;
-  MemberMethod = BlockHeader.Method;
+void StartMember(const BlockHeaderRecord* header) {
+  RemainingSize = (int32_t)header->UnpackedSize;
+  MemberMethod = header->Method;
   MemberCheck.Crc = 0xFFFFFFFFu;
-  MemberCheck.ExpectedCrc = BlockHeader.FileCrc;
-  MemberCheck.CheckCrc = !(BlockHeader.Attributes & AttributeDirectory);
-  BuildOutputName(MemberCheck.Name, &BlockHeader);
+  MemberCheck.ExpectedCrc = header->FileCrc;
+  MemberCheck.CheckCrc = !(header->Attributes & AttributeDirectory);
+  BuildOutputName(MemberCheck.Name, header);
   if (MemberMethod == MethodLz77) {
     StartBitInput();
     BlockSymbolsLeft = 0;
@@ -64,7 +64,7 @@ void PrepareMember(void) {
     EngineError = error;
     return;
   }
-  StartMember();
+  StartMember(&BlockHeader);
 }
 
 // The decoded bytes are checked against the header: damage that the stream
@@ -102,7 +102,6 @@ static int DecodeAsWritten(FILE* file) {
 // look for a user break before each, and a failed read told at the chunk
 // it came in. What was not decoded ahead follows as it is decoded.
 static int GiveOutDecodedAhead(const AheadMemberRecord* member, FILE* file) {
-  const unsigned char* bytes = member->Bytes;
   int i = 0;
   for (; i < member->ChunkCount; i++) {
     if (EngineError || CheckUserBreak()) break;
@@ -112,19 +111,18 @@ static int GiveOutDecodedAhead(const AheadMemberRecord* member, FILE* file) {
       EngineError = EngineReadError;
     }
     if (chunk.Size == 0) break;
-    WriteOut(file, bytes, chunk.Size);
-    bytes += chunk.Size;
+    WriteOut(file, AheadBytes + chunk.Offset, chunk.Size);
   }
   if (i == member->ChunkCount && !member->Ended) return DecodeAsWritten(file);
   return CheckPasses(member->Check);
 }
 
 int DecodeAndWrite(FILE* file) {
-  const AheadMemberRecord* ahead = TakeDecodedAhead(1);
+  const AheadMemberRecord* ahead = TakeDecodedAhead();
   return ahead ? GiveOutDecodedAhead(ahead, file) : DecodeAsWritten(file);
 }
 
 int DecodeOnly(void) {
-  const AheadMemberRecord* ahead = TakeDecodedAhead(0);
+  const AheadMemberRecord* ahead = TakeDecodedAhead();
   return ahead ? GiveOutDecodedAhead(ahead, nullptr) : DecodeAsWritten(nullptr);
 }

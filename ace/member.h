@@ -18,11 +18,10 @@ struct MemberCheckRecord {
 extern MemberCheckRecord MemberCheck;  // the member being decoded
 
 void PrepareMember(void);
-// 1 when the member in BlockHeader cannot be decoded; nothing is shown.
-int MemberIsRefused(void);
-// PrepareMember's set-up of the decoder for the member in BlockHeader,
-// without the refusal.
-void StartMember(void);
+// 1 when the member cannot be decoded; nothing is shown.
+int MemberIsRefused(const struct BlockHeaderRecord* header);
+// PrepareMember's set-up of the decoder for the member, without the refusal.
+void StartMember(const struct BlockHeaderRecord* header);
 // Decodes the next chunk, at most OutputBufferSize bytes, into buffer and
 // takes it into MemberCheck.Crc; 0 at the member's end.
 int DecodeChunkInto(unsigned char* buffer);

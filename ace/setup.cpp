@@ -71,6 +71,7 @@ void ResetEngine(void) {
   EngineError = EngineNoError;
   OverwriteAllChosen = 0;
   DataRemaining = 0;
+  DataFlags = 0;
   HeaderResult = HeaderRead;
   ReadFailed = 0;
   ReadErrorsDeferred = 0;

@@ -17,7 +17,7 @@ int DriveChosen;
 
 int32_t ArchiveStart;
 int32_t ArchiveSize;
-int32_t ArchiveFileCount;
+std::atomic<int32_t> ArchiveFileCount{0};
 
 char BootDrive = 'C';
 char LogPath[] = "C:\\OS2\\INSTALL\\TARVIX.LOG";

@@ -50,7 +50,7 @@ extern int DriveChosen;
 // The current package's archive (set by LocateArchive).
 extern int32_t ArchiveStart;
 extern int32_t ArchiveSize;
-extern int32_t ArchiveFileCount;
+extern std::atomic<int32_t> ArchiveFileCount;  // the wizard's thread reads it for the progress bar
 
 // Boot drive letter and the fixed system paths; the worker writes the boot
 // drive's letter over their first character before anyone uses them.

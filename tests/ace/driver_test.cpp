@@ -232,41 +232,8 @@ TEST_F(Driver, SmallDictionaries) {
   EngineAllocate = std::calloc;
 }
 
-// A file whose reads fail from a given offset on, as a failing disk would.
-struct FailingFile {
-  std::string Bytes;
-  size_t FailAt;
-  size_t Pos = 0;
-};
-
-static ssize_t FailingRead(void* cookie, char* buffer, size_t size) {
-  FailingFile* f = static_cast<FailingFile*>(cookie);
-  if (f->Pos >= f->FailAt) {
-    errno = EIO;
-    return -1;
-  }
-  size_t n = std::min(size, std::min(f->Bytes.size(), f->FailAt) - f->Pos);
-  memcpy(buffer, f->Bytes.data() + f->Pos, n);
-  f->Pos += n;
-  return (ssize_t)n;
-}
-
-static int FailingSeek(void* cookie, off64_t* offset, int whence) {
-  FailingFile* f = static_cast<FailingFile*>(cookie);
-  off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (off64_t)f->Pos : (off64_t)f->Bytes.size();
-  f->Pos = (size_t)(base + *offset);
-  *offset = (off64_t)f->Pos;
-  return 0;
-}
-
 TEST_F(Driver, ReadErrorInMemberDataRemovesThePartialFile) {
-  FailingFile file{MainHeader(0x1000) + StoredMember("a.txt", std::string(20000, 'r')), 10000};
-  SelfFile = fopencookie(&file, "rb", cookie_io_functions_t{FailingRead, nullptr, FailingSeek, nullptr});
-  ASSERT_NE(SelfFile, nullptr);
-  ArchiveStart = 0;
-  ArchiveSize = (int32_t)file.Bytes.size();
-  ResetEngine();
-  ExtractArchive("Installer", ModeExtract);
+  RunFailing(MainHeader(0x1000) + StoredMember("a.txt", std::string(20000, 'r')), 10000);
   EXPECT_EQ(FakeMessages, std::vector<std::string>{"\nRead error\n"});
   EXPECT_EQ(EngineError, 6);
   EXPECT_FALSE(HostExists("a.txt"));

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,52 @@ void EngineTest::Run(const std::string& archive, int mode, const std::string& pr
   std::string whole = prefix + archive + "trailing bytes of the next record";
   fwrite(whole.data(), 1, whole.size(), SelfFile);
   ArchiveStart = (int32_t)prefix.size();
+  ArchiveSize = (int32_t)archive.size();
+  FilesDone = 0;
+  ResetEngine();
+  ExtractArchive("Installer", mode);
+}
+
+namespace {
+struct FailingFile {
+  std::string Bytes;
+  size_t FailFrom, FailTo;
+  size_t Pos = 0;
+};
+
+ssize_t FailingRead(void* cookie, char* buffer, size_t size) {
+  FailingFile* f = static_cast<FailingFile*>(cookie);
+  if (f->Pos >= f->FailFrom && f->Pos < f->FailTo) {
+    errno = EIO;
+    return -1;
+  }
+  size_t end = f->Pos < f->FailFrom ? std::min(f->Bytes.size(), f->FailFrom) : f->Bytes.size();
+  size_t n = std::min(size, end > f->Pos ? end - f->Pos : 0);
+  memcpy(buffer, f->Bytes.data() + f->Pos, n);
+  f->Pos += n;
+  return (ssize_t)n;
+}
+
+int FailingSeek(void* cookie, off64_t* offset, int whence) {
+  FailingFile* f = static_cast<FailingFile*>(cookie);
+  off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (off64_t)f->Pos : (off64_t)f->Bytes.size();
+  f->Pos = (size_t)(base + *offset);
+  *offset = (off64_t)f->Pos;
+  return 0;
+}
+
+int FailingClose(void* cookie) {
+  delete static_cast<FailingFile*>(cookie);
+  return 0;
+}
+}  // namespace
+
+void EngineTest::RunFailing(const std::string& archive, size_t failFrom, size_t failTo, int mode) {
+  if (SelfFile) fclose(SelfFile);
+  FailingFile* file = new FailingFile{archive, failFrom, failTo};
+  SelfFile = fopencookie(file, "rb", cookie_io_functions_t{FailingRead, nullptr, FailingSeek, FailingClose});
+  ASSERT_NE(SelfFile, nullptr);
+  ArchiveStart = 0;
   ArchiveSize = (int32_t)archive.size();
   FilesDone = 0;
   ResetEngine();

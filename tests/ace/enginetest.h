@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class EngineTest : public testing::Test {
   // Puts the bytes behind `prefix` in a file of their own, shows them through
   // the archive window and runs the engine as the worker does for a package.
   void Run(const std::string& archive, int mode = 2, const std::string& prefix = "");
+  // As Run, from a file whose reads fail when they start at an offset in
+  // [failFrom, failTo), as a failing disk's would.
+  void RunFailing(const std::string& archive, size_t failFrom, size_t failTo = SIZE_MAX, int mode = 2);
   std::string Root;  // the test's own directory: everything the test makes is below it
   std::string Dir;   // Root/stage/dest, the current directory: ".." twice stays inside Root
   std::string Home;

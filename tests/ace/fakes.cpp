@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 
 std::vector<std::string> FakeMessages;
+std::vector<std::string> FakeEvents;
 std::vector<std::string> FakeQuestions;
 std::deque<unsigned> FakeAnswers;
 std::string FakeLog;
@@ -25,6 +26,7 @@ std::function<void(int)> FakeOnPost;
 
 void ResetFakes(void) {
   FakeMessages.clear();
+  FakeEvents.clear();
   FakeQuestions.clear();
   FakeAnswers.clear();
   FakeLog.clear();
@@ -47,6 +49,7 @@ static int ShowError(const char* format, ...) {
   va_start(args, format);
   FakeMessages.push_back(Format(format, args));
   va_end(args);
+  FakeEvents.push_back("error " + FakeMessages.back());
   AbortReason = ReasonError;
   InstallState = StateAborted;
   return 1;
@@ -57,6 +60,7 @@ static unsigned Ask(const char* format, ...) {
   va_start(args, format);
   FakeQuestions.push_back(Format(format, args));
   va_end(args);
+  FakeEvents.push_back("ask " + FakeQuestions.back());
   if (FakeAnswers.empty()) return OverwriteNo;
   unsigned answer = FakeAnswers.front();
   FakeAnswers.pop_front();
@@ -74,13 +78,16 @@ static int WriteLog(const char* format, ...) {
   }
   va_list args;
   va_start(args, format);
-  FakeLog += Format(format, args);
+  std::string record = Format(format, args);
   va_end(args);
+  FakeLog += record;
+  FakeEvents.push_back("log " + record);
   return 1;
 }
 
 static void ReportProgress(void) {
   FakePosts++;
+  FakeEvents.push_back("post");
   if (FakeOnPost) FakeOnPost(FakePosts);
 }
 
@@ -119,12 +126,16 @@ static int FailingClose(void* cookie) {
 }
 
 FILE* RtOpen(const char* path, const char* mode) {
+  FakeEvents.push_back(std::string("open ") + path);
   FILE* file = fopen(HostPath(path).c_str(), mode);
   if (!file || mode[0] != 'w' || (!FakeWriteError && !FakeCloseError)) return file;
   setvbuf(file, nullptr, _IONBF, 0);
   return fopencookie(file, mode, {nullptr, FailingWrite, nullptr, FailingClose});
 }
-int RtRemove(const char* path) { return unlink(HostPath(path).c_str()); }
+int RtRemove(const char* path) {
+  FakeEvents.push_back(std::string("remove ") + path);
+  return unlink(HostPath(path).c_str());
+}
 int RtRmdir(const char* path) { return rmdir(HostPath(path).c_str()); }
 int RtMkdir(const char* path) { return mkdir(HostPath(path).c_str(), 0755); }
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 extern std::vector<std::string> FakeMessages;    // error texts, in order
+// Everything above as it came, one line each: messages, questions, log
+// records, progress reports, and the output files opened and removed.
+extern std::vector<std::string> FakeEvents;
 extern std::vector<std::string> FakeQuestions;   // both questions' texts, in order
 extern std::deque<unsigned> FakeAnswers;         // answers to give; No when empty
 extern std::string FakeLog;                      // the log records
