@@ -13,6 +13,7 @@
 #include "ace/messages.h"
 #include "core/archivewindow.h"
 #include "core/installstate.h"
+#include "platform/dos.h"
 
 int DecodeAheadEnabled = 1;
 unsigned char* AheadBytes;
@@ -31,6 +32,9 @@ static std::atomic<unsigned> DecoderSignal;
 static std::atomic<uint64_t> Consumed;    // slots the worker is done with
 static std::atomic<uint64_t> RingTail;    // ring bytes the worker is done with
 static std::atomic<int> StopRun;
+// What the decoding thread waits for, so that the worker wakes it only then.
+static std::atomic<uint64_t> WantConsumed{UINT64_MAX};
+static std::atomic<uint64_t> WantTail{UINT64_MAX};
 enum { JobNone = 0, JobRun = 1, JobQuit = 2 };
 static std::atomic<int> Job;
 static std::atomic<unsigned> WorkerSignal;
@@ -43,26 +47,24 @@ static int Taking;           // the next header comes from a slot
 static int64_t Held = -1;    // the slot whose header the worker took last
 static int64_t Current = -1; // the slot of the member in BlockHeader, when decoded ahead
 
-// A sleeping thread takes longer to wake on these machines than a small
-// member takes to write, so each side looks for a while before it sleeps.
-#define SpinMicroseconds 2000
-
-static void Relax(void) {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
+// Waiting. A sleeping thread takes longer to wake on these machines than a
+// small member takes to write, so the worker, whose waits hold up the
+// members, looks again for a while before it sleeps; it yields meanwhile,
+// so that on one processor the thread it waits for runs. The decoding
+// thread sleeps at once: its waits come when it is far enough ahead.
+#define WorkerSpinMicroseconds 2000
 
 // Returns once ready() holds; the other side gives the signal after every
 // change that can make it hold.
 template <class Condition>
-static void AwaitSignal(std::atomic<unsigned>& signal, Condition ready) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicroseconds);
+static void AwaitSignal(std::atomic<unsigned>& signal, Condition ready, int spinMicroseconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicroseconds);
   for (unsigned round = 1;; round++) {
     unsigned seen = signal.load(std::memory_order_acquire);
     if (ready()) return;
-    if (round % 64 == 0 && std::chrono::steady_clock::now() > until) signal.wait(seen, std::memory_order_acquire);
-    else Relax();
+    if (spinMicroseconds == 0 || (round % 16 == 0 && std::chrono::steady_clock::now() > until))
+      signal.wait(seen, std::memory_order_acquire);
+    else std::this_thread::yield();
   }
 }
 
@@ -80,7 +82,11 @@ static int Stopping(void) { return StopRun.load(std::memory_order_acquire); }
 static int AwaitRoom(uint64_t* at) {
   if (*at % AheadRingSize + OutputBufferSize > AheadRingSize) *at += AheadRingSize - *at % AheadRingSize;
   uint64_t end = *at + OutputBufferSize;
-  AwaitSignal(WorkerSignal, [end] { return end - RingTail.load(std::memory_order_acquire) <= AheadRingSize || Stopping(); });
+  if (end - RingTail.load() > AheadRingSize) {
+    WantTail.store(end - AheadRingSize);
+    AwaitSignal(WorkerSignal, [end] { return end - RingTail.load() <= AheadRingSize || Stopping(); }, 0);
+    WantTail.store(UINT64_MAX);
+  }
   return !Stopping();
 }
 
@@ -106,11 +112,11 @@ static void DecodeMember(AheadMemberRecord* member) {
   member->RingEnd = RingHead;
 }
 
-// Only a file with bytes, whose decoding needs no message, question or
-// further volume.
+// A member whose decoding needs no message, question or further volume
+// (directories and empty files too: they are decoded to no bytes, so the
+// thread goes on behind them).
 static int MayDecodeAhead(const BlockHeaderRecord* h) {
-  return DecodeAheadEnabled && h->Type == BlockFile && h->UnpackedSize != 0 && !(h->Attributes & AttributeDirectory) &&
-         !(h->Flags & FlagContinued) && !MemberIsRefused(h);
+  return DecodeAheadEnabled && h->Type == BlockFile && !(h->Flags & FlagContinued) && !MemberIsRefused(h);
 }
 
 // The decoder is set up for the member (failures noted, not told).
@@ -134,6 +140,17 @@ static int ReadMemberAhead(AheadMemberRecord* member) {
   return 1;
 }
 
+// Once all slots are full, the thread waits until half of them are free:
+// one wake-up for several members.
+static int AwaitSlot(uint64_t k) {
+  if (k - Consumed.load() >= AheadSlotCount) {
+    WantConsumed.store(k - AheadSlotCount / 2);
+    AwaitSignal(WorkerSignal, [k] { return k - Consumed.load() <= AheadSlotCount / 2 || Stopping(); }, 0);
+    WantConsumed.store(UINT64_MAX);
+  }
+  return !Stopping();
+}
+
 static void GiveOut(std::atomic<uint64_t>& count, uint64_t k) {
   count.store(k + 1, std::memory_order_release);
   Signal(DecoderSignal);
@@ -149,9 +166,7 @@ static void RunAhead(void) {
     GiveOut(Produced, k);
     if (member->Last) return;
     uint64_t next = k + 1;
-    AwaitSignal(WorkerSignal,
-                [next] { return next - Consumed.load(std::memory_order_acquire) < AheadSlotCount || Stopping(); });
-    if (Stopping()) return;
+    if (!AwaitSlot(next)) return;
     member = &SlotOf(next);
     int decodable = ReadMemberAhead(member);
     member->Last = !decodable;
@@ -169,7 +184,7 @@ static void RunAhead(void) {
 
 static void DecoderLoop(void) {
   for (;;) {
-    AwaitSignal(WorkerSignal, [] { return Job.load(std::memory_order_acquire) != JobNone; });
+    AwaitSignal(WorkerSignal, [] { return Job.load(std::memory_order_acquire) != JobNone; }, 0);
     int job = Job.exchange(JobNone, std::memory_order_acq_rel);
     if (job == JobQuit) return;
     RunAhead();
@@ -184,7 +199,8 @@ static void DecoderLoop(void) {
 // either cannot be had, every member is decoded as it is written.
 static int HaveDecoder(void) {
   if (Decoder) return 1;
-  static const unsigned processors = std::thread::hardware_concurrency();
+  ULONG processors = 0;
+  DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors);
   if (processors < 2) return 0;  // the two would only take turns
   if (!AheadBytes) AheadBytes = static_cast<unsigned char*>(std::malloc(AheadRingSize));
   if (!AheadBytes) return 0;
@@ -200,15 +216,20 @@ static int HaveDecoder(void) {
 }
 
 static void AwaitGivenOut(std::atomic<uint64_t>& count, uint64_t k) {
-  AwaitSignal(DecoderSignal, [&count, k] { return count.load(std::memory_order_acquire) > k; });
+  AwaitSignal(DecoderSignal, [&count, k] { return count.load(std::memory_order_acquire) > k; }, WorkerSpinMicroseconds);
+}
+
+static void AwaitRunEnd(void) {
+  AwaitSignal(DecoderSignal, [] { return RunActive.load(std::memory_order_acquire) == 0; }, WorkerSpinMicroseconds);
 }
 
 // The worker is done with the slot it took last: its room goes back to the thread.
 static void ReleaseHeld(void) {
   if (Held < 0) return;
-  RingTail.store(SlotOf((uint64_t)Held).RingEnd, std::memory_order_release);
-  Consumed.store((uint64_t)Held + 1, std::memory_order_release);
-  Signal(WorkerSignal);
+  uint64_t tail = SlotOf((uint64_t)Held).RingEnd, consumed = (uint64_t)Held + 1;
+  RingTail.store(tail);
+  Consumed.store(consumed);
+  if (consumed >= WantConsumed.load() || tail >= WantTail.load()) Signal(WorkerSignal);
   Held = -1;
 }
 
@@ -220,7 +241,7 @@ static void TakeOverArchive(void) {
 
 void DecodeAhead(void) {
   if (Taking || !MayDecodeAhead(&BlockHeader) || !HaveDecoder()) return;
-  AwaitSignal(DecoderSignal, [] { return RunActive.load(std::memory_order_acquire) == 0; });
+  AwaitRunEnd();
   uint64_t k = Produced.load(std::memory_order_relaxed);
   AheadMemberRecord* member = &SlotOf(k);
   ReadErrorsDeferred = 1;
@@ -307,7 +328,7 @@ void StopDecodingAhead(void) {
   }
   StopRun.store(1, std::memory_order_release);
   Signal(WorkerSignal);
-  AwaitSignal(DecoderSignal, [] { return RunActive.load(std::memory_order_acquire) == 0; });
+  AwaitRunEnd();
   // What the thread read that the worker never reached is not the worker's to tell.
   ReadFailed = 0;
   ReadErrorsDeferred = 0;

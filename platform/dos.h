@@ -28,6 +28,7 @@
 #define QSV_MAX_PATH_LENGTH 1
 #define QSV_BOOT_DRIVE 5
 #define QSV_FOREGROUND_PROCESS 25
+#define QSV_NUMPROCESSORS 26  // as a multiprocessor system reports it
 
 #define FSIL_ALLOC 1
 

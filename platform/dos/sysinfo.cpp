@@ -1,8 +1,10 @@
-// System values. The boot drive comes from the emulated system; the rest are
+// System values. The boot drive comes from the emulated system, and the
+// processors from the host (those this process may run on); the rest are
 // the values a small OS/2 4 machine reports.
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <sched.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
@@ -22,6 +24,13 @@ ULONG MillisecondsSinceStart() {
 ULONG SecondsSince1970() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+ULONG Processors() {
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0) return static_cast<ULONG>(CPU_COUNT(&usable));
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<ULONG>(online) : 1;
 }
 
 ULONG SystemValue(ULONG index) {
@@ -53,14 +62,15 @@ ULONG SystemValue(ULONG index) {
     case 22: return 310;                     // QSV_TIMER_INTERVAL, 0.1 ms
     case 23: return emu::MaxNameLength;      // QSV_MAX_COMP_LENGTH
     case 24: return 1;                       // QSV_FOREGROUND_FS_SESSION
-    default: return static_cast<ULONG>(getpid());  // QSV_FOREGROUND_PROCESS
+    case QSV_FOREGROUND_PROCESS: return static_cast<ULONG>(getpid());
+    default: return Processors();            // QSV_NUMPROCESSORS
   }
 }
 
 }  // namespace
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG size) {
-  if (first < 1 || last > QSV_FOREGROUND_PROCESS || first > last || !buffer) return ERROR_INVALID_PARAMETER;
+  if (first < 1 || last > QSV_NUMPROCESSORS || first > last || !buffer) return ERROR_INVALID_PARAMETER;
   ULONG count = last - first + 1;
   if (size < count * sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
   for (ULONG i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 // Free space of drives and the system values.
 #include <cstring>
+#include <sched.h>
 #include <sys/statvfs.h>
 
 #include "platform/dos.h"
@@ -105,6 +106,26 @@ TEST(SystemValues, AFirstCallMakesTheSystemWhenThereIsNone) {
   fs::remove_all(fs::path(dir).parent_path());
 }
 
+// The processors are those the process may run on, not all the host has.
+TEST(SystemValues, ProcessorsFollowTheAffinity) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  ULONG processors = 0;
+  ASSERT_EQ(DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors), (APIRET)NO_ERROR);
+  EXPECT_EQ(processors, (ULONG)CPU_COUNT(&before));
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors);
+  EXPECT_EQ(processors, 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+}
+
 TEST(SystemValues, BadRangesAreRefused) {
   ULONG values[30];
   struct Case {
@@ -113,7 +134,7 @@ TEST(SystemValues, BadRangesAreRefused) {
   } cases[] = {
       {0, 5, sizeof values, ERROR_INVALID_PARAMETER},
       {6, 5, sizeof values, ERROR_INVALID_PARAMETER},
-      {1, 26, sizeof values, ERROR_INVALID_PARAMETER},
+      {1, 27, sizeof values, ERROR_INVALID_PARAMETER},
       {1, 25, 99, ERROR_BUFFER_OVERFLOW},
       {5, 5, 4, NO_ERROR},
   };
