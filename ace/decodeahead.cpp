@@ -195,8 +195,9 @@ static void DecoderLoop(void) {
 
 // ---- The worker -------------------------------------------------------------------------
 
-// The thread and its ring come with the first member decoded ahead; if
-// either cannot be had, every member is decoded as it is written.
+// The thread and its ring come before the first member, as the thread takes
+// a while to start; if either cannot be had, every member is decoded as it
+// is written.
 static int HaveDecoder(void) {
   if (Decoder) return 1;
   ULONG processors = 0;
@@ -258,6 +259,10 @@ void DecodeAhead(void) {
   RunActive.store(1, std::memory_order_relaxed);
   Job.store(JobRun, std::memory_order_release);
   Signal(WorkerSignal);
+}
+
+void PrepareDecodingAhead(void) {
+  if (DecodeAheadEnabled) HaveDecoder();
 }
 
 int DecodingAhead(void) { return Current >= 0; }

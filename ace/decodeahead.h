@@ -19,7 +19,7 @@
 #include "ace/blockreader.h"
 #include "ace/member.h"
 
-#define AheadSlotCount 8                       // members read ahead at most
+#define AheadSlotCount 32                      // members read ahead at most
 #define AheadMemberLimit (1u << 20)            // decoded ahead of one member; the rest as it is written
 #define AheadRingSize ((2u << 20) + 65536u)    // two members' limits and room for the ring's ends
 #define AheadChunkLimit 1024
@@ -54,6 +54,8 @@ extern unsigned char* AheadBytes;  // the ring, AheadRingSize bytes
 // 0: every member is decoded as it is written (the tests compare the two).
 extern int DecodeAheadEnabled;
 
+// Before the archive is opened for extracting: starts the thread.
+void PrepareDecodingAhead(void);
 // For the member whose file header the worker read itself, when
 // extracting: starts reading ahead from it when nothing in it needs the
 // worker.

@@ -105,6 +105,7 @@ void ExtractArchive(const char* name, int mode) {
   if (!SetUpEngine()) return;
   ReadFailed = 0;
   ReadErrorsDeferred = 0;
+  if (mode == ModeExtract) PrepareDecodingAhead();
   FormArchiveName(name);
   if (OpenArchive()) {
     // Later volumes are reached only through a member that goes on into them.
@@ -112,6 +113,8 @@ void ExtractArchive(const char* name, int mode) {
     else if (mode != ModeOpen) ExtractMembers(mode);
     StopDecodingAhead();
     ArchiveClose(0);
+  } else {
+    StopDecodingAhead();
   }
   ReleaseEngine();
 }
