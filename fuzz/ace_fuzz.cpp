@@ -7,6 +7,7 @@
 #include "ace/engine.h"
 #include "ace/enginehost.h"
 #include "core/installstate.h"
+#include "platform/dos.h"
 #include "platform/runtime.h"
 
 static int ShowError(const char*, ...) {
@@ -29,6 +30,14 @@ int RtMkdir(const char*) { return 0; }
 int RtExists(const char*) { return 0; }
 int RtIsDir(const char*) { return 0; }
 int RtPathState(const char*) { return 0; }
+
+// The one system value the engine asks for, the processors: two, so that
+// members are decoded ahead of the writing as on most machines.
+APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG size) {
+  if (first != QSV_NUMPROCESSORS || last != QSV_NUMPROCESSORS || size < sizeof(ULONG)) return ERROR_INVALID_PARAMETER;
+  *static_cast<ULONG*>(buffer) = 2;
+  return NO_ERROR;
+}
 
 // Goes on after a damaged member, as the tool's test does.
 static void KeepGoing(const MemberReportRecord*) {
