@@ -54,7 +54,7 @@ extern unsigned char* AheadBytes;  // the ring, AheadRingSize bytes
 // 0: every member is decoded as it is written (the tests compare the two).
 extern int DecodeAheadEnabled;
 
-// Before the archive is opened for extracting: starts the thread.
+// Before the first member, when extracting: starts the thread.
 void PrepareDecodingAhead(void);
 // For the member whose file header the worker read itself, when
 // extracting: starts reading ahead from it when nothing in it needs the

@@ -80,6 +80,7 @@ static int NextFileHeader(void) {
 }
 
 static void ExtractMembers(int mode) {
+  if (mode == ModeExtract) PrepareDecodingAhead();
   while (NextFileHeader()) {
     if (mode == ModeExtract) DecodeAhead();
     if (InstallState == StateAborted) return;
@@ -105,7 +106,6 @@ void ExtractArchive(const char* name, int mode) {
   if (!SetUpEngine()) return;
   ReadFailed = 0;
   ReadErrorsDeferred = 0;
-  if (mode == ModeExtract) PrepareDecodingAhead();
   FormArchiveName(name);
   if (OpenArchive()) {
     // Later volumes are reached only through a member that goes on into them.
@@ -113,8 +113,6 @@ void ExtractArchive(const char* name, int mode) {
     else if (mode != ModeOpen) ExtractMembers(mode);
     StopDecodingAhead();
     ArchiveClose(0);
-  } else {
-    StopDecodingAhead();
   }
   ReleaseEngine();
 }

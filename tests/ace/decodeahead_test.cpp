@@ -9,12 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "ace/decodeahead.h"
 #include "ace/engine.h"
 #include "ace/enginehost.h"
 #include "core/installstate.h"
+#include "platform/dos.h"
 #include "tests/ace/archivemaker.h"
 #include "tests/ace/enginetest.h"
 #include "tests/ace/fakes.h"
@@ -108,6 +108,13 @@ class DecodeAhead : public EngineTest {
   }
 };
 
+// The engine decodes ahead only where it may run on two processors at least.
+bool DecodesAhead() {
+  ULONG processors = 0;
+  DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors);
+  return processors >= 2;
+}
+
 const std::string NonSolid = MainHeader(0x1000);
 const std::string Solid = MainHeader(0x9000);
 
@@ -118,7 +125,7 @@ std::string StoredRun(int first, int count, size_t size) {
 }
 
 TEST_F(DecodeAhead, ChangesNothingTheHostSees) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing is decoded ahead";
+  if (!DecodesAhead()) GTEST_SKIP() << "one processor: nothing is decoded ahead";
   std::string mixed;
   for (int k = 0; k < 12; k++)
     mixed += k % 3 ? StoredMember("m" + std::to_string(k), Content(k, 5000 + 900 * k)) : Lz77Of("z" + std::to_string(k), k).Member;
@@ -169,7 +176,7 @@ TEST_F(DecodeAhead, ChangesNothingTheHostSees) {
 // Where reads of the archive fail: the failure is told where the member
 // loop would have met it, or not at all when it would never have read there.
 TEST_F(DecodeAhead, ReadFailuresKeepTheirPlace) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing is decoded ahead";
+  if (!DecodesAhead()) GTEST_SKIP() << "one processor: nothing is decoded ahead";
   const std::string head = NonSolid + StoredRun(0, 2, 3000);
   const std::string third = StoredMember("third.txt", Content(3, 40000));
   const Lz77Made lz = Lz77Of("lz.txt", 5);
