@@ -2,8 +2,9 @@
 #   make        build the tools and the installer stub into build/bin
 #   make demo   build the sample installer and run it in the text display
 #   make test   the test suite, plain and under AddressSanitizer/UBSan; the
-#               tree built once more with clang, and the fuzz target run
-#               briefly over its seeds
+#               engine's tests under ThreadSanitizer; the tree built once
+#               more with clang, and the fuzz target run briefly over its
+#               seeds
 #   make bench  size, speed and memory figures against gzip, xz and tar, and
 #               decoding time against gzip, libdeflate and zstd
 #   make install  tarven, its installer stub and the manual page below
@@ -14,9 +15,10 @@ BUILD ?= build
 PREFIX ?= /usr/local
 ASAN  ?= build-asan
 CLANG ?= build-clang
+TSAN  ?= build-tsan
 FUZZ_CHECK_SECONDS ?= 10
 
-.PHONY: all deps configure test test-plain test-asan test-clang demo bench fuzz install clean
+.PHONY: all deps configure test test-plain test-asan test-tsan test-clang demo bench fuzz install clean
 
 all: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -25,7 +27,7 @@ all: deps
 deps:
 	@scripts/deps.sh
 
-test: all test-plain test-asan test-clang
+test: all test-plain test-asan test-tsan test-clang
 
 test-plain: all
 	scripts/run-tests.sh $(BUILD)
@@ -34,6 +36,14 @@ test-asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEN_SANITIZE=ON -DTARVEN_GUI=ON >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	scripts/run-tests.sh $(ASAN)
+
+# The engine decodes ahead on a thread of its own beside the worker: its
+# tests, which run every case with and without that thread, under
+# ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEN_TSAN=ON -DTARVEN_GUI=OFF >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target test_ace
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN)/bin/test_ace --gtest_brief=1
 
 # clang builds everything (warnings are errors there too) and the fuzz
 # target, which runs a few seconds from its seeds; the suite itself runs in
@@ -61,4 +71,4 @@ fuzz: deps
 	JOBS=$(JOBS) scripts/fuzz.sh build-fuzz
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(CLANG) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(CLANG) build-bench build-fuzz
