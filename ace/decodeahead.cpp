@@ -50,8 +50,9 @@ static int64_t Current = -1; // the slot of the member in BlockHeader, when deco
 // Waiting. A sleeping thread takes longer to wake on these machines than a
 // small member takes to write, so the worker, whose waits hold up the
 // members, looks again for a while before it sleeps; it yields meanwhile,
-// so that on one processor the thread it waits for runs. The decoding
-// thread sleeps at once: its waits come when it is far enough ahead.
+// so that the thread it waits for runs even when woken onto the worker's
+// processor. The decoding thread sleeps at once: its waits come when it is
+// far enough ahead.
 #define WorkerSpinMicroseconds 2000
 
 // Returns once ready() holds; the other side gives the signal after every
@@ -195,15 +196,16 @@ static void DecoderLoop(void) {
 
 // ---- The worker -------------------------------------------------------------------------
 
-// The thread and its ring come before the first member, as the thread takes
-// a while to start; if either cannot be had, every member is decoded as it
-// is written.
-static int HaveDecoder(void) {
-  if (Decoder) return 1;
+// The thread and its ring come once per package, before its first member;
+// if either cannot be had, every member of the package is decoded as it is
+// written.
+static int DecoderRefused;
+
+static int StartDecoder(void) {
   ULONG processors = 0;
   DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors);
   if (processors < 2) return 0;  // the two would only take turns
-  if (!AheadBytes) AheadBytes = static_cast<unsigned char*>(std::malloc(AheadRingSize));
+  AheadBytes = static_cast<unsigned char*>(std::malloc(AheadRingSize));
   if (!AheadBytes) return 0;
   Job.store(JobNone);
   try {
@@ -214,6 +216,11 @@ static int HaveDecoder(void) {
     return 0;
   }
   return 1;
+}
+
+static int HaveDecoder(void) {
+  if (!Decoder && !DecoderRefused && !StartDecoder()) DecoderRefused = 1;
+  return Decoder != nullptr;
 }
 
 static void AwaitGivenOut(std::atomic<uint64_t>& count, uint64_t k) {
@@ -322,15 +329,12 @@ static void ResetRun(void) {
   RingTail.store(0);
   RingHead = 0;
   StopRun.store(0);
+  DecoderRefused = 0;
   Taking = 0;
   Held = Current = -1;
 }
 
-void StopDecodingAhead(void) {
-  if (!Decoder) {
-    ResetRun();
-    return;
-  }
+static void EndDecoder(void) {
   StopRun.store(1, std::memory_order_release);
   Signal(WorkerSignal);
   AwaitRunEnd();
@@ -342,6 +346,10 @@ void StopDecodingAhead(void) {
   Decoder->join();
   delete Decoder;
   Decoder = nullptr;
+}
+
+void StopDecodingAhead(void) {
+  if (Decoder) EndDecoder();
   std::free(AheadBytes);
   AheadBytes = nullptr;
   ResetRun();
