@@ -98,7 +98,7 @@ static void SkipDataArea(void) {
 }
 
 // A data area that runs past the window's end is a cut archive, not its end.
-static int PastArchiveEnd(void) { return ftell(SelfFile) - (long)ArchiveStart > (long)ArchiveSize; }
+static int PastArchiveEnd(void) { return ArchiveTell() > (long)ArchiveSize; }
 
 int ReadBlockHeaderInto(BlockHeaderRecord* header) {
   SkipDataArea();
@@ -179,12 +179,14 @@ static unsigned ReadWindow(unsigned char* buffer, unsigned n) {
   unsigned got = (unsigned)ArchiveRead(buffer, n);
   if (ferror(SelfFile)) {
     ReadFailed = 1;
-    if (!ReadErrorsDeferred) {
-      Host->ShowError("%s", ReadErrorText);
-      EngineError = EngineReadError;
-    }
+    if (!ReadErrorsDeferred) TellReadError();
   }
   return got;
+}
+
+void TellReadError(void) {
+  Host->ShowError("%s", ReadErrorText);
+  EngineError = EngineReadError;
 }
 
 unsigned ReadPackedData(unsigned char* buffer, unsigned count) {

@@ -69,6 +69,8 @@ extern int HeaderResult;
 // here: its message is the decoding-ahead worker's to show, at its place.
 extern int ReadFailed;
 extern int ReadErrorsDeferred;
+// "Read error", and EngineError set: what a failed read comes to.
+void TellReadError(void);
 
 int OpenArchive(void);
 int FindMainHeader(void);

@@ -9,10 +9,7 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
-#include "ace/enginehost.h"
-#include "ace/messages.h"
 #include "core/archivewindow.h"
-#include "core/installstate.h"
 #include "platform/dos.h"
 
 int DecodeAheadEnabled = 1;
@@ -122,7 +119,7 @@ static int MayDecodeAhead(const BlockHeaderRecord* h) {
 
 // The decoder is set up for the member (failures noted, not told).
 static void StartAhead(AheadMemberRecord* member, const BlockHeaderRecord* header) {
-  member->DataStart = (int32_t)(ftell(SelfFile) - ArchiveStart);
+  member->DataStart = (int32_t)ArchiveTell();
   member->DataSize = DataRemaining;
   member->Decoded = 1;
   ReadFailed = 0;
@@ -275,9 +272,7 @@ void PrepareDecodingAhead(void) {
 int DecodingAhead(void) { return Current >= 0; }
 
 void TellMemberStart(void) {
-  if (!SlotOf((uint64_t)Current).StartFailed) return;
-  Host->ShowError("%s", ReadErrorText);
-  EngineError = EngineReadError;
+  if (SlotOf((uint64_t)Current).StartFailed) TellReadError();
 }
 
 static AheadMemberRecord* AwaitCurrent(void) {

@@ -22,7 +22,7 @@
 #define AheadSlotCount 32                      // members read ahead at most
 #define AheadMemberLimit (1u << 20)            // decoded ahead of one member; the rest as it is written
 #define AheadRingSize ((2u << 20) + 65536u)    // two members' limits and room for the ring's ends
-#define AheadChunkLimit 1024
+#define AheadChunkLimit 1024                   // above what a member's share takes (chunks of 1,789 bytes or more)
 
 struct AheadChunkRecord {
   uint32_t Offset;     // in the ring

@@ -104,8 +104,6 @@ static void ExtractMembers(int mode) {
 
 void ExtractArchive(const char* name, int mode) {
   if (!SetUpEngine()) return;
-  ReadFailed = 0;
-  ReadErrorsDeferred = 0;
   FormArchiveName(name);
   if (OpenArchive()) {
     // Later volumes are reached only through a member that goes on into them.

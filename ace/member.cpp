@@ -106,10 +106,7 @@ static int GiveOutDecodedAhead(const AheadMemberRecord* member, FILE* file) {
   for (; i < member->ChunkCount; i++) {
     if (EngineError || CheckUserBreak()) break;
     const AheadChunkRecord& chunk = member->Chunks[i];
-    if (chunk.ReadFailed) {
-      Host->ShowError("%s", ReadErrorText);
-      EngineError = EngineReadError;
-    }
+    if (chunk.ReadFailed) TellReadError();
     if (chunk.Size == 0) break;
     WriteOut(file, AheadBytes + chunk.Offset, chunk.Size);
   }

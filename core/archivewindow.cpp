@@ -20,8 +20,10 @@ int ArchiveSeek(int32_t offset, int origin) {
   return 0;
 }
 
+long ArchiveTell(void) { return ftell(SelfFile) - ArchiveStart; }
+
 size_t ArchiveRead(void* buffer, size_t count) {
-  long used = ftell(SelfFile) - ArchiveStart;
+  long used = ArchiveTell();
   long remaining = (long)ArchiveSize - used;
   size_t n = count;
   if (remaining <= 0)

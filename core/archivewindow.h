@@ -11,3 +11,4 @@ int ArchiveOpen(const char* name, int mode);          // rewinds; returns 0
 int ArchiveClose(int handle);                          // rewinds; returns 0
 int ArchiveSeek(int32_t offset, int origin);           // origin 0 or 1; returns 0
 size_t ArchiveRead(void* buffer, size_t count);        // never past the archive's end
+long ArchiveTell(void);                                // from the start, as ArchiveSeek's origin 0

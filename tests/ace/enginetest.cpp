@@ -49,6 +49,13 @@ std::vector<std::string> FilesBelow(const std::string& dir) {
   return files;
 }
 
+// The archive window is set; the rest is the worker's start of a package.
+static void ExtractAsTheWorkerDoes(int mode) {
+  FilesDone = 0;
+  ResetEngine();
+  ExtractArchive("Installer", mode);
+}
+
 void EngineTest::Run(const std::string& archive, int mode, const std::string& prefix) {
   if (SelfFile) fclose(SelfFile);
   SelfFile = tmpfile();
@@ -57,9 +64,7 @@ void EngineTest::Run(const std::string& archive, int mode, const std::string& pr
   fwrite(whole.data(), 1, whole.size(), SelfFile);
   ArchiveStart = (int32_t)prefix.size();
   ArchiveSize = (int32_t)archive.size();
-  FilesDone = 0;
-  ResetEngine();
-  ExtractArchive("Installer", mode);
+  ExtractAsTheWorkerDoes(mode);
 }
 
 namespace {
@@ -103,9 +108,7 @@ void EngineTest::RunFailing(const std::string& archive, size_t failFrom, size_t 
   ASSERT_NE(SelfFile, nullptr);
   ArchiveStart = 0;
   ArchiveSize = (int32_t)archive.size();
-  FilesDone = 0;
-  ResetEngine();
-  ExtractArchive("Installer", mode);
+  ExtractAsTheWorkerDoes(mode);
 }
 
 std::string ReadHostFile(const std::string& path) {
