@@ -31,6 +31,9 @@ struct EngineHost {
   // usual); 1 when keeping it failed and the host has said so; 2 when it
   // could not be moved (the engine says so). nullptr: always deleted.
   int (*KeepReplacedFile)(const char* name);
+  // The output file of a member was created under its name, its record
+  // written. nullptr: nobody needs to know.
+  void (*FileCreated)(const char* name);
 };
 
 void SetEngineHost(const EngineHost* host);

@@ -148,6 +148,7 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
     return nullptr;
   }
   OpenOutputName = name;
+  if (Host->FileCreated) Host->FileCreated(name);
   // The decoder hands over less than 2 KB at a time; a larger stream buffer
   // spares a system call for every other chunk. Should it be refused, the
   // stream's own buffering stays.

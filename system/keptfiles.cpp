@@ -15,13 +15,26 @@ namespace {
 // This run's kept files, by their full names.
 std::vector<std::string> KeptFiles;
 
+// The names this run made, by NameKey.
+std::set<std::string> RunFiles;
+
 std::string KeptName(const std::string& path) { return path + KeptSuffix; }
+
+// OS/2 names match whatever their case and take either separator, and runs
+// record the destination as the user typed it.
+std::string NameKey(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) c = c == '/' ? '\\' : (char)toupper((unsigned char)c);
+  return key;
+}
 
 }  // namespace
 
+void NoteInstalledFile(const char* name) { RunFiles.insert(NameKey(name)); }
+
 int KeepReplacedFile(const char* name) {
   std::string kept = KeptName(name);
-  if (!RtExists(name) || RtIsDir(name)) return -1;
+  if (!RtExists(name) || RtIsDir(name) || RunFiles.count(NameKey(name))) return -1;
   // A kept copy already there is an earlier run's that was never settled.
   if (RtExists(kept.c_str())) return 2;
   if (!LogRecord("<FileKept>,%s\\%s\r\n", InstallPath, name)) return 1;
@@ -59,13 +72,6 @@ struct SectionKept {
   bool completed = false;  // ended without "<Removed>"
 };
 
-// OS/2 names match whatever their case, and runs record the destination as
-// the user typed it.
-std::string NameKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) c = (char)toupper((unsigned char)c);
-  return key;
-}
 
 // A section that completed: its kept copies go. Every other one was stopped
 // or killed: they come back.

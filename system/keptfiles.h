@@ -10,10 +10,17 @@
 #define KeptSuffix "~KEPT"
 
 // The name (below the current directory, which is InstallPath) moved to its
-// kept copy after its record. 0 when it was kept; -1 when it is no file (a
-// directory); 1 when its record could not be written; 2 when it could not
-// be moved (or a kept copy of the name is already there) and stays as it is.
+// kept copy after its record. 0 when it was kept; -1 when there is nothing
+// to keep: no file (a directory), or a file this run made itself (two
+// packages carry it), which is replaced as any file would be; 1 when its
+// record could not be written; 2 when it could not be moved (or a kept copy
+// of the name is already there) and stays as it is.
 int KeepReplacedFile(const char* name);
+
+// The run made a file of this name (below the current directory): a later
+// package that carries it too replaces the run's own file, not the earlier
+// installation's.
+void NoteInstalledFile(const char* name);
 
 // The run ended and keeps what it copied: the kept copies of this run's
 // replaced files are deleted, except where the new file is missing (a stop

@@ -32,4 +32,4 @@ static int KeepFile(const char* name) {
 }
 
 const EngineHost InstallerHost = {ErrorBox,     OverwritePrompt, OverwritePrompt, WriteLogRecord,
-                                  PostProgress, TakeInterrupt,   KeepFile};
+                                  PostProgress, TakeInterrupt,   KeepFile, NoteInstalledFile};

@@ -65,6 +65,10 @@ TEST_F(KeptFilesTest, KeepingRecordsFirstAndRefusesAnUnsettledCopy) {
   EXPECT_EQ(KeepReplacedFile("a.txt"), 0);
   EXPECT_EQ(KeepReplacedFile("b.txt"), 2);
   EXPECT_EQ(KeepReplacedFile("dir"), -1);
+  // A file this run made itself is replaced, not kept over an earlier copy.
+  Write("C:\\APP\\doc\\c.txt", "this run's");
+  NoteInstalledFile("doc/c.txt");
+  EXPECT_EQ(KeepReplacedFile("DOC\\C.TXT"), -1);
   EXPECT_EQ(Logged(), "<FileKept>,C:\\APP\\a.txt\r\n");
   EXPECT_EQ(Read(std::string("C:\\APP\\a.txt") + KeptSuffix), "old");
   EXPECT_EQ(Read("C:\\APP\\b.txt"), "old b");

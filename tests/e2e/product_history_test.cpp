@@ -1,0 +1,158 @@
+// A product's installations in the order users meet them: reinstalls,
+// upgrades, downgrades, killed runs and what users do after them (the
+// installer again, `restore`, `uninstall --unfinished`, `uninstall`).
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/emu.h"
+#include "system/keptfiles.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Destination = "C:\\APPS\\SAMPLE";
+
+// A release of the product: its version and, for each package, its files
+// (name below the destination -> bytes).
+struct Release {
+  std::string version;
+  std::vector<std::map<std::string, std::string>> packages;
+  std::string product = "Sample";
+};
+
+// Both files of the sample, the version in their bytes, plus those given.
+[[maybe_unused]] Release Sample(const std::string& version, std::map<std::string, std::string> more = {}) {
+  std::map<std::string, std::string> files = {{"doc\\readme.txt", "readme " + version + "\r\n"},
+                                              {"sample.exe", std::string(2000, version[0])}};
+  files.insert(more.begin(), more.end());
+  return {version, {files}};
+}
+
+struct ToolRun {
+  int exitCode = -1;
+  bool killed = false;
+  std::string out;
+};
+
+class ProductHistory : public InstallerTest {
+ protected:
+  std::string PayloadOf(const Release& release) {
+    std::vector<std::string> settings = SampleSettings();
+    settings[0] = release.product;
+    settings[1] = release.version;
+    settings[5] = "";
+    settings[11] = std::to_string(release.packages.size());
+    settings.resize(12);
+    std::vector<PackageArchive> archives;
+    for (size_t i = 0; i < release.packages.size(); ++i) {
+      std::vector<StoredMember> members;
+      for (const auto& [name, bytes] : release.packages[i]) members.push_back({name, bytes});
+      archives.push_back({(int)i, StoredAceArchive(members), (int)members.size()});
+      settings.push_back("Package " + std::to_string(i + 1));
+    }
+    return Payload(settings, archives);
+  }
+
+  // Every package, the first drive, the default destination, every
+  // question answered yes and every file replaced.
+  RunResult Run(const Release& release) {
+    std::vector<std::string> steps = {"overwrite all", "press 256 260", "select 305 306"};
+    for (size_t i = 0; i < release.packages.size(); ++i) steps.back() += " " + std::to_string(i);
+    steps.insert(steps.end(), {"press 305 313", "cursor 311 312 0", "press 311 313", "press 300 304",
+                               "press 256 260", "answer-all yes", "press 256 260"});
+    return Install(PayloadOf(release), steps);
+  }
+
+  void Installed(const Release& release) {
+    RunResult run = Run(release);
+    ASSERT_EQ(run.exitCode, 0) << run.transcript;
+    ASSERT_EQ(Lines(run.transcript, "msgbox-open 0x5040 ").size(), 0u) << run.transcript;
+  }
+
+  // The files of release as the last package that carries each has them.
+  std::map<std::string, std::string> FilesOf(const Release& release) {
+    std::map<std::string, std::string> files;
+    for (const auto& package : release.packages)
+      for (const auto& [name, bytes] : package) files[std::string(Destination) + "\\" + name] = bytes;
+    return files;
+  }
+
+  // Every file below the destination with its bytes.
+  std::map<std::string, std::string> FilesThere() {
+    std::map<std::string, std::string> files;
+    fs::path destination = Host(Destination);
+    if (!fs::is_directory(destination)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+      if (entry.is_directory()) continue;
+      std::string name = std::string(Destination) + "\\" + fs::relative(entry.path(), destination).string();
+      for (char& c : name)
+        if (c == '/') c = '\\';
+      files[name] = Read(name);
+    }
+    return files;
+  }
+
+  ToolRun Tarven(const std::vector<std::string>& args) {
+    std::string command = "env TARVEN_FAULT='" + faultPlan + "' '" + std::string(TARVEN_PATH) + "' system --system '" +
+                          system.string() + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + (root / "tool.txt").string() + "' 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.killed = run.exitCode == 128 + SIGKILL;
+    std::ifstream in(root / "tool.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    EmuUseSystem(system.c_str());
+    return run;
+  }
+
+  // `installed` as it prints the product's lines, without the header.
+  std::vector<std::string> InstalledLines(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"installed"};
+    args.insert(args.end(), more.begin(), more.end());
+    std::istringstream out(Tarven(args).out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("PRODUCT", 0) != 0) lines.push_back(line);
+    return lines;
+  }
+};
+
+// Two packages that carry the same file: the second replaces the run's
+// own file, while the file an earlier installation had stays kept once.
+TEST_F(ProductHistory, PackagesThatShareAFileInstallOverAnyHistory) {
+  auto carrying = [](const std::string& bytes) { return std::map<std::string, std::string>{{"readme.txt", bytes}}; };
+  struct Case {
+    const char* what;
+    std::vector<Release> earlier;
+    Release release;
+  } cases[] = {
+      {"fresh system, three packages", {}, {"1.0", {carrying("one"), carrying("two"), carrying("three")}}},
+      {"reinstall of two packages", {{"1.0", {carrying("one"), carrying("two")}}}, {"1.0", {carrying("one"), carrying("two")}}},
+      {"upgrade of two packages", {{"0.9", {carrying("old")}}}, {"1.0", {carrying("one"), carrying("two")}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(system);
+    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
+    EmuUseSystem(system.c_str());
+    for (const Release& earlier : c.earlier) Installed(earlier);
+    RunResult run = Run(c.release);
+    EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5040 "), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(FilesThere(), FilesOf(c.release)) << c.what;
+    std::vector<std::string> installed = InstalledLines();
+    ASSERT_FALSE(installed.empty()) << c.what;
+    EXPECT_NE(installed.back().find(" complete "), std::string::npos) << c.what << ": " << installed.back();
+  }
+}
+
+}  // namespace
