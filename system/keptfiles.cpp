@@ -68,19 +68,15 @@ namespace {
 
 // One section of the log as the settling sees it.
 struct SectionKept {
+  std::string product, version;
   std::vector<std::string> paths;
   bool completed = false;  // ended without "<Removed>"
+  bool stands = false;     // an uninstall would still undo it
 };
 
-
-// A section that completed: its kept copies go. Every other one was stopped
-// or killed: they come back.
-int Settle(const std::string& path, const SectionKept& section) {
-  if (section.completed) {
-    ForgetKeptCopy(path);
-    return 0;
-  }
-  return RestoreKeptFile(path);
+int KeptCopyThere(const std::string& path) {
+  std::string kept = KeptName(path);
+  return RtExists(kept.c_str()) && !RtIsDir(kept.c_str());
 }
 
 int ReadKeptSections(std::vector<SectionKept>& sections) {
@@ -89,8 +85,11 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
   if (!ReadLogSections(LogPath, logged)) return 0;
   for (const LogSection& section : logged) {
     SectionKept kept;
+    kept.product = section.product;
+    kept.version = section.version;
     // An uninstalled section had completed before it was undone.
     kept.completed = section.state == SectionComplete || section.state == SectionUninstalled;
+    kept.stands = SectionStands(section);
     for (const std::string& record : section.records) {
       std::string path;
       // A record that a failed write cut short names nothing for certain.
@@ -100,6 +99,32 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
     sections.push_back(std::move(kept));
   }
   return 1;
+}
+
+// The stopped run no longer claims the files that go back, so that undoing
+// it later does not delete them. Written before they are moved: a kill in
+// between leaves the kept copies, which the next settling puts back.
+int LogFilesBack(const SectionKept& section, const std::vector<std::string>& paths) {
+  std::string mark = RestoreMark(section.product, section.version, paths);
+  if (!LogEndsWithLine()) mark = "\r\n" + mark;
+  if (!OpenInstallLog()) return 0;
+  int written = LogBytes(mark.data(), mark.size());
+  return CloseInstallLog("") && written;
+}
+
+// The kept copies of one section that are still to be settled: a
+// completed run's go, a stopped or killed run's come back.
+int SettleSection(const SectionKept& section, std::set<std::string>& settled) {
+  std::vector<std::string> back;
+  for (const std::string& path : section.paths) {
+    if (!settled.insert(NameKey(path)).second) continue;
+    if (section.completed) ForgetKeptCopy(path);
+    else if (KeptCopyThere(path)) back.push_back(path);
+  }
+  if (back.empty() || (section.stands && !LogFilesBack(section, back))) return 0;
+  int restored = 0;
+  for (const std::string& path : back) restored += RestoreKeptFile(path);
+  return restored;
 }
 
 }  // namespace
@@ -113,7 +138,6 @@ int SettleKeptFiles(void) {
   std::set<std::string> settled;
   int restored = 0;
   for (auto section = sections.rbegin(); section != sections.rend(); ++section)
-    for (const std::string& path : section->paths)
-      if (settled.insert(NameKey(path)).second) restored += Settle(path, *section);
+    restored += SettleSection(*section, settled);
   return restored;
 }

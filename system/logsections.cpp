@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "system/uninstallsteps.h"
 #include "system/wholelines.h"
 
 namespace {
 
 const char* const UninstallTag = "<Uninstall>";
 const char* const UninstalledTag = "<Uninstalled>";
+const char* const RestoreTag = "<Restore>";
 
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
@@ -27,6 +29,10 @@ std::string ProductOf(const std::string& header) {
 
 int IsUninstall(const LogSection& section) {
   return !section.records.empty() && StartsWith(section.records[0], UninstallTag);
+}
+
+int IsRestore(const LogSection& section) {
+  return !section.records.empty() && StartsWith(section.records[0], RestoreTag);
 }
 
 int IsMark(const LogSection& section) {
@@ -57,6 +63,38 @@ void ApplyMark(std::vector<LogSection>& sections, const LogSection& mark) {
   }
 }
 
+int KeptThere(const LogSection& section, const std::string& path) {
+  for (const std::string& record : section.records) {
+    std::string kept;
+    if (RecordValue(record, "<FileKept>", &kept) && SamePath(kept, path)) return 1;
+  }
+  return 0;
+}
+
+void DropClaim(LogSection& section, const std::string& path) {
+  std::vector<std::string> records;
+  for (const std::string& record : section.records) {
+    std::string file;
+    if (!RecordValue(record, "<FileInst>", &file) || !SamePath(file, path)) records.push_back(record);
+  }
+  section.records.swap(records);
+}
+
+// Each file put back is no longer the stopped run's.
+void ApplyRestore(std::vector<LogSection>& sections, const LogSection& mark) {
+  for (const std::string& record : mark.records) {
+    std::string path;
+    if (record.back() != '\n' || !RecordValue(record, "<FileBack>", &path)) continue;
+    for (size_t i = sections.size(); i-- > 0;) {
+      LogSection& section = sections[i];
+      if (section.product != mark.product || section.version != mark.version || !SectionStands(section)) continue;
+      if (!KeptThere(section, path)) continue;
+      DropClaim(section, path);
+      break;
+    }
+  }
+}
+
 void SplitSections(const std::vector<std::string>& lines, std::vector<LogSection>& sections) {
   std::vector<LogSection> all;
   int open = 0;
@@ -78,6 +116,8 @@ void SplitSections(const std::vector<std::string>& lines, std::vector<LogSection
     SetState(section);
     if (IsMark(section))
       ApplyMark(sections, section);
+    else if (IsRestore(section))
+      ApplyRestore(sections, section);
     else if (!IsUninstall(section))
       sections.push_back(section);
   }
@@ -108,6 +148,13 @@ int ReadLogSections(const char* path, std::vector<LogSection>& sections) {
 
 std::string UninstallHeader(const std::string& product, const std::string& version) {
   return "[" + product + "]\r\n<Version>," + version + "\r\n" + UninstallTag + "\r\n";
+}
+
+std::string RestoreMark(const std::string& product, const std::string& version,
+                        const std::vector<std::string>& paths) {
+  std::string mark = "[" + product + "]\r\n<Version>," + version + "\r\n" + RestoreTag + "\r\n";
+  for (const std::string& path : paths) mark += "<FileBack>," + path + "\r\n";
+  return mark + "<End>\r\n";
 }
 
 std::string SectionDestination(const LogSection& section) {

@@ -42,6 +42,14 @@ int ReadLogSections(const char* path, std::vector<LogSection>& sections);
 std::string UninstallHeader(const std::string& product, const std::string& version);
 inline constexpr const char* UninstallEnd = "<Uninstalled>\r\n<End>\r\n";
 
+// Settling a stopped run writes a section of its own too: the header, then
+// "<Restore>", one "<FileBack>,PATH" for each kept copy it puts back, and
+// "<End>". From then on the last earlier section of the product and version
+// that still stands and kept PATH no longer lists it as installed: the file
+// there is the earlier installation's again.
+std::string RestoreMark(const std::string& product, const std::string& version,
+                        const std::vector<std::string>& paths);
+
 // The value of a record whose tag is tag ("<FileInst>"): the text after its
 // first comma without the line ending. 0 when line is no such record.
 int RecordValue(const std::string& line, const char* tag, std::string* value);

@@ -15,6 +15,7 @@
 #include "wizard/ids.h"
 #include "wizard/logfailure.h"
 #include "wizard/pages.h"
+#include "wizard/productcheck.h"
 #include "wizard/worker.h"
 
 #define QuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
@@ -78,6 +79,11 @@ static void EnterReady(HWND wizard) {
 }
 
 static void EnterCopying(HWND wizard) {
+  if (!ReadyToCopy(wizard)) {
+    WizardPage = PageWelcome;
+    ShowWelcome(wizard);
+    return;
+  }
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, "Copying Files, Press Cancel to Abort.");
@@ -116,10 +122,7 @@ static void OfferRemoval(HWND wizard) {
   // The removal pass deletes the files of the product's last log section;
   // when this run wrote no section, that would be an earlier installation.
   if (!LogFile || !LogSectionStarted) return;
-  if (!AskYes("Do you wish to delete the files that were already copied?")) {
-    DeleteKeptFiles();
-    return;
-  }
+  if (!AskYes("Do you wish to delete the files that were already copied?")) return;
   CloseInstallLog("<Removed>\r\n<End>\r\n");
   RemoveInstalledFiles();
   FilesDone = 0;
@@ -131,10 +134,7 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
-  if (InstallState == StateDone) {
-    DeleteKeptFiles();  // every file of the run is in place
-    AskClosingSteps();
-  }
+  if (InstallState == StateDone) AskClosingSteps();
   else OfferRemoval(wizard);
   PostNext(wizard);
 }
@@ -144,7 +144,11 @@ static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdNext, TRUE);
   WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
-  if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
+  if (LogClosed) return;
+  // The earlier files are kept until the log says the run is over: a kill
+  // before that leaves them to be put back.
+  if (CloseInstallLog("<End>\r\n")) DeleteKeptFiles();
+  else ReportLogFailure();
 }
 
 void EndWizard(HWND wizard) {

@@ -25,10 +25,11 @@ struct Release {
   std::string version;
   std::vector<std::map<std::string, std::string>> packages;
   std::string product = "Sample";
+  std::string setVariables = "USER,guest,2";  // CONFIG.SYS SET entries
 };
 
 // Both files of the sample, the version in their bytes, plus those given.
-[[maybe_unused]] Release Sample(const std::string& version, std::map<std::string, std::string> more = {}) {
+Release Sample(const std::string& version, std::map<std::string, std::string> more = {}) {
   std::map<std::string, std::string> files = {{"doc\\readme.txt", "readme " + version + "\r\n"},
                                               {"sample.exe", std::string(2000, version[0])}};
   files.insert(more.begin(), more.end());
@@ -48,6 +49,7 @@ class ProductHistory : public InstallerTest {
     settings[0] = release.product;
     settings[1] = release.version;
     settings[5] = "";
+    settings[7] = release.setVariables;
     settings[11] = std::to_string(release.packages.size());
     settings.resize(12);
     std::vector<PackageArchive> archives;
@@ -84,6 +86,13 @@ class ProductHistory : public InstallerTest {
     return files;
   }
 
+  // Every file of release there with its bytes.
+  bool Intact(const Release& release) {
+    for (const auto& [name, bytes] : FilesOf(release))
+      if (!Exists(name) || Read(name) != bytes) return false;
+    return true;
+  }
+
   // Every file below the destination with its bytes.
   std::map<std::string, std::string> FilesThere() {
     std::map<std::string, std::string> files;
@@ -97,6 +106,13 @@ class ProductHistory : public InstallerTest {
       files[name] = Read(name);
     }
     return files;
+  }
+
+  // The files there, for a failure's message: name and first bytes.
+  std::string Listing() {
+    std::string list;
+    for (const auto& [name, bytes] : FilesThere()) list += "\n  " + name + ": " + bytes.substr(0, 12);
+    return list;
   }
 
   ToolRun Tarven(const std::vector<std::string>& args) {
@@ -152,6 +168,45 @@ TEST_F(ProductHistory, PackagesThatShareAFileInstallOverAnyHistory) {
     std::vector<std::string> installed = InstalledLines();
     ASSERT_FALSE(installed.empty()) << c.what;
     EXPECT_NE(installed.back().find(" complete "), std::string::npos) << c.what << ": " << installed.back();
+  }
+}
+
+// An upgrade killed after the first file it replaced, or once every file
+// is copied (the CONFIG.SYS backup, the "<End>" record), then what users
+// do next: the earlier version or the new one is whole after each step.
+TEST_F(ProductHistory, KilledUpgradeLeavesOneVersionWholeWhateverFollows) {
+  Release earlier = Sample("0.9"), later = Sample("1.0", {{"new.txt", "only in 1.0"}});
+  later.setVariables += ",SAMPLE_HOME,%INSTALLPATH%,1";
+  struct Step {
+    std::vector<std::string> args;  // a tarven command; none: the installer again
+    const Release* whole;           // the version that must be whole afterwards
+  };
+  struct Case {
+    const char* plan;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"move:2:kill", {{{"restore"}, &earlier}, {{"uninstall", "Sample", "--version", "1.0", "--unfinished"}, &earlier}}},
+      {"move:2:kill", {{{"uninstall", "Sample", "--version", "1.0", "--unfinished"}, &earlier}, {{"restore"}, &earlier}}},
+      {"move:2:kill", {{{}, &later}}},
+      {"move:2:kill", {{{"restore"}, &earlier}, {{}, &later}}},
+      {"copy:1:kill", {{{"restore"}, &earlier}, {{"uninstall", "Sample", "--version", "1.0", "--unfinished"}, &earlier}}},
+      {"copy:1:kill", {{{}, &later}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(system);
+    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
+    EmuUseSystem(system.c_str());
+    Installed(earlier);
+    faultPlan = c.plan;
+    ASSERT_TRUE(Run(later).killed) << c.plan;
+    faultPlan.clear();
+    std::string done = c.plan;
+    for (const Step& step : c.steps) {
+      done += step.args.empty() ? ", the installer again" : ", " + step.args[0];
+      if (step.args.empty()) Installed(later);
+      else EXPECT_EQ(Tarven(step.args).exitCode, 0) << done;
+      EXPECT_TRUE(Intact(*step.whole)) << done << ": " << Listing();
+    }
   }
 }
 
