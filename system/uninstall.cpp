@@ -29,17 +29,6 @@ std::string Named(const UninstallRequest& request) {
   return request.product + (request.version.empty() ? "" : " " + request.version);
 }
 
-// The last section of the product that still stands, -1 when none does.
-long FindSection(const std::vector<LogSection>& sections, const UninstallRequest& request) {
-  for (size_t i = sections.size(); i-- > 0;) {
-    const LogSection& section = sections[i];
-    if (section.product != request.product) continue;
-    if (!request.version.empty() && section.version != request.version) continue;
-    if (SectionStands(section)) return (long)i;
-  }
-  return -1;
-}
-
 // "; installed: A 1.0, B 2.0" (product names are matched exactly).
 std::string StandingList(const std::vector<LogSection>& sections) {
   std::string list;
@@ -154,6 +143,32 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
   return 0;
 }
 
+// The installations to undo, newest first: with a version, its last one
+// that stands; without, every one of the product that stands.
+std::vector<size_t> ChosenSections(const std::vector<LogSection>& sections, const UninstallRequest& request) {
+  std::vector<size_t> chosen;
+  for (size_t i = sections.size(); i-- > 0;) {
+    const LogSection& section = sections[i];
+    if (section.product != request.product || !SectionStands(section)) continue;
+    if (!request.version.empty() && section.version != request.version) continue;
+    chosen.push_back(i);
+    if (!request.version.empty()) break;
+  }
+  return chosen;
+}
+
+int UninstallSection(const UninstallRequest& request, std::vector<LogSection>& sections, size_t found) {
+  const LogSection& section = sections[found];
+  ConfigUndo undo;
+  if (!PlanConfigUndo(request, section, undo)) return 1;
+  Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
+                   section.version + " from " + SectionDestination(section));
+  if (RunUninstall(request, sections, found, undo) != 0) return 1;
+  // What it made no longer keeps an earlier installation's files.
+  sections[found].state = SectionUninstalled;
+  return 0;
+}
+
 }  // namespace
 
 void Report(const UninstallRequest& request, const std::string& line) {
@@ -167,20 +182,18 @@ int UninstallProduct(const UninstallRequest& request) {
     Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
     return 1;
   }
-  long found = FindSection(sections, request);
-  if (found < 0) {
+  std::vector<size_t> chosen = ChosenSections(sections, request);
+  if (chosen.empty()) {
     Complain(request, Named(request) + " is not installed: the install log " + LogPath +
                           " has no installation of it that still stands" + StandingList(sections));
     return 1;
   }
-  const LogSection& section = sections[found];
-  if (section.state == SectionStopped && !request.unfinished) {
-    OfferUnfinishedRemoval(request, section);
-    return 1;
-  }
-  ConfigUndo undo;
-  if (!PlanConfigUndo(request, section, undo)) return 1;
-  Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
-                   section.version + " from " + SectionDestination(section));
-  return RunUninstall(request, sections, (size_t)found, undo);
+  for (size_t found : chosen)
+    if (sections[found].state == SectionStopped && !request.unfinished) {
+      OfferUnfinishedRemoval(request, sections[found]);
+      return 1;
+    }
+  for (size_t found : chosen)
+    if (UninstallSection(request, sections, found) != 0) return 1;
+  return 0;
 }

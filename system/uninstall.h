@@ -1,12 +1,12 @@
-// Undoing a complete installation from its install log section: its files,
-// the directories it made, its CONFIG.SYS changes and its desktop objects.
+// Undoing a product's installations from their install log sections: files,
+// the directories they made, CONFIG.SYS changes and desktop objects.
 #pragma once
 
 #include <string>
 
 struct UninstallRequest {
   std::string product;
-  std::string version;  // "" for any version
+  std::string version;  // "" for every installation of the product, newest first
   int dryRun = 0;       // report what would be done, change nothing
   int unfinished = 0;   // also undo a section without "<End>" (a killed run)
   // Told one line at a time: each action as it is done, and what failed.

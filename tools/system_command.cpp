@@ -19,6 +19,7 @@
 #include "system/bootdrive.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
+#include "system/producthistory.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
 
@@ -36,6 +37,7 @@ struct SystemOptions {
   std::string version;
   bool dryRun = false;
   bool unfinished = false;
+  bool products = false;  // installed --products
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -157,7 +159,13 @@ void RunInstalled(const SystemOptions& options) {
     std::printf("No installations in %s\n", LogPath);
     return;
   }
-  PrintInstalled(sections);
+  if (!options.products) {
+    PrintInstalled(sections);
+    return;
+  }
+  std::vector<LogSection> products;
+  for (size_t line : ProductLines(sections)) products.push_back(sections[line]);
+  PrintInstalled(products);
 }
 
 void PrintLine(const char* line) {
@@ -221,11 +229,13 @@ void AddSystemCommand(CLI::App& app) {
   objects->callback([options] { RunObjects(*options); });
 
   CLI::App* installed = system->add_subcommand("installed", "List the installations of the install log");
+  installed->add_flag("--products", options->products,
+                      "One line per product: its current installation, else its last one");
   installed->callback([options] { RunInstalled(*options); });
 
-  CLI::App* uninstall = system->add_subcommand("uninstall", "Undo a product's last complete installation");
+  CLI::App* uninstall = system->add_subcommand("uninstall", "Undo every installation of a product, newest first");
   uninstall->add_option("PRODUCT", options->product, "Product name, as the install log has it")->required();
-  uninstall->add_option("--version", options->version, "Only an installation of this version");
+  uninstall->add_option("--version", options->version, "Only the last installation of this version");
   uninstall->add_flag("--dry-run", options->dryRun, "List what would be done and change nothing");
   uninstall->add_flag("--unfinished", options->unfinished,
                       "Also undo an installation whose run did not finish (killed)");

@@ -26,6 +26,7 @@ struct Release {
   std::vector<std::map<std::string, std::string>> packages;
   std::string product = "Sample";
   std::string setVariables = "USER,guest,2";  // CONFIG.SYS SET entries
+  std::string pathVariables = "LIBPATH,%INSTALLPATH%";
 };
 
 // Both files of the sample, the version in their bytes, plus those given.
@@ -50,6 +51,7 @@ class ProductHistory : public InstallerTest {
     settings[1] = release.version;
     settings[5] = "";
     settings[7] = release.setVariables;
+    settings[8] = release.pathVariables;
     settings[11] = std::to_string(release.packages.size());
     settings.resize(12);
     std::vector<PackageArchive> archives;
@@ -208,6 +210,40 @@ TEST_F(ProductHistory, KilledUpgradeLeavesOneVersionWholeWhateverFollows) {
       EXPECT_TRUE(Intact(*step.whole)) << done << ": " << Listing();
     }
   }
+}
+
+// Uninstalling a product takes every installation of it, newest first, and
+// leaves what another product lists, even one whose name is part of it.
+TEST_F(ProductHistory, UninstallTakesTheWholeProductAndNothingElse) {
+  std::string config = Read("C:\\CONFIG.SYS");
+  Release old = Sample("5.4"), current = Sample("5.6", {{"new.txt", "5.6 only"}});
+  old.product = current.product = "XZ Tools";
+  old.setVariables = current.setVariables = "XZ_HOME,%INSTALLPATH%,1";
+  Release other{"1", {{{"other.txt", "other"}, {"doc\\readme.txt", "readme"}}}, "XZ", "", ""};
+  Installed(old);
+  Installed(other);
+  Installed(current);
+  std::vector<std::string> products = InstalledLines({"--products"});
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(products[0].rfind("XZ Tools  5.6      complete     C:\\APPS\\SAMPLE", 0), 0u) << products[0];
+  EXPECT_EQ(products[1].rfind("XZ        1        complete     C:\\APPS\\SAMPLE", 0), 0u) << products[1];
+
+  ToolRun run = Tarven({"uninstall", "XZ Tools"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  std::vector<std::string> left;
+  for (const auto& [name, bytes] : FilesThere()) left.push_back(name);
+  EXPECT_EQ(left, (std::vector<std::string>{"C:\\APPS\\SAMPLE\\doc\\readme.txt", "C:\\APPS\\SAMPLE\\other.txt"}))
+      << run.out;
+  EXPECT_EQ(Read("C:\\CONFIG.SYS").find("XZ_HOME"), std::string::npos) << run.out;
+  std::vector<std::string> installed = InstalledLines();
+  ASSERT_EQ(installed.size(), 3u);
+  for (int i : {0, 2}) EXPECT_NE(installed[i].find(" uninstalled "), std::string::npos) << installed[i];
+
+  run = Tarven({"uninstall", "XZ"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(FilesThere().empty()) << run.out;
+  EXPECT_EQ(Read("C:\\CONFIG.SYS"), config) << run.out;
+  EXPECT_NE(Tarven({"uninstall", "XZ Tools"}).exitCode, 0);
 }
 
 }  // namespace
