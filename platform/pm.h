@@ -106,6 +106,7 @@
 #define MB_ICONASTERISK 0x0030u
 #define MB_ERROR 0x0040u
 #define MB_ICONHAND 0x0040u
+#define MB_DEFBUTTON2 0x0100u  // the second button is the default, not the first
 #define MB_SYSTEMMODAL 0x1000u
 #define MB_MOVEABLE 0x4000u
 #define MBID_OK 1

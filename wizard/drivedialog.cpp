@@ -8,6 +8,7 @@
 #include "platform/pm.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/productcheck.h"
 
 #define FirstListedDrive 3   // C:
 #define LastListedDrive 26   // Z:
@@ -47,6 +48,14 @@ static void FillDriveList(HWND dialog) {
   }
 }
 
+// An upgrade goes where the product is: the cursor starts on its drive.
+static void StartOnInstalledDrive(HWND dialog) {
+  if (!InstalledPlaceTaken) return;
+  for (int line = 0; line < DriveLines; ++line)
+    if (static_cast<char>(DriveNumbers[line] + 0x40) == InstallPath[0])
+      WinSendDlgItemMsg(dialog, IdDriveList, LM_SELECTITEM, MPFROMSHORT(line), MPFROMLONG(TRUE));
+}
+
 static void TakeCursorDrive(HWND dialog) {
   MRESULT answer = WinSendDlgItemMsg(dialog, IdDriveList, LM_QUERYSELECTION, MPFROMSHORT(LIT_CURSOR), MPVOID);
   SHORT line = static_cast<SHORT>(SHORT1FROMMR(answer));
@@ -59,7 +68,10 @@ static void TakeCursorDrive(HWND dialog) {
 
 MRESULT DriveDialog(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG: FillDriveList(dialog); return 0;
+    case WM_INITDLG:
+      FillDriveList(dialog);
+      StartOnInstalledDrive(dialog);
+      return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case IdListOk:

@@ -68,6 +68,7 @@ static void EnterReady(HWND wizard) {
   // The secondary dialogs belong to the desktop, so the wizard's buttons
   // would stay live behind them.
   SetButtons(wizard, FALSE, FALSE, FALSE);
+  TakeInstalledPlace();
   if (!ChoosePackagesAndDestination(wizard)) {
     WizardPage = PageWelcome;
     SetButtons(wizard, FALSE, TRUE, TRUE);
@@ -79,7 +80,7 @@ static void EnterReady(HWND wizard) {
 }
 
 static void EnterCopying(HWND wizard) {
-  if (!ReadyToCopy(wizard)) {
+  if (!ReadyToCopy()) {
     WizardPage = PageWelcome;
     ShowWelcome(wizard);
     return;

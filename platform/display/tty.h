@@ -118,6 +118,10 @@ struct TtyFocusState {
   size_t editCaret = 0;
 };
 
+// The index of the button that has the focus in a message box; a box seen
+// for the first time starts on its default button.
+int& TtyBoxFocus(TtyFocusState* s, const PmWindowInfo& box);
+
 // The index of the window that takes the keys: a system-modal message box
 // when one is up (the top-most), else the top-most enabled window with a
 // control that takes input (message boxes always do). -1 when none does.

@@ -184,7 +184,7 @@ void DrawMessageBox(const PmWindowInfo& box, size_t index, const TtyLayout& layo
       Put(r.row + 1 + static_cast<int>(i), r.col + 2, r.cols - 4, lines->second[i], A_NORMAL);
   auto buttons = layout.boxButtons.find(index);
   if (buttons == layout.boxButtons.end()) return;
-  int focus = s->boxButton[box.hwnd];
+  int focus = TtyBoxFocus(s, box);
   for (size_t i = 0; i < buttons->second.size(); ++i) {
     const TtyBoxButton& b = buttons->second[i];
     Put(b.rect.row, b.rect.col, b.rect.cols, b.label, active && static_cast<int>(i) == focus ? A_REVERSE : A_NORMAL);

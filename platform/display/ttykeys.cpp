@@ -56,9 +56,19 @@ void MoveFocus(const Windows& w, size_t top, TtyFocusState* s, int step, Actions
   out->push_back(Act(TtyDoFocus, w[order[next]].hwnd));
 }
 
+}  // namespace
+
+int& TtyBoxFocus(TtyFocusState* s, const PmWindowInfo& box) {
+  auto [at, fresh] = s->boxButton.try_emplace(box.hwnd, 0);
+  if (fresh && (box.mbStyle & MB_DEFBUTTON2)) at->second = 1;
+  return at->second;
+}
+
+namespace {
+
 void MoveBoxFocus(const PmWindowInfo& box, TtyFocusState* s, int step) {
   int n = static_cast<int>(TtyBoxButtonsOf(box.mbStyle).size());
-  int& at = s->boxButton[box.hwnd];
+  int& at = TtyBoxFocus(s, box);
   at = ((at + step) % n + n) % n;
 }
 
@@ -171,7 +181,7 @@ int DefaultButton(const Windows& w, size_t top) {
 
 void BoxKey(const PmWindowInfo& box, TtyFocusState* s, const TtyKey& key, Actions* out) {
   std::vector<TtyBoxButton> buttons = TtyBoxButtonsOf(box.mbStyle);
-  int& at = s->boxButton[box.hwnd];
+  int& at = TtyBoxFocus(s, box);
   at = std::clamp(at, 0, static_cast<int>(buttons.size()) - 1);
   switch (key.kind) {
     case TtyKeyTab: case TtyKeyRight: case TtyKeyDown: MoveBoxFocus(box, s, 1); break;

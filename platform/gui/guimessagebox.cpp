@@ -59,7 +59,7 @@ class BoxButton : public Fl_Button {
       PmInputAnswer(self->box_, self->mbid_);
     });
   }
-  // The first button is the box's default one.
+  // The first button is the box's default one, or the second with MB_DEFBUTTON2.
   int handle(int event) override { return GuiButtonHandle(this, event, isDefault_); }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
@@ -95,7 +95,9 @@ void GuiFillMessageBox(GuiTopWindow* window, const PmWindowInfo& box) {
   int count = static_cast<int>(buttons.size());
   int buttonsY = GuiMessageBoxButtonRect(window->w(), window->h(), count, 0).y;
   new BoxText(textX, top, window->w() - textX - 16 - GuiDialogBorder, buttonsY - top - 8, box.text);
+  int defaultButton = (box.mbStyle & MB_DEFBUTTON2) && count > 1 ? 1 : 0;
   for (int i = 0; i < count; ++i)
-    new BoxButton(GuiMessageBoxButtonRect(window->w(), window->h(), count, i), box.hwnd, buttons[i], i == 0);
+    new BoxButton(GuiMessageBoxButtonRect(window->w(), window->h(), count, i), box.hwnd, buttons[i],
+                  i == defaultButton);
   window->end();
 }

@@ -246,4 +246,51 @@ TEST_F(ProductHistory, UninstallTakesTheWholeProductAndNothingElse) {
   EXPECT_NE(Tarven({"uninstall", "XZ Tools"}).exitCode, 0);
 }
 
+// An older version than the one installed asks first, No being the
+// default; the same or a newer one does not ask.
+TEST_F(ProductHistory, OlderVersionReplacesANewerOneOnlyOnYes) {
+  const std::string question = "msgbox-open 0x5134 \"Sample Installer\" \"Sample 5.10 is installed. Replace it "
+                               "with the older version 5.9?\"";
+  Installed(Sample("5.10"));
+  std::vector<std::string> upToCopying = {"overwrite all", "press 256 260", "select 305 306 0", "press 305 313",
+                                          "cursor 311 312 0", "press 311 313", "press 300 304", "press 256 260"};
+  // No: the first page again, and nothing changed.
+  std::string logBefore = Read(LogFilePath);
+  RunResult run = Install(PayloadOf(Sample("5.9")), Steps(upToCopying, {"answer no", "press 256 258"}));
+  EXPECT_EQ(run.exitCode, 0) << run.transcript;
+  EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5134 "), std::vector<std::string>{question});
+  EXPECT_EQ(LastLine(run.transcript, "text 256 263 "), "text 256 263 Press Next to begin the installation...");
+  EXPECT_TRUE(Intact(Sample("5.10")));
+  EXPECT_EQ(Read(LogFilePath), logBefore);
+  // Yes: installed as any version would be.
+  run = Install(PayloadOf(Sample("5.9")), Steps(upToCopying, {"answer yes", "answer-all yes", "press 256 260"}));
+  EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5134 ").size(), 1u) << run.transcript;
+  EXPECT_TRUE(Intact(Sample("5.9")));
+  std::vector<std::string> products = InstalledLines({"--products"});
+  ASSERT_EQ(products.size(), 1u);
+  EXPECT_EQ(products[0].rfind("Sample   5.9 ", 0), 0u) << products[0];
+  // The same version and a newer one go ahead without a word.
+  for (const char* version : {"5.9.0", "5.11"}) {
+    run = Run(Sample(version));
+    EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x51"), std::vector<std::string>{}) << version;
+    EXPECT_TRUE(Intact(Sample(version))) << version;
+  }
+}
+
+// An upgrade starts on the drive and at the destination of the product.
+TEST_F(ProductHistory, UpgradeStartsWhereTheProductIs) {
+  AddDrive('D');
+  RunResult run = Install(PayloadOf(Sample("1.0")),
+                          {"press 256 260", "select 305 306 0", "press 305 313", "cursor 311 312 1", "press 311 313",
+                           "type 300 301 D:\\TOOLS\\SAMPLE", "press 300 304", "press 256 260", "answer-all yes",
+                           "press 256 260"});
+  ASSERT_TRUE(Exists("D:\\TOOLS\\SAMPLE\\sample.exe")) << run.transcript;
+  // OK in each dialog as it opens.
+  run = Install(PayloadOf(Sample("2.0")), {"overwrite all", "press 256 260", "select 305 306 0", "press 305 313",
+                                            "press 311 313", "press 300 304", "press 256 260", "answer-all yes",
+                                            "press 256 260"});
+  EXPECT_EQ(Read("D:\\TOOLS\\SAMPLE\\doc\\readme.txt"), "readme 2.0\r\n") << run.transcript;
+  EXPECT_FALSE(Exists(std::string(Destination) + "\\sample.exe"));
+}
+
 }  // namespace

@@ -315,6 +315,8 @@ TEST(TtyKeys, MessageBoxAnswers) {
       {MB_OKCANCEL, {TtyKeyEscape}, MBID_CANCEL},
       {0x5040, {TtyKeyEscape}, MBID_OK},
       {0x5040, {TtyKeyTab, TtyKeyEnter}, MBID_OK},
+      {0x5034 | MB_DEFBUTTON2, {TtyKeyEnter}, MBID_NO},  // a question whose default is No
+      {0x5034 | MB_DEFBUTTON2, {TtyKeyTab, TtyKeyEnter}, MBID_YES},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
