@@ -114,7 +114,8 @@ int LogFilesBack(const SectionKept& section, const std::vector<std::string>& pat
 
 // The kept copies of one section that are still to be settled: a
 // completed run's go, a stopped or killed run's come back.
-int SettleSection(const SectionKept& section, std::set<std::string>& settled) {
+int SettleSection(const SectionKept& section, std::set<std::string>& settled,
+                  const std::function<void(const std::string&)>& putBack) {
   std::vector<std::string> back;
   for (const std::string& path : section.paths) {
     if (!settled.insert(NameKey(path)).second) continue;
@@ -123,7 +124,11 @@ int SettleSection(const SectionKept& section, std::set<std::string>& settled) {
   }
   if (back.empty() || (section.stands && !LogFilesBack(section, back))) return 0;
   int restored = 0;
-  for (const std::string& path : back) restored += RestoreKeptFile(path);
+  for (const std::string& path : back) {
+    if (!RestoreKeptFile(path)) continue;
+    ++restored;
+    if (putBack) putBack(path);
+  }
   return restored;
 }
 
@@ -132,12 +137,12 @@ int SettleSection(const SectionKept& section, std::set<std::string>& settled) {
 // A kept copy on the disk is the one of the last run that kept that name (a
 // run never keeps over an unsettled copy), so only that run decides about
 // it: an earlier run that ended must not delete what a later killed one kept.
-int SettleKeptFiles(void) {
+int SettleKeptFiles(const std::function<void(const std::string&)>& putBack) {
   std::vector<SectionKept> sections;
   if (!ReadKeptSections(sections)) return -1;
   std::set<std::string> settled;
   int restored = 0;
   for (auto section = sections.rbegin(); section != sections.rend(); ++section)
-    restored += SettleSection(*section, settled);
+    restored += SettleSection(*section, settled, putBack);
   return restored;
 }

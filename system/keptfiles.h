@@ -5,6 +5,7 @@
 // KeptSuffix, in the same directory.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #define KeptSuffix "~KEPT"
@@ -35,5 +36,5 @@ int RestoreKeptFile(const std::string& path);
 // killed or whose files were removed are put back, those of runs that
 // ended otherwise are dealt with as DeleteKeptFiles does. For a
 // run that ended without its last records. The number of files put back,
-// or -1 when the log cannot be read.
-int SettleKeptFiles(void);
+// each also told to putBack when given, or -1 when the log cannot be read.
+int SettleKeptFiles(const std::function<void(const std::string&)>& putBack = nullptr);

@@ -16,6 +16,7 @@
 #include "system/configrevert.h"
 #include "system/configsys.h"
 #include "system/installlog.h"
+#include "system/keptfiles.h"
 #include "system/logsections.h"
 #include "system/uninstallsteps.h"
 
@@ -177,6 +178,10 @@ void Report(const UninstallRequest& request, const std::string& line) {
 
 int UninstallProduct(const UninstallRequest& request) {
   UseBootDrivePaths();
+  // What killed runs left is settled first, as the installer does: the
+  // earlier files stand whole again whether or not the uninstall goes on.
+  if (!request.dryRun)
+    SettleKeptFiles([&](const std::string& path) { Report(request, "put back the file it replaced: " + path); });
   std::vector<LogSection> sections;
   if (!ReadLogSections(LogPath, sections)) {
     Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));

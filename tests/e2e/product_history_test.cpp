@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -41,6 +42,7 @@ struct ToolRun {
   int exitCode = -1;
   bool killed = false;
   std::string out;
+  std::string transcript;
 };
 
 class ProductHistory : public InstallerTest {
@@ -118,8 +120,10 @@ class ProductHistory : public InstallerTest {
   }
 
   ToolRun Tarven(const std::vector<std::string>& args) {
-    std::string command = "env TARVEN_FAULT='" + faultPlan + "' '" + std::string(TARVEN_PATH) + "' system --system '" +
-                          system.string() + "'";
+    fs::path transcript = root / "tool-transcript.txt";
+    fs::remove(transcript);
+    std::string command = "env TARVEN_FAULT='" + faultPlan + "' TARVEN_TRANSCRIPT='" + transcript.string() + "' '" +
+                          std::string(TARVEN_PATH) + "' system --system '" + system.string() + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + (root / "tool.txt").string() + "' 2>&1 </dev/null";
     int status = std::system(command.c_str());
@@ -130,6 +134,10 @@ class ProductHistory : public InstallerTest {
     std::ostringstream text;
     text << in.rdbuf();
     run.out = text.str();
+    std::ifstream noted(transcript, std::ios::binary);
+    std::ostringstream lines;
+    lines << noted.rdbuf();
+    run.transcript = lines.str();
     EmuUseSystem(system.c_str());
     return run;
   }
@@ -291,6 +299,87 @@ TEST_F(ProductHistory, UpgradeStartsWhereTheProductIs) {
                                             "press 256 260"});
   EXPECT_EQ(Read("D:\\TOOLS\\SAMPLE\\doc\\readme.txt"), "readme 2.0\r\n") << run.transcript;
   EXPECT_FALSE(Exists(std::string(Destination) + "\\sample.exe"));
+}
+
+// Every step of a product's life killed at each of its calls, then each
+// recovery users have: afterwards the earlier version is intact or the new
+// one complete, and a last uninstall leaves nothing of the product and
+// CONFIG.SYS as it was before the first installation.
+TEST_F(ProductHistory, KillAtEveryCallThenEveryRecovery) {
+  const std::string configBefore = Read("C:\\CONFIG.SYS");
+  Release earlier = Sample("0.9"), later = Sample("1.0", {{"new.txt", "only in 1.0"}});
+  later.setVariables += ",SAMPLE_HOME,%INSTALLPATH%,1";
+  const Release none{"", {}};
+  // What a step starts from, the step itself (under faultPlan), and the
+  // versions one of which must be whole after a recovery.
+  struct Step {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<std::string()> run;  // the transcript
+    const Release* before;
+    const Release* after;
+  } steps[] = {
+      {"install", [] {}, [&] { return Run(earlier).transcript; }, &none, &earlier},
+      {"upgrade", [&] { Installed(earlier); }, [&] { return Run(later).transcript; }, &earlier, &later},
+      {"uninstall", [&] { Installed(earlier); Installed(later); },
+       [&] { return Tarven({"uninstall", "Sample"}).transcript; }, nullptr, &none},
+      {"restore",
+       [&] {
+         Installed(earlier);
+         faultPlan = "move:2:kill";
+         Run(later);
+       },
+       [&] { return Tarven({"restore"}).transcript; }, &earlier, &later},
+  };
+  // A recovery's exit code; an uninstall that succeeds leaves nothing.
+  struct Recovery {
+    const char* name;
+    std::function<int(const Step&)> run;
+    bool uninstalls;
+  } recoveries[] = {
+      {"the installer again", [&](const Step& step) { return Run(step.after == &none ? later : *step.after).exitCode; },
+       false},
+      {"restore", [&](const Step&) { return Tarven({"restore"}).exitCode; }, false},
+      {"uninstall --unfinished", [&](const Step&) { return Tarven({"uninstall", "Sample", "--unfinished"}).exitCode; },
+       true},
+      {"uninstall", [&](const Step&) { return Tarven({"uninstall", "Sample"}).exitCode; }, true},
+  };
+  const char* const kinds[] = {"open", "write", "flush", "close", "move", "copy", "delete", "mkdir"};
+  fs::path start = root / "start";
+  for (const Step& step : steps) {
+    fs::remove_all(system);
+    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
+    EmuUseSystem(system.c_str());
+    step.arrange();
+    faultPlan.clear();
+    fs::remove_all(start);
+    fs::copy(system, start, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    for (const char* kind : kinds)
+      for (int n = 1;; ++n) {
+        std::string plan = std::string(kind) + ":" + std::to_string(n) + ":kill";
+        bool met = false;
+        for (const Recovery& recovery : recoveries) {
+          fs::remove_all(system);
+          fs::copy(start, system, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+          EmuUseSystem(system.c_str());
+          faultPlan = plan;
+          met = step.run().find("fault " + std::string(kind) + " " + std::to_string(n) + " ") != std::string::npos;
+          faultPlan.clear();
+          if (!met) break;
+          int exitCode = recovery.run(step);
+          std::string what = std::string(step.name) + " killed at " + plan + ", then " + recovery.name;
+          if (recovery.uninstalls && exitCode == 0) {
+            EXPECT_TRUE(FilesThere().empty()) << what << Listing();
+          } else if (step.before) {
+            EXPECT_TRUE(Intact(*step.before) || Intact(*step.after)) << what << Listing();
+          }
+          ToolRun last = Tarven({"uninstall", "Sample", "--unfinished"});
+          EXPECT_TRUE(FilesThere().empty()) << what << ", then uninstall:" << Listing() << "\n" << last.out;
+          EXPECT_EQ(Read("C:\\CONFIG.SYS"), configBefore) << what << ", then uninstall\n" << last.out;
+        }
+        if (!met) break;
+      }
+  }
 }
 
 }  // namespace
