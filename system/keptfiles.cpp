@@ -115,10 +115,10 @@ int LogFilesBack(const SectionKept& section, const std::vector<std::string>& pat
 // The kept copies of one section that are still to be settled: a
 // completed run's go, a stopped or killed run's come back.
 int SettleSection(const SectionKept& section, std::set<std::string>& settled,
-                  const std::function<void(const std::string&)>& putBack) {
+                  const std::function<void(const std::string&)>& putBack, int acts) {
   std::vector<std::string> back;
   for (const std::string& path : section.paths) {
-    if (!settled.insert(NameKey(path)).second) continue;
+    if (!settled.insert(NameKey(path)).second || !acts) continue;
     if (section.completed) ForgetKeptCopy(path);
     else if (KeptCopyThere(path)) back.push_back(path);
   }
@@ -137,12 +137,12 @@ int SettleSection(const SectionKept& section, std::set<std::string>& settled,
 // A kept copy on the disk is the one of the last run that kept that name (a
 // run never keeps over an unsettled copy), so only that run decides about
 // it: an earlier run that ended must not delete what a later killed one kept.
-int SettleKeptFiles(const std::function<void(const std::string&)>& putBack) {
+int SettleKeptFiles(const std::function<void(const std::string&)>& putBack, const std::string& product) {
   std::vector<SectionKept> sections;
   if (!ReadKeptSections(sections)) return -1;
   std::set<std::string> settled;
   int restored = 0;
   for (auto section = sections.rbegin(); section != sections.rend(); ++section)
-    restored += SettleSection(*section, settled, putBack);
+    restored += SettleSection(*section, settled, putBack, product.empty() || section->product == product);
   return restored;
 }

@@ -35,6 +35,8 @@ int RestoreKeptFile(const std::string& path);
 // Looks at every section of the install log: kept copies of runs that were
 // killed or whose files were removed are put back, those of runs that
 // ended otherwise are dealt with as DeleteKeptFiles does. For a
-// run that ended without its last records. The number of files put back,
-// each also told to putBack when given, or -1 when the log cannot be read.
-int SettleKeptFiles(const std::function<void(const std::string&)>& putBack = nullptr);
+// run that ended without its last records. With product, only the
+// sections of that product act. The number of files put back, each also
+// told to putBack when given, or -1 when the log cannot be read.
+int SettleKeptFiles(const std::function<void(const std::string&)>& putBack = nullptr,
+                    const std::string& product = "");

@@ -178,10 +178,12 @@ void Report(const UninstallRequest& request, const std::string& line) {
 
 int UninstallProduct(const UninstallRequest& request) {
   UseBootDrivePaths();
-  // What killed runs left is settled first, as the installer does: the
-  // earlier files stand whole again whether or not the uninstall goes on.
+  // What the product's killed runs left is settled first, as the installer
+  // does: its earlier files stand whole again whether or not the uninstall
+  // goes on.
   if (!request.dryRun)
-    SettleKeptFiles([&](const std::string& path) { Report(request, "put back the file it replaced: " + path); });
+    SettleKeptFiles([&](const std::string& path) { Report(request, "put back the file it replaced: " + path); },
+                    request.product);
   std::vector<LogSection> sections;
   if (!ReadLogSections(LogPath, sections)) {
     Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));

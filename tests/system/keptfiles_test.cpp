@@ -45,6 +45,24 @@ TEST_F(KeptFilesTest, SettlingFollowsHowEachRunEnded) {
   }
 }
 
+// Settling for one product leaves another's kept copies, and an older run
+// of the product does not decide about a copy a later run of another kept.
+TEST_F(KeptFilesTest, SettlingForOneProductLeavesTheOthers) {
+  const std::string other = "[Other]\r\n<Version>,1\r\n<Start>\r\n";
+  for (const std::string& log : {other + Kept("C:\\APP\\a.txt"), Header + Kept("C:\\APP\\a.txt") + other +
+                                                                       Kept("C:\\APP\\a.txt")}) {
+    Write("C:\\APP\\a.txt", "new");
+    Write(std::string("C:\\APP\\a.txt") + KeptSuffix, "old");
+    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", log);
+    EXPECT_EQ(SettleKeptFiles(nullptr, "Sample"), 0) << log;
+    EXPECT_EQ(Read("C:\\APP\\a.txt"), "new") << log;
+  }
+  std::vector<std::string> told;
+  EXPECT_EQ(SettleKeptFiles([&](const std::string& path) { told.push_back(path); }), 1);
+  EXPECT_EQ(told, std::vector<std::string>{"C:\\APP\\a.txt"});
+  EXPECT_EQ(Read("C:\\APP\\a.txt"), "old");
+}
+
 // Ended, but the new file is not there (a stop deleted what it had written):
 // the kept copy goes back rather than away.
 TEST_F(KeptFilesTest, EndedRunWithoutTheNewFilePutsTheOldOneBack) {

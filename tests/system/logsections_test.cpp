@@ -70,6 +70,44 @@ TEST_F(LogSectionsTest, StatesOfSections) {
   for (const Case& c : cases) EXPECT_EQ(Read(c.log), c.listed) << c.what;
 }
 
+// A file put back after a killed run is no longer that run's, and only of
+// the last standing section of its product and version that kept it.
+TEST_F(LogSectionsTest, FilePutBackIsNoLongerTheStoppedRunsClaim) {
+  const std::string kept = "<FileKept>,C:\\APP\\a.txt\r\n";
+  const std::string both = kept + Files + "<FileInst>,C:\\APP\\b.txt\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::vector<std::string> claims;  // the <FileInst> paths of each section, ";" between sections
+  } cases[] = {
+      {"the killed run's claim goes", Header("Sample", "2.0") + both + RestoreMark("Sample", "2.0", {"c:\\app\\A.TXT"}),
+       {"C:\\APP\\b.txt"}},
+      {"another version's mark leaves it", Header("Sample", "2.0") + both + RestoreMark("Sample", "1.0", {"C:\\APP\\a.txt"}),
+       {"C:\\APP\\a.txt", "C:\\APP\\b.txt"}},
+      {"an earlier run that did not keep it keeps its claim",
+       Header("Sample", "2.0") + Files + "<End>\r\n" + Header("Sample", "2.0") + both +
+           RestoreMark("Sample", "2.0", {"C:\\APP\\a.txt"}),
+       {"C:\\APP\\a.txt", ";", "C:\\APP\\b.txt"}},
+      {"a record cut short names nothing",
+       Header("Sample", "2.0") + both + "[Sample]\r\n<Version>,2.0\r\n<Restore>\r\n<FileBack>,C:\\APP\\a.txt",
+       {"C:\\APP\\a.txt", "C:\\APP\\b.txt"}},
+  };
+  for (const Case& c : cases) {
+    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", c.log);
+    std::vector<LogSection> sections;
+    ASSERT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", sections), 1);
+    std::vector<std::string> claims;
+    for (size_t i = 0; i < sections.size(); ++i) {
+      if (i > 0) claims.push_back(";");
+      for (const std::string& record : sections[i].records) {
+        std::string path;
+        if (RecordValue(record, "<FileInst>", &path)) claims.push_back(path);
+      }
+    }
+    EXPECT_EQ(claims, c.claims) << c.what;
+  }
+}
+
 TEST_F(LogSectionsTest, MissingLogIsEmptyAndUnreadableOneFails) {
   std::vector<LogSection> sections;
   EXPECT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\NOSUCH.LOG", sections), 1);
