@@ -66,6 +66,12 @@ class ProductHistory : public InstallerTest {
     return Payload(settings, archives);
   }
 
+  void FreshSystem() {
+    fs::remove_all(system);
+    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
+    EmuUseSystem(system.c_str());
+  }
+
   // Every package, the first drive, the default destination, every
   // question answered yes and every file replaced.
   RunResult Run(const Release& release) {
@@ -168,9 +174,7 @@ TEST_F(ProductHistory, PackagesThatShareAFileInstallOverAnyHistory) {
       {"upgrade of two packages", {{"0.9", {carrying("old")}}}, {"1.0", {carrying("one"), carrying("two")}}},
   };
   for (const Case& c : cases) {
-    fs::remove_all(system);
-    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
-    EmuUseSystem(system.c_str());
+    ASSERT_NO_FATAL_FAILURE(FreshSystem());
     for (const Release& earlier : c.earlier) Installed(earlier);
     RunResult run = Run(c.release);
     EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5040 "), std::vector<std::string>{}) << c.what;
@@ -203,9 +207,7 @@ TEST_F(ProductHistory, KilledUpgradeLeavesOneVersionWholeWhateverFollows) {
       {"copy:1:kill", {{{}, &later}}},
   };
   for (const Case& c : cases) {
-    fs::remove_all(system);
-    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
-    EmuUseSystem(system.c_str());
+    ASSERT_NO_FATAL_FAILURE(FreshSystem());
     Installed(earlier);
     faultPlan = c.plan;
     ASSERT_TRUE(Run(later).killed) << c.plan;
@@ -347,9 +349,7 @@ TEST_F(ProductHistory, KillAtEveryCallThenEveryRecovery) {
   const char* const kinds[] = {"open", "write", "flush", "close", "move", "copy", "delete", "mkdir"};
   fs::path start = root / "start";
   for (const Step& step : steps) {
-    fs::remove_all(system);
-    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
-    EmuUseSystem(system.c_str());
+    ASSERT_NO_FATAL_FAILURE(FreshSystem());
     step.arrange();
     faultPlan.clear();
     fs::remove_all(start);
