@@ -51,7 +51,6 @@ class ProductHistory : public InstallerTest {
     std::vector<std::string> settings = SampleSettings();
     settings[0] = release.product;
     settings[1] = release.version;
-    settings[5] = "";
     settings[7] = release.setVariables;
     settings[8] = release.pathVariables;
     settings[11] = std::to_string(release.packages.size());
@@ -308,7 +307,7 @@ TEST_F(ProductHistory, UpgradeStartsWhereTheProductIs) {
 // one complete, and a last uninstall leaves nothing of the product and
 // CONFIG.SYS as it was before the first installation.
 TEST_F(ProductHistory, KillAtEveryCallThenEveryRecovery) {
-  const std::string configBefore = Read("C:\\CONFIG.SYS");
+  const std::string configBefore = Read("C:\\CONFIG.SYS"), objectsBefore = Objects();
   Release earlier = Sample("0.9"), later = Sample("1.0", {{"new.txt", "only in 1.0"}});
   later.setVariables += ",SAMPLE_HOME,%INSTALLPATH%,1";
   const Release none{"", {}};
@@ -376,6 +375,7 @@ TEST_F(ProductHistory, KillAtEveryCallThenEveryRecovery) {
           ToolRun last = Tarven({"uninstall", "Sample", "--unfinished"});
           EXPECT_TRUE(FilesThere().empty()) << what << ", then uninstall:" << Listing() << "\n" << last.out;
           EXPECT_EQ(Read("C:\\CONFIG.SYS"), configBefore) << what << ", then uninstall\n" << last.out;
+          EXPECT_EQ(Objects(), objectsBefore) << what << ", then uninstall\n" << last.out;
         }
         if (!met) break;
       }
