@@ -9,6 +9,7 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/limits.h"
 #include "core/archivewindow.h"
 #include "platform/dos.h"
 
@@ -81,6 +82,7 @@ static int AwaitRoom(uint64_t* at) {
   if (*at % AheadRingSize + OutputBufferSize > AheadRingSize) *at += AheadRingSize - *at % AheadRingSize;
   uint64_t end = *at + OutputBufferSize;
   if (end - RingTail.load() > AheadRingSize) {
+    LimitReached(LimitRingRoomWait);
     WantTail.store(end - AheadRingSize);
     AwaitSignal(WorkerSignal, [end] { return end - RingTail.load() <= AheadRingSize || Stopping(); }, 0);
     WantTail.store(UINT64_MAX);
@@ -142,6 +144,7 @@ static int ReadMemberAhead(AheadMemberRecord* member) {
 // one wake-up for several members.
 static int AwaitSlot(uint64_t k) {
   if (k - Consumed.load() >= AheadSlotCount) {
+    LimitReached(LimitFreeSlotWait);
     WantConsumed.store(k - AheadSlotCount / 2);
     AwaitSignal(WorkerSignal, [k] { return k - Consumed.load() <= AheadSlotCount / 2 || Stopping(); }, 0);
     WantConsumed.store(UINT64_MAX);
@@ -290,6 +293,7 @@ void DropDecodedAhead(void) {
   if (Current < 0) return;
   AheadMemberRecord* member = AwaitCurrent();
   if (!member->Last || !member->ReadFailed) return;
+  LimitReached(LimitArchiveTakenBack);
   ReadFailed = 0;
   ArchiveSeek(member->DataStart, 0);
   DataRemaining = member->DataSize;

@@ -7,6 +7,7 @@
 #include "ace/engine.h"
 #include "ace/enginehost.h"
 #include "ace/hufftables.h"
+#include "ace/limits.h"
 #include "ace/matchcopy.h"
 #include "ace/messages.h"
 
@@ -272,10 +273,12 @@ static void DecodeFast(void) {
       CopyBehindOvershooting(out, back, length);
     } else {
       uint32_t source = (pos - back) & mask;
-      if (source > pos && source + length + OvershootRoom <= mask + 1)
+      if (source > pos && source + length + OvershootRoom <= mask + 1) {
         CopyAheadOvershooting(out, dictionary + source, length);
-      else
+      } else {
+        if (source > pos && source + length <= mask + 1) LimitReached(LimitCopyNearDictionaryEnd);
         CopyWithin(pos, back, length);
+      }
     }
     out += length;
     if (blockLeft == 0 || out >= outLimit || in > inLimit) break;
