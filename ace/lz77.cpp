@@ -119,6 +119,10 @@ int FastLoopEnabled = 1;
 // Words a round may read ahead of the one it starts in: one for each of its
 // three refills, and the one behind the last.
 #define RoundReadAhead 4
+// The words a round reads ahead stay inside the buffer: the last word a
+// round may start in is the one a field ending at SafeBitEnd's limit leaves.
+static_assert((RefillWordPos * 32 - 1 - LongestRoundBits) / 32 <= BitBufferWords - RoundReadAhead,
+              "a round of the fast loop would read past the bit buffer");
 
 // Tops the bit buffer up to at least 32 countable bits. The bits it ORs in
 // below those are the stream's own next bits too, so ORing them in again at
@@ -200,7 +204,6 @@ static void DecodeFast(void) {
   uint32_t at = BitPosition(), end = SafeBitEnd();
   if (end < LongestRoundBits + 32) return;
   uint32_t lastWord = (end - LongestRoundBits) / 32;
-  if (lastWord > BitBufferWords - RoundReadAhead) lastWord = BitBufferWords - RoundReadAhead;
   int produced = ProducedCount;
   uint32_t room = DictionaryMask + 1 - DictionaryPos;
   if (BitsOverrun || at / 32 + 1 > lastWord || BlockSymbolsLeft == 0 || produced >= ChunkTarget ||
