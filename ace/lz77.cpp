@@ -76,13 +76,18 @@ static unsigned DecodeLengthSymbol(void) {
   return entry >> EntryWidthBits;
 }
 
+// The shortest match each kind of distance codes: a length symbol counts
+// from there.
+static inline unsigned ReuseLengthBase(unsigned k) { return k <= 1 ? 2 : 3; }
+static inline unsigned NewLengthBase(uint32_t d) { return 2 + (d > 255) + (d > 8191); }
+
 // Symbols 256..259: the k-th most recent distance, moved to the front.
 static uint32_t ReuseDistance(unsigned k, unsigned* base) {
   uint32_t d = DistanceHistory[(HistoryIndex - k) & 3];
   for (unsigned e = k; e >= 1; e--)
     DistanceHistory[(HistoryIndex - e) & 3] = DistanceHistory[(HistoryIndex - e + 1) & 3];
   DistanceHistory[HistoryIndex] = d;
-  *base = k <= 1 ? 2 : 3;
+  *base = ReuseLengthBase(k);
   return d;
 }
 
@@ -92,7 +97,7 @@ static uint32_t NewDistance(unsigned b, unsigned* base) {
   if (b > 1) d = (1u << (b - 1)) + ReadBits(b - 1);
   HistoryIndex = (HistoryIndex + 1) & 3;
   DistanceHistory[HistoryIndex] = d;
-  *base = d <= 255 ? 2 : d <= 8191 ? 3 : 4;
+  *base = NewLengthBase(d);
   return d;
 }
 
@@ -255,7 +260,7 @@ static void DecodeFast(void) {
     unsigned base;
     if (s < 260) {
       d = Reuse(recent, s - 256);
-      base = s < 258 ? 2 : 3;
+      base = ReuseLengthBase(s - 256);
     } else {
       unsigned b = s - 260;
       d = b;
@@ -264,7 +269,7 @@ static void DecodeFast(void) {
         Consume(b - 1);
       }
       Remember(recent, d);
-      base = 2 + (d > 255) + (d > 8191);
+      base = NewLengthBase(d);
     }
     entry = lengthEntries[bits >> (64 - MainTableBits)];
     Refill();
