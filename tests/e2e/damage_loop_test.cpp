@@ -111,18 +111,21 @@ TEST_F(DamageLoop, ArchivesThroughAceTest) {
                   {"Ace.method2.ace", nullptr},
                   {"Ace.encrypted.ace", nullptr},
                   {"Ace.store.split.ace", "Ace.store.split.c00"}};
-  std::vector<Job> jobs;
+  std::vector<std::string> archives, nextVolumes;
   for (const Fixture& f : fixtures) {
-    std::string archive = ReadHostFile(fs::path(TEST_DATA) / "ace" / f.name);
-    std::string next = f.nextVolume ? ReadHostFile(fs::path(TEST_DATA) / "ace" / f.nextVolume) : "";
-    ASSERT_FALSE(archive.empty()) << f.name;
+    archives.push_back(ReadHostFile(fs::path(TEST_DATA) / "ace" / f.name));
+    nextVolumes.push_back(f.nextVolume ? ReadHostFile(fs::path(TEST_DATA) / "ace" / f.nextVolume) : "");
+    ASSERT_FALSE(archives.back().empty()) << f.name;
+  }
+  std::vector<Job> jobs;
+  for (size_t k = 0; k < std::size(fixtures); ++k)
     for (uint32_t seed = 0; seed < Seeds; ++seed)
-      jobs.push_back({std::string(f.name) + " seed " + std::to_string(seed), [=](const fs::path& dir) {
-                        WriteHostFile(dir / f.name, Damaged(archive, seed));
-                        if (f.nextVolume) WriteHostFile(dir / f.nextVolume, Damaged(next, seed));
+      jobs.push_back({std::string(fixtures[k].name) + " seed " + std::to_string(seed), [&, k, seed](const fs::path& dir) {
+                        const Fixture& f = fixtures[k];
+                        WriteHostFile(dir / f.name, Damaged(archives[k], seed));
+                        if (f.nextVolume) WriteHostFile(dir / f.nextVolume, Damaged(nextVolumes[k], seed));
                         return Tarven(std::string("ace t ") + f.name, dir);
                       }});
-  }
   std::string failures = RunAll(root, jobs);
   EXPECT_TRUE(failures.empty()) << failures;
 }
@@ -146,11 +149,11 @@ TEST_F(DamageLoop, SampleInstallerThroughInspectAndTheInstaller) {
   std::vector<Job> jobs;
   for (uint32_t seed = 0; seed < Seeds; ++seed) {
     std::string what = "sample installer seed " + std::to_string(seed);
-    jobs.push_back({what + ", inspect --test", [=](const fs::path& dir) {
+    jobs.push_back({what + ", inspect --test", [&, seed](const fs::path& dir) {
                       WriteHostFile(dir / "sample.exe", Damaged(installer, seed, payload));
                       return Tarven("inspect --test sample.exe", dir);
                     }});
-    jobs.push_back({what + ", installed", [=](const fs::path& dir) {
+    jobs.push_back({what + ", installed", [&, seed](const fs::path& dir) {
                       fs::path exe = dir / "sample.exe", system = dir / "system";
                       WriteHostFile(exe, Damaged(installer, seed, payload));
                       fs::permissions(exe, fs::perms::owner_all);
