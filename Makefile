@@ -5,6 +5,7 @@
 #               engine's tests under ThreadSanitizer; the tree built once
 #               more with clang, and the fuzz target run briefly over its
 #               seeds
+#   make test-tsan-all  the whole suite under ThreadSanitizer
 #   make bench  size, speed and memory figures against gzip, xz and tar, and
 #               decoding time against gzip, libdeflate and zstd
 #   make install  tarven, its installer stub and the manual page below
@@ -18,7 +19,7 @@ CLANG ?= build-clang
 TSAN  ?= build-tsan
 FUZZ_CHECK_SECONDS ?= 10
 
-.PHONY: all deps configure test test-plain test-asan test-tsan test-clang demo bench fuzz install clean
+.PHONY: all deps configure test test-plain test-asan test-tsan test-tsan-all test-clang demo bench fuzz install clean
 
 all: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -44,6 +45,14 @@ test-tsan: deps
 	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEN_TSAN=ON -DTARVEN_GUI=OFF >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target test_ace
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN)/bin/test_ace --gtest_brief=1
+
+# The whole suite under ThreadSanitizer, the installer and the tools that
+# the end-to-end tests run included (a race between the wizard's thread and
+# the worker shows only there).
+test-tsan-all: deps
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEN_TSAN=ON -DTARVEN_GUI=OFF >/dev/null
+	cmake --build $(TSAN) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 scripts/run-tests.sh $(TSAN)
 
 # clang builds everything (warnings are errors there too) and the fuzz
 # target, which runs a few seconds from its seeds; the suite itself runs in

@@ -1,3 +1,38 @@
+// Who owns what while a member is decoded ahead.
+//
+// Always the worker's: Taking, Held, Current, DecoderRefused, Decoder,
+// BlockHeader, and every call of the host (messages, questions, log
+// records, progress) and every file operation. The thread never calls the
+// host: a read that fails on it is noted in its chunk (ReadErrorsDeferred
+// is set for the run) and told by the worker when it gives out that chunk.
+//
+// The archive and the decoder (the archive window, DataRemaining,
+// DataFlags, ReadFailed, HeaderResult, the dictionary, the bit input and
+// its tables, MemberCheck) and RingHead pass to the thread when the worker
+// stores JobRun in DecodeAhead, having set up the run's first member
+// itself. They come back to the worker when it has seen, through Produced
+// (acquire), the slot the thread marked Last: in AwaitCurrent or in
+// TakeHeaderReadAhead, each of which ends with TakeOverArchive, which also
+// ends the deferring of read errors. Between runs RingHead is the
+// worker's. EndDecoder takes everything back at once: it stops the run and
+// waits for RunActive to fall to 0.
+//
+// Slot k is the thread's to write from the moment Consumed shows the
+// worker done with slot k - AheadSlotCount (AwaitSlot) until the thread
+// gives it out: its header part with HeadersOut, the rest with Produced
+// (release). From then on it is the worker's to read until it releases
+// it (ReleaseHeld raises Consumed). The ring bytes of a slot's chunks
+// follow the slot: the thread writes only where the bytes are below
+// RingTail + AheadRingSize (AwaitRoom), and RingTail rises past a slot's
+// bytes only when the worker releases that slot.
+//
+// The counts and signals are atomic, and while a run goes each has one
+// writer: HeadersOut, Produced, DecoderSignal, WantConsumed and WantTail
+// the thread's; Consumed, RingTail, StopRun and WorkerSignal the worker's.
+// The worker raises RunActive and stores Job to start a run; the thread
+// takes Job and lowers RunActive at the run's end. Outside a run the
+// worker alone writes them all (DecodeAhead, ResetRun). EngineError is
+// set by the worker and read by both.
 #include "ace/decodeahead.h"
 
 #include <atomic>
@@ -9,6 +44,7 @@
 
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/limits.h"
 #include "core/archivewindow.h"
 #include "platform/dos.h"
 
@@ -81,6 +117,7 @@ static int AwaitRoom(uint64_t* at) {
   if (*at % AheadRingSize + OutputBufferSize > AheadRingSize) *at += AheadRingSize - *at % AheadRingSize;
   uint64_t end = *at + OutputBufferSize;
   if (end - RingTail.load() > AheadRingSize) {
+    LimitReached(LimitRingRoomWait);
     WantTail.store(end - AheadRingSize);
     AwaitSignal(WorkerSignal, [end] { return end - RingTail.load() <= AheadRingSize || Stopping(); }, 0);
     WantTail.store(UINT64_MAX);
@@ -142,6 +179,7 @@ static int ReadMemberAhead(AheadMemberRecord* member) {
 // one wake-up for several members.
 static int AwaitSlot(uint64_t k) {
   if (k - Consumed.load() >= AheadSlotCount) {
+    LimitReached(LimitFreeSlotWait);
     WantConsumed.store(k - AheadSlotCount / 2);
     AwaitSignal(WorkerSignal, [k] { return k - Consumed.load() <= AheadSlotCount / 2 || Stopping(); }, 0);
     WantConsumed.store(UINT64_MAX);
@@ -290,6 +328,7 @@ void DropDecodedAhead(void) {
   if (Current < 0) return;
   AheadMemberRecord* member = AwaitCurrent();
   if (!member->Last || !member->ReadFailed) return;
+  LimitReached(LimitArchiveTakenBack);
   ReadFailed = 0;
   ArchiveSeek(member->DataStart, 0);
   DataRemaining = member->DataSize;

@@ -7,6 +7,7 @@
 #include "ace/engine.h"
 #include "ace/enginehost.h"
 #include "ace/hufftables.h"
+#include "ace/limits.h"
 #include "ace/matchcopy.h"
 #include "ace/messages.h"
 
@@ -75,13 +76,18 @@ static unsigned DecodeLengthSymbol(void) {
   return entry >> EntryWidthBits;
 }
 
+// The shortest match each kind of distance codes: a length symbol counts
+// from there.
+static inline unsigned ReuseLengthBase(unsigned k) { return k <= 1 ? 2 : 3; }
+static inline unsigned NewLengthBase(uint32_t d) { return 2 + (d > 255) + (d > 8191); }
+
 // Symbols 256..259: the k-th most recent distance, moved to the front.
 static uint32_t ReuseDistance(unsigned k, unsigned* base) {
   uint32_t d = DistanceHistory[(HistoryIndex - k) & 3];
   for (unsigned e = k; e >= 1; e--)
     DistanceHistory[(HistoryIndex - e) & 3] = DistanceHistory[(HistoryIndex - e + 1) & 3];
   DistanceHistory[HistoryIndex] = d;
-  *base = k <= 1 ? 2 : 3;
+  *base = ReuseLengthBase(k);
   return d;
 }
 
@@ -91,7 +97,7 @@ static uint32_t NewDistance(unsigned b, unsigned* base) {
   if (b > 1) d = (1u << (b - 1)) + ReadBits(b - 1);
   HistoryIndex = (HistoryIndex + 1) & 3;
   DistanceHistory[HistoryIndex] = d;
-  *base = d <= 255 ? 2 : d <= 8191 ? 3 : 4;
+  *base = NewLengthBase(d);
   return d;
 }
 
@@ -118,6 +124,10 @@ int FastLoopEnabled = 1;
 // Words a round may read ahead of the one it starts in: one for each of its
 // three refills, and the one behind the last.
 #define RoundReadAhead 4
+// The words a round reads ahead stay inside the buffer: the last word a
+// round may start in is the one a field ending at SafeBitEnd's limit leaves.
+static_assert((RefillWordPos * 32 - 1 - LongestRoundBits) / 32 <= BitBufferWords - RoundReadAhead,
+              "a round of the fast loop would read past the bit buffer");
 
 // Tops the bit buffer up to at least 32 countable bits. The bits it ORs in
 // below those are the stream's own next bits too, so ORing them in again at
@@ -199,7 +209,6 @@ static void DecodeFast(void) {
   uint32_t at = BitPosition(), end = SafeBitEnd();
   if (end < LongestRoundBits + 32) return;
   uint32_t lastWord = (end - LongestRoundBits) / 32;
-  if (lastWord > BitBufferWords - RoundReadAhead) lastWord = BitBufferWords - RoundReadAhead;
   int produced = ProducedCount;
   uint32_t room = DictionaryMask + 1 - DictionaryPos;
   if (BitsOverrun || at / 32 + 1 > lastWord || BlockSymbolsLeft == 0 || produced >= ChunkTarget ||
@@ -251,7 +260,7 @@ static void DecodeFast(void) {
     unsigned base;
     if (s < 260) {
       d = Reuse(recent, s - 256);
-      base = s < 258 ? 2 : 3;
+      base = ReuseLengthBase(s - 256);
     } else {
       unsigned b = s - 260;
       d = b;
@@ -260,7 +269,7 @@ static void DecodeFast(void) {
         Consume(b - 1);
       }
       Remember(recent, d);
-      base = 2 + (d > 255) + (d > 8191);
+      base = NewLengthBase(d);
     }
     entry = lengthEntries[bits >> (64 - MainTableBits)];
     Refill();
@@ -272,10 +281,12 @@ static void DecodeFast(void) {
       CopyBehindOvershooting(out, back, length);
     } else {
       uint32_t source = (pos - back) & mask;
-      if (source > pos && source + length + OvershootRoom <= mask + 1)
+      if (source > pos && source + length + OvershootRoom <= mask + 1) {
         CopyAheadOvershooting(out, dictionary + source, length);
-      else
+      } else {
+        if (source > pos && source + length <= mask + 1) LimitReached(LimitCopyNearDictionaryEnd);
         CopyWithin(pos, back, length);
+      }
     }
     out += length;
     if (blockLeft == 0 || out >= outLimit || in > inLimit) break;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -19,8 +19,8 @@ constexpr size_t ArchiveRecordReach = 100;
 using Bytes = std::vector<char>;
 
 long FirstOccurrence(const Bytes& bytes, const std::string& pattern) {
-  auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-  return at == bytes.end() ? -1 : static_cast<long>(at - bytes.begin());
+  size_t at = std::string_view(bytes.data(), bytes.size()).find(pattern);
+  return at == std::string_view::npos ? -1 : static_cast<long>(at);
 }
 
 // The installer's reading of a number field: blanks, a sign, digits.
@@ -85,10 +85,12 @@ PackageArchive Locate(const Bytes& bytes, int index, const std::string& name) {
 }  // namespace
 
 InstallerContents ReadInstallerFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error(path + ": cannot be read");
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(path + ": cannot be read");
+  // In one read: the stub makes most of the file.
+  Bytes bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) throw std::runtime_error(path + ": cannot be read");
   std::vector<std::string> values = SettingsFields(bytes, path);
   InstallerContents contents;
   contents.fileSize = bytes.size();

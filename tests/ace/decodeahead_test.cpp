@@ -9,9 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "ace/decodeahead.h"
 #include "ace/engine.h"
+#include "ace/limits.h"
 #include "ace/enginehost.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
@@ -24,10 +26,11 @@ namespace {
 struct Transcript {
   std::vector<std::string> Events, Files;
   int Error;
+  int CallsOffWorker;
 };
 
 void CollectReport(const MemberReportRecord* r) {
-  FakeEvents.push_back("member " + std::string(r->Name) + " " + std::to_string(r->Outcome));
+  NoteEvent("member " + std::string(r->Name) + " " + std::to_string(r->Outcome));
 }
 
 // The content of a member, different for every seed and size.
@@ -94,7 +97,7 @@ class DecodeAhead : public EngineTest {
     DecodeAheadEnabled = ahead;
     if (c.FailFrom != SIZE_MAX) RunFailing(c.Archive, c.FailFrom, c.FailTo);
     else Run(c.Archive);
-    Transcript t{FakeEvents, {}, EngineError};
+    Transcript t{FakeEvents, {}, EngineError, FakeCallsOffWorker.load()};
     for (const std::string& name : FilesBelow(Dir)) t.Files.push_back(name + "=" + ReadHostFile(name));
     return t;
   }
@@ -105,6 +108,7 @@ class DecodeAhead : public EngineTest {
     EXPECT_EQ(ahead.Events, serial.Events) << c.What;
     EXPECT_EQ(ahead.Error, serial.Error) << c.What;
     EXPECT_TRUE(ahead.Files == serial.Files) << c.What << ": the files differ";
+    EXPECT_EQ(ahead.CallsOffWorker, 0) << c.What << ": the host was called from the engine's thread";
   }
 };
 
@@ -183,12 +187,15 @@ TEST_F(DecodeAhead, ReadFailuresKeepTheirPlace) {
   const std::string tail = StoredRun(10, 2, 3000);
   size_t thirdData = head.size() + third.size() - 40000;
   size_t lzData = head.size() + lz.Member.size() - lz.PackedSize;
+  const std::string big = StoredMember("big.bin", Content(9, 1500000));
+  size_t bigData = head.size() + big.size() - 1500000;
   const std::string solidHead = Solid + StoredRun(0, 2, 3000);
   size_t solidThirdData = solidHead.size() + third.size() - 40000;
   const Case cases[] = {
       {"inside a member read ahead", head + third + tail, {}, {}, nullptr, thirdData + 20000, thirdData + 20001},
       {"at the start of a method-1 member", head + lz.Member + tail, {}, {}, nullptr, lzData, lzData + 1},
       {"from a member read ahead to the end", head + third + tail, {}, {}, nullptr, thirdData + 100},
+      {"beyond the share of a member larger than it", head + big + tail, {}, {}, nullptr, bigData + 1400000, bigData + 1400001},
       {"in a declined member of a solid archive", solidHead + third + tail, {"third.txt"}, {OverwriteNo}, nullptr,
        solidThirdData + 20000, solidThirdData + 20001},
       {"in a declined member, never read", head + third + tail, {"third.txt"}, {OverwriteNo}, nullptr, thirdData + 20000,
@@ -198,10 +205,45 @@ TEST_F(DecodeAhead, ReadFailuresKeepTheirPlace) {
 
   // The last one again, on its own terms: the members behind the passed-over
   // one are extracted whole.
-  RunOnce(cases[4], 1);
+  LimitsReached[LimitArchiveTakenBack] = 0;
+  RunOnce(cases[5], 1);
+  EXPECT_EQ(LimitsReached[LimitArchiveTakenBack].load(), 1u);
   EXPECT_EQ(FakeMessages, std::vector<std::string>{});
   EXPECT_EQ(ReadHostFile("third.txt"), "kept");
   EXPECT_EQ(ReadHostFile("s11.txt"), Content(11, 3000));
+}
+
+}  // namespace
+
+namespace {
+
+// The worker held at its first member, with the slot and the ring bytes of
+// that member still its own, until the thread has gone as far ahead as it
+// may and waits: whatever it wrote meanwhile must have left that member
+// alone. Without the thread nothing is held.
+std::function<void(int)> HoldFirstMemberUntil(int limit) {
+  return [limit](int post) {
+    if (post == 1 && DecodeAheadEnabled)
+      while (LimitsReached[limit].load() == 0) std::this_thread::yield();
+  };
+}
+
+TEST_F(DecodeAhead, AThreadFarAheadWaitsForTheWorker) {
+  if (!DecodesAhead()) GTEST_SKIP() << "one processor: nothing is decoded ahead";
+  struct Limit {
+    const char* What;
+    int Kind;
+    std::string Archive;
+  } limits[] = {
+      {"every slot full", LimitFreeSlotWait, NonSolid + StoredRun(0, AheadSlotCount + 8, 100)},
+      {"the ring full", LimitRingRoomWait, NonSolid + StoredRun(0, 20, 200000)},
+  };
+  for (const Limit& l : limits) {
+    LimitsReached[l.Kind] = 0;
+    ExpectSameBothWays({l.What, l.Archive, {}, {}, HoldFirstMemberUntil(l.Kind)});
+    EXPECT_GT(LimitsReached[l.Kind].load(), 0u) << l.What;
+    EXPECT_EQ(FakeMessages, std::vector<std::string>{}) << l.What;
+  }
 }
 
 }  // namespace

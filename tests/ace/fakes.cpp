@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "ace/enginehost.h"
 #include "ace/userbreak.h"
@@ -23,6 +25,19 @@ std::function<int(const char*)> FakeKeep;
 int FakeCloseError;
 int FakePosts;
 std::function<void(int)> FakeOnPost;
+std::atomic<int> FakeCallsOffWorker;
+static std::thread::id Worker;
+
+// Every call of the host and every file operation is the worker's: the
+// engine's own thread only reads the archive and decodes.
+static void OnWorker(void) {
+  if (std::this_thread::get_id() != Worker) FakeCallsOffWorker++;
+}
+
+void NoteEvent(const std::string& event) {
+  OnWorker();
+  FakeEvents.push_back(event);
+}
 
 void ResetFakes(void) {
   FakeMessages.clear();
@@ -36,6 +51,8 @@ void ResetFakes(void) {
   FakeCloseError = 0;
   FakePosts = 0;
   FakeOnPost = nullptr;
+  FakeCallsOffWorker = 0;
+  Worker = std::this_thread::get_id();
 }
 
 static std::string Format(const char* format, va_list args) {
@@ -49,7 +66,7 @@ static int ShowError(const char* format, ...) {
   va_start(args, format);
   FakeMessages.push_back(Format(format, args));
   va_end(args);
-  FakeEvents.push_back("error " + FakeMessages.back());
+  NoteEvent("error " + FakeMessages.back());
   AbortReason = ReasonError;
   InstallState = StateAborted;
   return 1;
@@ -60,7 +77,7 @@ static unsigned Ask(const char* format, ...) {
   va_start(args, format);
   FakeQuestions.push_back(Format(format, args));
   va_end(args);
-  FakeEvents.push_back("ask " + FakeQuestions.back());
+  NoteEvent("ask " + FakeQuestions.back());
   if (FakeAnswers.empty()) return OverwriteNo;
   unsigned answer = FakeAnswers.front();
   FakeAnswers.pop_front();
@@ -81,17 +98,20 @@ static int WriteLog(const char* format, ...) {
   std::string record = Format(format, args);
   va_end(args);
   FakeLog += record;
-  FakeEvents.push_back("log " + record);
+  NoteEvent("log " + record);
   return 1;
 }
 
 static void ReportProgress(void) {
   FakePosts++;
-  FakeEvents.push_back("post");
+  NoteEvent("post");
   if (FakeOnPost) FakeOnPost(FakePosts);
 }
 
-static int Keep(const char* name) { return FakeKeep ? FakeKeep(name) : -1; }
+static int Keep(const char* name) {
+  OnWorker();
+  return FakeKeep ? FakeKeep(name) : -1;
+}
 
 static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt, Keep, nullptr};
 [[maybe_unused]] static const int HostHandedOver = (SetEngineHost(&FakeHost), 1);
@@ -126,30 +146,39 @@ static int FailingClose(void* cookie) {
 }
 
 FILE* RtOpen(const char* path, const char* mode) {
-  FakeEvents.push_back(std::string("open ") + path);
+  NoteEvent(std::string("open ") + path);
   FILE* file = fopen(HostPath(path).c_str(), mode);
   if (!file || mode[0] != 'w' || (!FakeWriteError && !FakeCloseError)) return file;
   setvbuf(file, nullptr, _IONBF, 0);
   return fopencookie(file, mode, {nullptr, FailingWrite, nullptr, FailingClose});
 }
 int RtRemove(const char* path) {
-  FakeEvents.push_back(std::string("remove ") + path);
+  NoteEvent(std::string("remove ") + path);
   return unlink(HostPath(path).c_str());
 }
-int RtRmdir(const char* path) { return rmdir(HostPath(path).c_str()); }
-int RtMkdir(const char* path) { return mkdir(HostPath(path).c_str(), 0755); }
+int RtRmdir(const char* path) {
+  OnWorker();
+  return rmdir(HostPath(path).c_str());
+}
+int RtMkdir(const char* path) {
+  OnWorker();
+  return mkdir(HostPath(path).c_str(), 0755);
+}
 
 int RtExists(const char* path) {
+  OnWorker();
   struct stat st;
   return stat(HostPath(path).c_str(), &st) == 0;
 }
 
 int RtIsDir(const char* path) {
+  OnWorker();
   struct stat st;
   return stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int RtPathState(const char* path) {
+  OnWorker();
   std::string host = HostPath(path);
   struct stat st;
   int state = 0;

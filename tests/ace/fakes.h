@@ -4,6 +4,7 @@
 // The engine is handed this host when the test program starts.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -24,4 +25,10 @@ extern std::function<int(const char*)> FakeKeep; // the host's keeping of replac
 extern int FakePosts;                            // progress reports
 extern std::function<void(int post)> FakeOnPost; // runs inside each progress report
 
+// Calls of the host or of the file functions made on a thread other than
+// the one that called ResetFakes last: the engine's worker.
+extern std::atomic<int> FakeCallsOffWorker;
+
+// Adds to FakeEvents, from the worker.
+void NoteEvent(const std::string& event);
 void ResetFakes(void);

@@ -12,6 +12,7 @@
 #include "ace/blockreader.h"
 #include "ace/driver.h"
 #include "ace/engine.h"
+#include "ace/limits.h"
 #include "ace/lz77.h"
 #include "ace/member.h"
 #include "ace/setup.h"
@@ -254,6 +255,30 @@ TEST_F(FastLoop, MatchesAcrossTheDictionarysWrap) {
   EXPECT_EQ(o.Messages, std::vector<std::string>{});
   EXPECT_TRUE(SameBytes(o.Members.at(0), stored));
   EXPECT_TRUE(SameBytes(o.Members.at(1), second));
+  EngineAllocate = std::calloc;
+}
+
+// A distance that reaches round to a source within sixteen bytes of the
+// dictionary's end, the match itself ending before it: the fast loop's
+// pieces would read past the end, so the careful copy takes it.
+TEST_F(FastLoop, SourcesJustShortOfTheDictionarysEnd) {
+  EngineAllocate = SmallDictionary;
+  DictionaryLimit = 4096;
+  Model m;
+  m.Literals(4096 + 200, 11);
+  for (uint32_t fromEnd = 16; fromEnd >= 2; fromEnd--) {
+    for (unsigned length = 2; length <= fromEnd; length++) {
+      uint32_t pos = (uint32_t)(m.Out.Bytes.size() % 4096);
+      m.New(pos + fromEnd - 1, length);
+      m.Literals(3, length);
+    }
+  }
+  LimitsReached[LimitCopyNearDictionaryEnd] = 0;
+  Allocations = 0;
+  Outcome o = BothLoops(Lz77Archive(Lz77Stream({m.Block()}), m.Out.Bytes, 0x0002), "sources near the end");
+  EXPECT_EQ(o.Messages, std::vector<std::string>{});
+  EXPECT_TRUE(SameBytes(o.Members.at(0), m.Out.Bytes));
+  EXPECT_GT(LimitsReached[LimitCopyNearDictionaryEnd].load(), 0u);
   EngineAllocate = std::calloc;
 }
 

@@ -85,6 +85,22 @@ TEST(Compressor, ReachesTheWholeDictionaryAndTheLongestMatch) {
   EXPECT_EQ(archive.members[0].longestMatch, 259);
 }
 
+// The window slides as a long member goes through it and keeps the whole
+// dictionary behind the parse: a random dictionary's worth repeated three
+// times (as far back as a match reaches) is literals the first time only.
+TEST(Compressor, KeepsTheWholeDictionaryAcrossTheWindowsSlides) {
+  Bytes random = RandomBytes(Dictionary - 1, 12);
+  for (int level : {1, 9}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    AceOptions options;
+    options.level = level;
+    DecodedArchive archive;
+    ExpectRoundTrip({File("thrice", Concat({random, random, random}))}, options, &archive);
+    EXPECT_EQ(archive.members[0].method, 1);
+    EXPECT_LE(archive.members[0].literals, Dictionary + 16);
+  }
+}
+
 TEST(Compressor, SolidMembersReferToEarlierOnesStoredOrNot) {
   Bytes random = RandomBytes(20000, 10);
   AceOptions options;
@@ -99,6 +115,14 @@ TEST(Compressor, SolidMembersReferToEarlierOnesStoredOrNot) {
   options.solid = false;
   ExpectRoundTrip({File("first", random), File("again", random)}, options, &archive);
   EXPECT_EQ(archive.members[1].method, 0);
+  // Nor may a remembered distance, at either parser's level, reach back
+  // into the member before: a member starts with four of 0, the byte before.
+  for (const Bytes& content : {TextBytes(1000, 11), Bytes(1000, 'x')})
+    for (int level : {1, 5, 9}) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      options.level = level;
+      ExpectRoundTrip({File("first", content), File("again", content)}, options);
+    }
 }
 
 TEST(Compressor, ReferenceReaderDecodesTheKnownStream) {

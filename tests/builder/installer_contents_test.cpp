@@ -76,32 +76,49 @@ TEST_F(InspectCommand, ShowsTheDistributorsPictures) {
 TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
   size_t second = bytes.find("TARVEN-ACE1");
   ASSERT_NE(second, std::string::npos);
-  auto flipped = [&](size_t at) {
+  auto flipped = [&](size_t at, size_t andAt = std::string::npos) {
     std::string copy = bytes;
     copy[at] = static_cast<char>(copy[at] ^ 0x5A);
+    if (andAt != std::string::npos) copy[andAt] = static_cast<char>(copy[andAt] ^ 0x5A);
     return copy;
   };
+  size_t readMe = bytes.find("read me\r\n");  // a stored member of the first package
+  ASSERT_LT(readMe, second);
+  std::string recountedPackages = bytes;
+  size_t count = recountedPackages.find("-2-Gadget base-");
+  ASSERT_NE(count, std::string::npos);
+  recountedPackages[count + 1] = '3';
   struct Case {
     const char* what;
     std::string file;
-    const char* expected;  // in the output
+    std::vector<const char*> expected;  // in the output
     int status;
   };
   const Case cases[] = {
-      {"intact", bytes, "  1  Gadget extras: 1 members, 7 bytes, archive of", 0},
-      {"a byte of the first package's data", flipped(second - 100), "  0  Gadget base: ", 1},
-      {"the second package's record spoiled", flipped(second + 3), "TARVEN-ACE1) is missing", 1},
-      {"cut inside the second archive", bytes.substr(0, bytes.size() - 10), "runs past the end of the file", 1},
+      {"intact", bytes, {"  1  Gadget extras: 1 members, 7 bytes, archive of", ": all passed\n"}, 0},
+      {"a byte of the first package's data",
+       flipped(second - 100),
+       {"  0  Gadget base: 3 members, 20009 bytes", ": DAMAGED, 1 of them failed\n", "  1  Gadget extras: 1 members"},
+       1},
+      {"two members of the first package",
+       flipped(second - 100, readMe + 2),
+       {"  0  Gadget base: 3 members, 20009 bytes", ": DAMAGED, 2 of them failed\n"},
+       1},
+      {"the second package's record spoiled", flipped(second + 3), {"TARVEN-ACE1) is missing"}, 1},
+      {"cut inside the second archive", bytes.substr(0, bytes.size() - 10), {"runs past the end of the file"}, 1},
       {"a member count that is not the archive's", std::string(bytes).replace(second + 11, 1, "7"),
-       "its record counts 7 members", 1},
+       {"its record counts 7 members"}, 1},
+      {"a package count that is not the names'", recountedPackages, {"the record counts 3 packages but names 2\n"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(root / "copy.exe", c.file);
     EXPECT_EQ(Run("inspect --test " + Quoted(root / "copy.exe")), c.status);
     std::string out = Output();
-    EXPECT_NE(out.find(c.expected), std::string::npos) << out;
-    EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
+    for (const char* expected : c.expected) EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    if (c.status == 0) {
+      EXPECT_EQ(out.find("DAMAGED"), std::string::npos) << out;
+    }
   }
   EXPECT_EQ(Run("ace l " + Quoted(installer)), 1);
   EXPECT_EQ(Output(), "") << "no listing of what is no archive";

@@ -177,6 +177,7 @@ void DecodeMember(const unsigned char* packed, size_t packedSize, uint32_t unpac
     --symbolsLeft;
     if (s <= 255) {
       dict.Put(static_cast<unsigned char>(s), out);
+      ++member.literals;
       continue;
     }
     uint32_t d;

@@ -21,6 +21,7 @@ struct DecodedMember {
   uint32_t packedSize = 0;
   uint32_t farthestBack = 0;  // largest match distance the stream used
   int longestMatch = 0;
+  uint32_t literals = 0;      // bytes the stream gave as literals
 };
 
 struct DecodedArchive {

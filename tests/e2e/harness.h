@@ -11,6 +11,10 @@
 
 #include "tests/e2e/acearchive.h"
 
+std::string ReadHostFile(const std::filesystem::path& path);  // "" when missing
+void WriteHostFile(const std::filesystem::path& path, const std::string& bytes);  // with parents
+std::string Quoted(const std::filesystem::path& path);  // for the shell
+
 // Fields 0..11 of the settings record followed by the package names.
 std::vector<std::string> SampleSettings();
 

@@ -365,6 +365,10 @@ TEST_F(UninstallTest, EveryFailurePointKeepsTheSystemWholeAndARetryFinishes) {
     Outcome retry = Tarven({"uninstall", "Sample"});
     bool done = retry.exitCode == 1 && retry.err.find("Sample is not installed") != std::string::npos;
     EXPECT_TRUE(retry.exitCode == 0 || done) << run.out << run.err << "-- retry:\n" << retry.out << retry.err;
+    // A run that failed without being killed left the installation standing.
+    if (!point.kill) {
+      EXPECT_FALSE(done) << "a failure said although the uninstall's mark is in the log:\n" << run.err;
+    }
     uninstalled(point.plan);
     return run.transcript;
   });

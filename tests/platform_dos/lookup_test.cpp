@@ -20,6 +20,7 @@ enum Action {
   HostRename,  // ... renames an entry (to: the new path)
   HostLinkOut, // ... makes a link that leaves the drive
   HostLinkIn,  // ... makes a link to a directory (to: its path below the case's directory)
+  HostFileSameTime,  // ... makes a file and puts its directory's modification time back
   SysFile,     // the system makes a file (OS/2 path below the case's directory)
   SysDir,      // ... a directory
   SysDelete,   // ... deletes a file
@@ -113,6 +114,11 @@ const Case Cases[] = {
       {Expect, "SECOND\\LATE", "Second/Late", true},
       {HostFile, "Plain"},
       {HostRename, "Plain", "Second"},
+      {Expect, "SECOND\\LATE", "Second/LATE", false},
+      // What was indexed under the link's name went with it, though the
+      // directory it led to is still there and watched.
+      {HostRemove, "Second"},
+      {HostDir, "Second"},
       {Expect, "SECOND\\LATE", "Second/LATE", false}}},
     {"the host moves directories that were looked into",
      {{SysDir, "Top"},
@@ -133,6 +139,11 @@ const Case Cases[] = {
       {HostRename, "Moved/Sub/x", "Place/y"},
       {Expect, "place\\Y", "Place/y", true},
       {Expect, "MOVED\\SUB\\X", "Moved/Sub/X", false}}},
+    {"a file made on the host, the directory's time then put back (as tar and rsync do)",
+     {{SysDir, "Restored"},
+      {Expect, "RESTORED\\LATE", "Restored/LATE", false},
+      {HostFileSameTime, "Restored/Late"},
+      {Expect, "RESTORED\\LATE", "Restored/Late", true}}},
     {"a name on the host in two cases: the exact one wins, else always the smallest",
      {{HostFile, "Twin.txt"},
       {HostFile, "TWIN.txt"},
@@ -177,6 +188,12 @@ class Lookup : public TempSystem, public ::testing::WithParamInterface<bool> {
       case HostRename: fs::rename(host, Host(caseDir, step.to)); break;
       case HostLinkOut: fs::create_directory_symlink(outside, host); break;
       case HostLinkIn: fs::create_directory_symlink(Host(caseDir, step.to), host); break;
+      case HostFileSameTime: {
+        fs::file_time_type before = fs::last_write_time(host.parent_path());
+        WriteHostFile(host, "host");
+        fs::last_write_time(host.parent_path(), before);
+        break;
+      }
       case SysFile: {
         FILE* file = RtOpen(os2.c_str(), "wb");
         ASSERT_NE(file, nullptr);

@@ -127,9 +127,16 @@ std::atomic<int> ThreadValue{0};
 
 void StoreArgument(void* arg) { ThreadValue = *static_cast<int*>(arg); }
 
-// Uses most of the stack the installer gives its threads.
+// Uses most of the stack the installer gives its threads. Under
+// ThreadSanitizer the C library takes the runtime's sizeable per-thread
+// state out of that same stack, so the frame leaves room for it there.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t LargeFrame = 100 * 1024;
+#else
+constexpr size_t LargeFrame = 200 * 1024;
+#endif
 void UseLargeStack(void*) {
-  volatile char frame[200 * 1024];
+  volatile char frame[LargeFrame];
   for (size_t i = 0; i < sizeof frame; i += 4096) frame[i] = 1;
   ThreadValue = frame[0] + 1;
 }

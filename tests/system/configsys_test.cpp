@@ -146,6 +146,21 @@ TEST_F(ConfigSysTest, UnwritableNewFileLeavesTheOldOneIntact) {
   EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\nSET USER=guest\r\n");
 }
 
+// A log that failed before the change: nothing can record it, so neither
+// CONFIG.SYS nor the backup of the run before is touched.
+TEST_F(ConfigSysTest, FailedLogLeavesBothFiles) {
+  Write("C:\\CONFIG.SYS", "SET KEYS=ON\r\n");
+  Write("C:\\CONFIG.NST", "old backup\r\n");
+  ASSERT_EQ(ReadConfigLines(), 0);
+  SetConfigVariable("USER", "guest", 2);
+  LogFailed = 1;
+  LogFailureError = ENOSPC;
+  EXPECT_EQ(WriteConfigLines(), 1);
+  EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\n");
+  EXPECT_EQ(Read("C:\\CONFIG.NST"), "old backup\r\n");
+  EXPECT_FALSE(Exists("C:\\CONFIG.TMP"));
+}
+
 // Without the old contents nothing is written and nothing logged; the old
 // backup survives.
 TEST_F(ConfigSysTest, UnreadableFileIsLeftAlone) {

@@ -94,6 +94,15 @@ TEST_F(KeptFilesTest, KeepingRecordsFirstAndRefusesAnUnsettledCopy) {
   DeleteKeptFiles();
   EXPECT_EQ(Read("C:\\APP\\a.txt"), "new");
   EXPECT_FALSE(Exists(std::string("C:\\APP\\a.txt") + KeptSuffix));
+
+  // A log that cannot take the record: the file stays where it is, since
+  // a copy kept with no record would never be settled.
+  Write("C:\\APP\\c.txt", "old c");
+  LogFailed = 1;
+  EXPECT_EQ(KeepReplacedFile("c.txt"), 1);
+  LogFailed = 0;
+  EXPECT_EQ(Read("C:\\APP\\c.txt"), "old c");
+  EXPECT_FALSE(Exists(std::string("C:\\APP\\c.txt") + KeptSuffix));
 }
 
 }  // namespace

@@ -113,3 +113,25 @@ TEST_F(UninstallLogTest, KilledRunGivesBackTheFilesItReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// After an upgrade the newer section is the installation: a file the older
+// version listed as well goes with it, while another product's listing of
+// a file keeps that one.
+TEST_F(UninstallLogTest, AfterAnUpgradeTheOlderVersionsListingKeepsNothing) {
+  Write("C:\\APP\\a.txt", "a 2.0");
+  Write("C:\\APP\\shared.txt", "shared");
+  Write(LogFilePathForTest, "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n<FileInst>,C:\\APP\\a.txt\r\n<End>\r\n"
+                            "[Other]\r\n<Version>,3\r\n<Start>\r\n<FileInst>,C:\\APP\\shared.txt\r\n<End>\r\n"
+                            "[Sample]\r\n<Version>,2.0\r\n<Start>\r\n<FileInst>,C:\\APP\\a.txt\r\n"
+                            "<FileInst>,C:\\APP\\shared.txt\r\n<End>\r\n");
+
+  EXPECT_EQ(Uninstall("Sample"), 0) << Said;
+
+  EXPECT_FALSE(Exists("C:\\APP\\a.txt")) << Said;
+  EXPECT_EQ(Read("C:\\APP\\shared.txt"), "shared");
+  EXPECT_NE(Said.find("kept C:\\APP\\shared.txt: Other 3 lists it too"), std::string::npos) << Said;
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "ace/limits.h"
+
+std::atomic<unsigned> LimitsReached[LimitKinds];
