@@ -13,8 +13,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string ReadHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -28,8 +26,6 @@ void WriteHostFile(const fs::path& path, const std::string& bytes) {
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-}  // namespace
 
 std::vector<std::string> SampleSettings() {
   return {"Sample", "1.0", "Sample Installer", "C:\\APPS\\SAMPLE", "", "Sample,sample.exe,,<WP_DESKTOP>,,", "",
