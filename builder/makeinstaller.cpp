@@ -41,7 +41,7 @@ OwnedFile AnonymousFile(const fs::path& directory) {
 }
 
 ProjectError SourceError(const fs::path& tomlFile, const PackageSource& source, const std::exception& e) {
-  return ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
+  return ProjectError(source.where + ": " + e.what());
 }
 
 struct PackedPackage {
@@ -119,9 +119,9 @@ std::vector<unsigned char> ReadPictures(const fs::path& tomlFile, InstallerProje
     try {
       picture = ReadIndexedPicture(path.string(), forIcon, WizardIconPixels);
     } catch (const PictureLibraryMissing& e) {
-      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\": " + e.what());
+      throw ProjectError(KeyPlace(tomlFile, project, key) + ": \"" + path.string() + "\": " + e.what());
     } catch (const std::runtime_error& e) {
-      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\" " + e.what() +
+      throw ProjectError(KeyPlace(tomlFile, project, key) + ": \"" + path.string() + "\" " + e.what() +
                          "; give a PNG or BMP picture");
     }
   };
