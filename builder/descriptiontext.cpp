@@ -127,6 +127,19 @@ void Follow(Scan& scan, unsigned char c) {
   if (!blank) scan.lineStart = false;
 }
 
+// A '\\' before blanks or a line end in a text makes the TOML reader skip
+// the blanks and line ends behind it, and it cannot tell a character beyond
+// ASCII from a blank there, nor right behind the '\\'.
+void CheckLineEndEscape(const Scan& scan) {
+  if (scan.Byte(1) >= 0x80)
+    scan.Fail("'\\' before a character beyond ASCII is no escape; write \\\\ for a backslash");
+  size_t k = 1;
+  while (scan.Byte(k) == ' ' || scan.Byte(k) == '\t' || scan.Byte(k) == '\r' || scan.Byte(k) == '\n') ++k;
+  if (k > 1 && scan.Byte(k) >= 0x80)
+    scan.Fail("the blanks or line end behind this '\\' are followed by a character beyond ASCII, which the TOML "
+              "reader cannot take there; begin the next line with another character");
+}
+
 // Where the scan stands in a context, what comes next: a quote may open a
 // text, '#' a comment; a line end closes a comment. Returns the bytes the
 // step takes.
@@ -148,6 +161,7 @@ size_t Step(Scan& scan, Context& context) {
       if (c == '\n') Follow(scan, c), context = Context::Plain;
       return 1;
     case Context::BasicText:
+      if (c == '\\') CheckLineEndEscape(scan);
       if (c == '\\' && scan.Byte(1) >= 0x20 && scan.Byte(1) < 0x7F) return 2;
       if (c == '\n' || (c == '\r' && scan.Byte(1) == '\n')) Unclosed(scan, '"');
       if (c == '"') context = Context::Plain;
@@ -159,6 +173,7 @@ size_t Step(Scan& scan, Context& context) {
     case Context::LongBasicText:
     case Context::LongLiteralText: {
       char quote = context == Context::LongBasicText ? '"' : '\'';
+      if (quote == '"' && c == '\\') CheckLineEndEscape(scan);
       if (quote == '"' && c == '\\' && scan.Byte(1) >= 0x20 && scan.Byte(1) < 0x7F) return 2;
       if (c != static_cast<unsigned char>(quote) || !scan.Holds(quote == '"' ? "\"\"\"" : "'''")) return 1;
       // Up to two quotes more before the closing three belong to the text.

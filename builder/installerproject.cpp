@@ -6,6 +6,7 @@
 #include "builder/tomlreader.h"
 
 #include "builder/descriptiontext.h"
+#include "builder/entrycheck.h"
 #include "builder/keysuggestion.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,8 @@ class Reader {
 
   // Where each value that later checks name was given, by key.
   const std::map<std::string, std::string>& Places() const { return places_; }
+  // What builds but is likely a mistake, "FILE:LINE:COLUMN: KEY: what".
+  const std::vector<std::string>& Warnings() const { return warnings_; }
 
   // A settings field: '-' and ';' end fields of the record; in a list, ','
   // ends the value within its entry.
@@ -92,6 +95,14 @@ class Reader {
       Fail("destination", "is " + std::to_string(destination.size()) + " bytes long; at most 399 fit", at);
   }
 
+  // A true or false; false when absent.
+  bool Flag(const toml::table& table, const std::string& where, const std::string& key) const {
+    const toml::node* node = table.get(key);
+    if (!node) return false;
+    if (!node->is_boolean()) Fail(Join(where, key), "must be true or false", *node);
+    return *node->value<bool>();
+  }
+
   int64_t Integer(const toml::table& table, const std::string& where, const std::string& key,
                   int64_t fallback, int64_t low, int64_t high) const {
     const toml::node* node = table.get(key);
@@ -125,6 +136,7 @@ class Reader {
     auto entries = Entries(root, where, key);
     for (size_t k = 0; k < entries.size(); ++k) {
       std::string at = Join(where, key) + "[" + std::to_string(k) + "]";
+      places_[at] = Place(entries[k]->source());
       OnlyKeys(*entries[k], at, {fields.begin(), fields.end()});
       for (size_t f = 0; f < fields.size(); ++f) {
         if (k || f) list += ',';
@@ -195,6 +207,12 @@ class Reader {
       if (upper == std::string("SET") + known)
         Fail(at + ".name", "\"" + name + "\" runs SET and the variable together; write name = \"" + known + "\"",
              nameNode);
+    // A misspelt name still makes a line, which nothing reads.
+    if (!IsKnownPathList(upper) && !Flag(entry, at, "set"))
+      warnings_.push_back(Place(nameNode.source()) + ": " + at + ".name: \"" + variable +
+                          "\" is no path list OS/2 knows (" + KnownPathLists() +
+                          "); the installer would write SET " + variable + "=...; give set = true in the entry if "
+                          "that variable is meant");
     return "SET " + variable;
   }
 
@@ -203,7 +221,7 @@ class Reader {
     auto entries = Entries(config, "config", "path");
     for (size_t k = 0; k < entries.size(); ++k) {
       std::string at = "config.path[" + std::to_string(k) + "]";
-      OnlyKeys(*entries[k], at, {"name", "value"});
+      OnlyKeys(*entries[k], at, {"name", "value", "set"});
       if (k) list += ',';
       list += PathListName(*entries[k], at) + "," + ConfigValue(*entries[k], at);
     }
@@ -223,6 +241,12 @@ class Reader {
       PackageSource package;
       package.key = at;
       package.name = RequiredText(*entries[k], at, "name", false);
+      // The list of packages would show two lines alike.
+      for (size_t j = 0; j < packages.size(); ++j)
+        if (packages[j].name == package.name)
+          Fail(at + ".name", "\"" + package.name + "\" is also the name of package[" + std::to_string(j) +
+                                 "]; give each package a name of its own",
+               *entries[k]->get("name"));
       auto source = entries[k]->get("source");
       if (!source) Fail(at + ".source", "is missing", *entries[k]);
       auto text = source->value<std::string>();
@@ -310,12 +334,15 @@ class Reader {
 
   fs::path file_;
   mutable std::map<std::string, std::string> places_;
+  mutable std::vector<std::string> warnings_;
 };
 
 }  // namespace
 
 std::string KeyPlace(const fs::path& tomlFile, const InstallerProject& project, const std::string& key) {
+  // A key not given is placed at its entry ("program[0]"), where there is one.
   auto place = project.places.find(key);
+  if (place == project.places.end()) place = project.places.find(key.substr(0, key.rfind('.')));
   return (place == project.places.end() ? tomlFile.string() : place->second) + ": " + key;
 }
 
@@ -331,5 +358,6 @@ InstallerProject ReadInstallerProject(const fs::path& tomlFile) {
     project.splashImage = reader.PictureFile(*splash->as_table(), "splash", "image");
   project.iconImage = reader.PictureFile(root, "", "icon");
   project.places = reader.Places();
+  project.warnings = reader.Warnings();
   return project;
 }

@@ -28,10 +28,12 @@ struct InstallerProject {
   // "FILE:LINE:COLUMN" of each text value read, by its key
   // ("program[0].file", "splash.image").
   std::map<std::string, std::string> places;
+  // What builds but is likely a mistake, "FILE:LINE:COLUMN: KEY: what".
+  std::vector<std::string> warnings;
 };
 
-// "FILE:LINE:COLUMN: KEY" for messages about key's value; "FILE: KEY"
-// where the description gave no such value.
+// "FILE:LINE:COLUMN: KEY" for messages about key's value (or, where it
+// was not given, its entry's place); "FILE: KEY" where there is neither.
 std::string KeyPlace(const std::filesystem::path& tomlFile, const InstallerProject& project, const std::string& key);
 
 // A fault in the description: the message names the file, the line and

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "builder/collect.h"
+#include "builder/entrycheck.h"
 #include "builder/installer.h"
 #include "builder/installerproject.h"
 #include "builder/packagecheck.h"
@@ -244,6 +245,9 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   }
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
-  report.warnings = survey.warnings;
+  report.warnings = project.warnings;
+  std::vector<std::string> locations = LocationWarnings(tomlFile, project);
+  report.warnings.insert(report.warnings.end(), locations.begin(), locations.end());
+  report.warnings.insert(report.warnings.end(), survey.warnings.begin(), survey.warnings.end());
   return report;
 }

@@ -223,6 +223,13 @@ std::vector<FaultCase> FaultCases() {
        ":3:10: the bytes at 0xED are no UTF-8 character; save the description as UTF-8"},
       {"DEL in a comment", "# old\x7f\n",
        ":4:6: control character U+007F; a description holds none but tab and line ends"},
+      {"two packages of one name", "[[package]]\nname = \"Sample 1.0\"\nsource = \"files\"\n",
+       ":8:8: package[1].name: \"Sample 1.0\" is also the name of package[0]; give each package a name of its own"},
+      {"backslash before a character beyond ASCII", "title = \"\"\"\\\xc3\xa9\"\"\"\n",
+       ":3:12: '\\' before a character beyond ASCII is no escape; write \\\\ for a backslash"},
+      {"line-ending backslash before a character beyond ASCII", "title = \"\"\"a\\\n  \xc3\xa9\"\"\"\n",
+       ":3:13: the blanks or line end behind this '\\' are followed by a character beyond ASCII, which the TOML "
+       "reader cannot take there; begin the next line with another character"},
       {"comma in a table's header", "[,]\n", ":4:2: ',' cannot begin the name of a table; write [NAME]"},
       {"brace where an array expects a value", "[splash]\nwidth = [1, }]\n",
        ":5:13: Error while parsing value: could not determine value type"},
@@ -308,10 +315,11 @@ TEST_F(BuildTest, ObjectsWhoseFilesNoPackageInstallsAreWarnedAbout) {
   WriteFile(root / "files" / "bin" / "Gadget.exe", "g");
   WriteFile(root / "INSTALLER.toml",
             std::string("product = \"G\"\ntitle = \"G\"\ndestination = 'C:\\G'\n") +
-                "[[folder]]\ntitle = \"Gadgets\"\n"
+                "[[folder]]\ntitle = \"Gadgets\"\nlocation = \"<WP_DESKTOP>\"\n"
                 "[[program]]\ntitle = \"Gadget\"\nfile = 'BIN\\GADGET.EXE'\nicon = 'bin\\gadget.exe'\n"
-                "[[program]]\ntitle = \"Gone\"\nfile = 'gone.exe'\nicon = 'gone.ico'\n"
-                "[[shadow]]\ntitle = \"Read me\"\ntarget = 'readme.txt'\n" + Base);
+                "location = \"<WP_DESKTOP>\"\n"
+                "[[program]]\ntitle = \"Gone\"\nfile = 'gone.exe'\nicon = 'gone.ico'\nlocation = \"<WP_DESKTOP>\"\n"
+                "[[shadow]]\ntitle = \"Read me\"\ntarget = 'readme.txt'\nlocation = \"<WP_DESKTOP>\"\n" + Base);
   MakeInstallerOptions options;
   options.stub = Stub;
   options.output = root / "out.exe";
@@ -319,12 +327,60 @@ TEST_F(BuildTest, ObjectsWhoseFilesNoPackageInstallsAreWarnedAbout) {
   EXPECT_TRUE(fs::exists(options.output));
   ASSERT_EQ(report.warnings.size(), 3u);
   const std::string toml = (root / "INSTALLER.toml").string();
-  EXPECT_EQ(report.warnings[0].rfind(toml + ":12:8: program[1].file: \"gone.exe\" is in no package", 0), 0u)
+  EXPECT_EQ(report.warnings[0].rfind(toml + ":14:8: program[1].file: \"gone.exe\" is in no package", 0), 0u)
       << report.warnings[0];
-  EXPECT_EQ(report.warnings[1].rfind(toml + ":13:8: program[1].icon: \"gone.ico\" is in no package", 0), 0u)
+  EXPECT_EQ(report.warnings[1].rfind(toml + ":15:8: program[1].icon: \"gone.ico\" is in no package", 0), 0u)
       << report.warnings[1];
-  EXPECT_EQ(report.warnings[2].rfind(toml + ":16:10: shadow[0].target: \"readme.txt\" is in no package", 0), 0u)
+  EXPECT_EQ(report.warnings[2].rfind(toml + ":19:10: shadow[0].target: \"readme.txt\" is in no package", 0), 0u)
       << report.warnings[2];
+}
+
+// Entries that build but would leave a broken installation are warned
+// about: a path list nothing reads, an object placed in no folder.
+TEST_F(BuildTest, EntriesThatWouldDoNothingAreWarnedAbout) {
+  WriteFile(root / "files" / "a.txt", "a");
+  const std::string head = "product = \"G\"\ntitle = \"G\"\ndestination = 'C:\\G'\n";
+  const std::string object = "[[program]]\ntitle = \"A\"\nfile = \"a.txt\"\n";
+  struct Case {
+    const char* what;
+    std::string toml;                   // behind head, before Base
+    std::vector<std::string> expected;  // the warnings behind the file's name
+  };
+  const std::string pathList =
+      "(LIBPATH, PATH, DPATH, HELP, BOOKSHELF, GLOSSARY, INCLUDE, LIB, CLASSPATH, NLSPATH, LOCPATH, ULSPATH, "
+      "EPMPATH, SMINCLUDE, IPFC, SOMIR); the installer would write SET LIBPTH=...; give set = true in the entry if "
+      "that variable is meant";
+  const std::string noObject = "; the installer would make no object, so give one such as location = \"<WP_DESKTOP>\"";
+  const Case cases[] = {
+      {"a misspelt path list", "[[config.path]]\nname = \"LIBPTH\"\nvalue = \"%INSTALLPATH%\"\n",
+       {":5:8: config.path[0].name: \"LIBPTH\" is no path list OS/2 knows " + pathList}},
+      {"a variable of one's own", "[[config.path]]\nname = \"LIBPTH\"\nvalue = \"%INSTALLPATH%\"\nset = true\n", {}},
+      {"known path lists", "[[config.path]]\nname = \"help\"\nvalue = \"%INSTALLPATH%\"\n"
+                           "[[config.path]]\nname = \"SET BOOKSHELF\"\nvalue = \"%INSTALLPATH%\"\n", {}},
+      {"a misspelt desktop", object + "location = \"<WP_DESKTP>\"\n",
+       {":7:12: program[0].location: \"<WP_DESKTP>\" is neither a standard desktop folder's id nor the id of a "
+        "folder this description makes" + noObject}},
+      {"no location", object, {":4:1: program[0].location: is not given" + noObject}},
+      {"a folder made here, in other letter case",
+       "[[folder]]\ntitle = \"F\"\nlocation = \"<WP_START>\"\nid = \"<G_FOLDER>\"\n" + object +
+           "location = \"<g_folder>\"\n",
+       {}},
+      {"a program's id, which is no folder",
+       object + "location = \"<WP_DESKTOP>\"\nid = \"<G_PROGRAM>\"\n"
+                "[[shadow]]\ntitle = \"S\"\ntarget = \"a.txt\"\nlocation = \"<G_PROGRAM>\"\n",
+       {":12:12: shadow[0].location: \"<G_PROGRAM>\" is neither a standard desktop folder's id nor the id of a "
+        "folder this description makes" + noObject}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(root / "INSTALLER.toml", head + c.toml + Base);
+    MakeInstallerOptions options;
+    options.stub = Stub;
+    options.output = root / "out.exe";
+    std::vector<std::string> warnings = MakeInstaller(root / "INSTALLER.toml", options).warnings;
+    for (std::string& warning : warnings) warning.erase(0, (root / "INSTALLER.toml").string().size());
+    EXPECT_EQ(warnings, c.expected);
+  }
 }
 
 // Identical input gives identical bytes; with SOURCE_DATE_EPOCH, also
