@@ -172,7 +172,10 @@ void AddInspectCommands(CLI::App& app) {
   CLI::App* inspect = app.add_subcommand("inspect", "Show what an installer carries; --test decodes every package");
   inspect->add_option("FILE", args->file, "The installer file")->required();
   inspect->add_flag("--test", args->test, "Decode every member of every package and check it; exit 1 on damage");
-  inspect->callback([args] { Finish(Inspect(args->file, args->test)); });
+  inspect->callback([args] {
+    ConsoleCommand = "tarven inspect";
+    Finish(Inspect(args->file, args->test));
+  });
 
   CLI::App* unpack = app.add_subcommand("unpack", "Extract every package of an installer, a directory each");
   unpack->add_option("FILE", args->file, "The installer file")->required();
@@ -180,6 +183,7 @@ void AddInspectCommands(CLI::App& app) {
   CLI::Option* all = unpack->add_flag("-y,--yes", args->yes, "Replace existing files without asking");
   unpack->add_flag("-n,--no", args->no, "Keep existing files without asking")->excludes(all);
   unpack->callback([args] {
+    ConsoleCommand = "tarven unpack";
     ConsoleAnswers = args->yes ? ConsoleAnswer::All : args->no ? ConsoleAnswer::None : ConsoleAnswer::Ask;
     Finish(Unpack(args->file, args->dir));
   });

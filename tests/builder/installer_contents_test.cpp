@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "tests/builder/hostfiles.h"
 #include "tests/builder/savepicture.h"
@@ -102,6 +103,10 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
     std::string out = Output();
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
+    // The engine's messages are the command's own.
+    std::string err = ReadFile(root / "err.txt");
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("tarven inspect: ", 0), 0u) << line;
   }
   EXPECT_EQ(Run("ace l " + Quoted(installer)), 1);
   EXPECT_EQ(Output(), "") << "no listing of what is no archive";
