@@ -6,6 +6,7 @@
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
+#include "tools/reference.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +64,7 @@ int RunBuild(const BuildArguments& args) {
 void AddBuildCommand(CLI::App& app) {
   auto args = std::make_shared<BuildArguments>();
   CLI::App* build = app.add_subcommand("build", "Make an installer from its TOML description");
+  build->footer(ReferenceHelp("The description's keys", DescriptionKeys));
   build->add_option("INSTALLER.toml", args->toml, "The installer's description")->required();
   build->add_option("-o,--output", args->output, "The installer file (default: the description's name with .exe)");
   build->add_option("--stub", args->stub, "The installer program (default: the tarven-stub installed with tarven)");
