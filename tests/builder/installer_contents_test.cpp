@@ -118,6 +118,23 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
   EXPECT_NE(ReadFile(root / "err.txt").find("not an installer file"), std::string::npos);
 }
 
+// -q leaves standard output empty, -v tells each package or member.
+TEST_F(InspectCommand, QuietAndVerboseSayNothingOrEachPackageAndMember) {
+  const std::string toml = Quoted(root / "gadget.toml");
+  const std::pair<std::string, std::string> cases[] = {
+      {"build -q " + toml, ""},
+      {"build -v " + toml, "  0  Gadget base: 3 member(s), archive of "},
+      {"unpack -q -y " + Quoted(installer) + " -d " + Quoted(root / "q"), ""},
+      {"unpack -v -y " + Quoted(installer) + " -d " + Quoted(root / "v"), "  doc\\read me.txt\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    ASSERT_EQ(Run(arguments), 0) << arguments << ReadFile(root / "err.txt");
+    if (expected.empty()) EXPECT_EQ(Output(), "") << arguments;
+    else EXPECT_NE(Output().find(expected), std::string::npos) << arguments << "\n" << Output();
+  }
+  EXPECT_EQ(ReadFile(root / "q" / "0-Gadget base" / "doc" / "read me.txt"), "read me\r\n");
+}
+
 TEST_F(InspectCommand, UnpackGivesEveryPackageByteForByteInADirectoryOfItsOwn) {
   ASSERT_EQ(Run("unpack " + Quoted(installer) + " -d " + Quoted(root / "out")), 0) << ReadFile(root / "err.txt");
   const std::pair<const char*, const char*> packages[] = {{"base", "0-Gadget base"}, {"extras", "1-Gadget extras"}};
