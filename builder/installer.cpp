@@ -1,6 +1,8 @@
 #include "builder/installer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -27,7 +29,7 @@ long FirstOccurrence(const std::vector<unsigned char>& bytes, const std::string&
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the stub " + path);
+  if (!in) throw std::runtime_error("cannot read the stub " + path + ": " + std::strerror(errno));
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read the stub " + path);

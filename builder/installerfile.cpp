@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -115,10 +117,12 @@ PackageArchive Locate(const Bytes& bytes, size_t settingsEnd, long* chainAt, int
 }  // namespace
 
 InstallerContents ReadInstallerFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": cannot be read: it is a directory");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
+  if (!in) throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno));
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(path + ": cannot be read");
+  if (in.bad()) throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno));
   size_t settingsEnd = 0;
   std::vector<std::string> values = SettingsFields(bytes, path, &settingsEnd);
   InstallerContents contents;

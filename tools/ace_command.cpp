@@ -73,8 +73,15 @@ void ExtractedMember(const MemberReportRecord* r) {
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }
 
+// Why the archive's window could not be shown: the system's reason, or a
+// file too short or too long for one.
 int CannotRead(const std::string& archive) {
-  fprintf(stderr, "tarven ace: cannot read %s\n", archive.c_str());
+  std::error_code error;
+  FILE* file = std::filesystem::is_directory(archive, error) ? nullptr : fopen(archive.c_str(), "rb");
+  std::string why = file ? "it is longer than 2 GiB or cannot be sought in"
+                         : std::filesystem::is_directory(archive, error) ? "it is a directory" : strerror(errno);
+  if (file) fclose(file);
+  fprintf(stderr, "tarven ace: cannot read %s: %s\n", archive.c_str(), why.c_str());
   return 1;
 }
 

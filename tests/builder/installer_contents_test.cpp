@@ -118,6 +118,22 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
   EXPECT_NE(ReadFile(root / "err.txt").find("not an installer file"), std::string::npos);
 }
 
+// A file that cannot be read is told with the reason, by the command that
+// meant to read it.
+TEST_F(InspectCommand, AFileThatCannotBeReadIsToldWhy) {
+  const std::string missing = (root / "missing.exe").string(), directory = (root / "base").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"inspect " + missing, "tarven inspect: " + missing + ": cannot be read: No such file or directory\n"},
+      {"unpack " + directory, "tarven unpack: " + directory + ": cannot be read: it is a directory\n"},
+      {"ace l " + missing, "tarven ace: cannot read " + missing + ": No such file or directory\n"},
+      {"ace t " + directory, "tarven ace: cannot read " + directory + ": it is a directory\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    EXPECT_EQ(Run(arguments), 1) << arguments;
+    EXPECT_EQ(ReadFile(root / "err.txt"), expected) << arguments;
+  }
+}
+
 // -q leaves standard output empty, -v tells each package or member.
 TEST_F(InspectCommand, QuietAndVerboseSayNothingOrEachPackageAndMember) {
   const std::string toml = Quoted(root / "gadget.toml");
