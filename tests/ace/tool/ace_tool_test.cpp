@@ -173,7 +173,7 @@ TEST_F(AceTool, ArchiveThatCannotBeReadFails) {
   for (const char* command : {"ace l no-such.ace", "ace t no-such.ace", "ace x no-such.ace -d out"}) {
     ToolRun run = Tarven(command);
     EXPECT_EQ(run.Status, 1) << command;
-    EXPECT_EQ(run.Err, "tarven ace: cannot read no-such.ace\n") << command;
+    EXPECT_EQ(run.Err, "tarven ace: cannot read no-such.ace: No such file or directory\n") << command;
     EXPECT_EQ(run.Out, "") << command;
   }
 }
