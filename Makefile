@@ -9,7 +9,9 @@
 #   make bench  size, speed and memory figures against gzip, xz and tar, and
 #               decoding time against gzip, libdeflate and zstd
 #   make install  tarven, its installer stub and the manual page below
-#                 PREFIX (default /usr/local), staged below DESTDIR if given
+#                 PREFIX (default /usr/local), staged below DESTDIR if given;
+#                 the stub's debug information is left out (make
+#                 install-debug puts it below PREFIX/lib/debug)
 
 JOBS  ?= $(shell nproc)
 BUILD ?= build
@@ -19,11 +21,13 @@ CLANG ?= build-clang
 TSAN  ?= build-tsan
 FUZZ_CHECK_SECONDS ?= 10
 
-.PHONY: all deps configure test test-plain test-asan test-tsan test-tsan-all test-clang demo bench fuzz install clean
+.PHONY: all deps configure test test-plain test-asan test-tsan test-tsan-all test-clang demo bench fuzz install install-debug clean
 
-all: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+all: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 deps:
 	@scripts/deps.sh
@@ -65,7 +69,11 @@ test-clang: deps
 	  || { tail -n 40 $(CLANG)/fuzz.log; exit 1; }
 	@grep -E '^stat::number_of_executed_units|^Done' $(CLANG)/fuzz.log || true
 
-demo: all
+# The demo runs tarven and the stub it builds into the sample installer:
+# only those are built here, the tests and benchmarks by make test and
+# make bench.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarven tarven-stub
 	scripts/demo.sh $(BUILD)
 
 bench: deps
@@ -75,6 +83,9 @@ bench: deps
 
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+install-debug: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component debug
 
 fuzz: deps
 	JOBS=$(JOBS) scripts/fuzz.sh build-fuzz

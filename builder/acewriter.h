@@ -17,6 +17,9 @@ struct AceMember {
   uint32_t attributes = 0;           // DOS attribute bits
   std::filesystem::path source{};    // when set, a host file of size bytes read only while it is written
   uint64_t size = 0;
+  // The source's modification time when it was collected: a file whose
+  // size or time differs once it was read changed meanwhile.
+  std::filesystem::file_time_type modified{};
 };
 
 inline uint64_t MemberSize(const AceMember& member) {

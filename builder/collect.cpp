@@ -55,7 +55,8 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
   if (error) Refuse(path, error.message());
   AceMember member;
   member.name = name;
-  member.dosTime = std::min(DosTimeOf(fs::last_write_time(path, error)), LatestMemberTime());
+  member.modified = fs::last_write_time(path, error);
+  member.dosTime = std::min(DosTimeOf(member.modified), LatestMemberTime());
   if (fs::is_directory(status)) {
     member.directory = true;
     member.attributes = AceDirectoryAttribute;
@@ -63,7 +64,7 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
   }
   if (!fs::is_regular_file(status)) Refuse(path, "is neither a file nor a directory");
   // The contents are read only while the archive is written.
-  if (access(path.c_str(), R_OK) != 0) Refuse(path, "cannot be read");
+  if (access(path.c_str(), R_OK) != 0) Refuse(path, std::string("cannot be read: ") + std::strerror(errno));
   member.source = path;
   member.size = fs::file_size(path, error);
   if (error) Refuse(path, error.message());

@@ -1,8 +1,8 @@
 #include "builder/installer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <string.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -27,63 +27,9 @@ long FirstOccurrence(const std::vector<unsigned char>& bytes, const std::string&
   return at == bytes.end() ? -1 : static_cast<long>(at - bytes.begin());
 }
 
-std::string PackageTag(size_t k) { return ArchiveTagText + std::to_string(k); }
-
-// Finds where each package's tag first occurs in the bytes as they pass.
-// The last bytes of a piece, which might begin a tag that the next piece
-// ends, wait for that piece.
-class TagScan {
- public:
-  explicit TagScan(size_t packages) : first_(packages, -1) {
-    for (size_t k = 0; k < packages; ++k) longest_ = std::max(longest_, PackageTag(k).size());
-  }
-
-  void Take(const unsigned char* bytes, size_t count) {
-    if (first_.empty()) return;
-    pending_.insert(pending_.end(), bytes, bytes + count);
-    if (pending_.size() < longest_) return;
-    size_t done = pending_.size() - (longest_ - 1);
-    Search(done);
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
-    at_ += static_cast<long>(done);
-  }
-
-  // The offset where package k's tag first occurs, once every byte passed.
-  long First(size_t k) {
-    Search(pending_.size());
-    at_ += static_cast<long>(pending_.size());
-    pending_.clear();
-    return first_[k];
-  }
-
- private:
-  // Looks at the tags that begin before offset starts of pending_.
-  void Search(size_t starts) {
-    const std::string common = ArchiveTagText;
-    const unsigned char* data = pending_.data();
-    for (size_t i = 0; i < starts;) {
-      const void* hit = memmem(data + i, pending_.size() - i, common.data(), common.size());
-      if (!hit) break;
-      size_t o = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
-      if (o >= starts) break;
-      for (size_t k = 0; k < first_.size(); ++k) {
-        std::string tag = PackageTag(k);
-        if (first_[k] < 0 && o + tag.size() <= pending_.size() && std::memcmp(data + o, tag.data(), tag.size()) == 0)
-          first_[k] = at_ + static_cast<long>(o);
-      }
-      i = o + 1;
-    }
-  }
-
-  std::vector<long> first_;
-  size_t longest_ = 0;
-  std::vector<unsigned char> pending_;
-  long at_ = 0;  // offset of pending_[0]
-};
-
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the stub " + path);
+  if (!in) throw std::runtime_error("cannot read the stub " + path + ": " + std::strerror(errno));
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read the stub " + path);
@@ -145,26 +91,17 @@ void WriteInstallerImage(const std::vector<unsigned char>& stub, const Installer
   // The installer holds offsets into its own file in signed 32-bit words.
   if (total > 0x7FFFFFFFu) throw std::invalid_argument("the installer would reach 2 GiB");
 
-  TagScan scan(packages.size());
-  long written = 0;
-  auto emit = [&](const unsigned char* bytes, size_t count) {
-    scan.Take(bytes, count);
-    put(bytes, count);
-    written += static_cast<long>(count);
-  };
   auto emitText = [&](const std::string& text) {
-    emit(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    put(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   };
-  emit(stub.data(), stub.size());
+  put(stub.data(), stub.size());
   emitText(settings);
-  std::vector<long> recordAt;
   std::vector<unsigned char> piece(size_t{1} << 20);
   for (size_t k = 0; k < packages.size(); ++k) {
-    recordAt.push_back(written);
     emitText(records[k]);
     const InstallerPackage& package = packages[k];
     if (!package.archiveFile) {
-      emit(package.archive.data(), package.archive.size());
+      put(package.archive.data(), package.archive.size());
       continue;
     }
     if (std::fseek(package.archiveFile, 0, SEEK_SET) != 0) throw std::runtime_error("cannot read an archive back");
@@ -172,17 +109,10 @@ void WriteInstallerImage(const std::vector<unsigned char>& stub, const Installer
       size_t count = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
       if (std::fread(piece.data(), 1, count, package.archiveFile) != count)
         throw std::runtime_error("cannot read an archive back");
-      emit(piece.data(), count);
+      put(piece.data(), count);
       left -= count;
     }
   }
-  // The installer takes the first match of each tag as the record, so a tag
-  // that also appears earlier (inside the stub, another record or an
-  // archive) would send it to the wrong place.
-  for (size_t k = 0; k < packages.size(); ++k)
-    if (scan.First(k) != recordAt[k])
-      throw std::invalid_argument("the archive record of package " + std::to_string(k) + " (\"" + PackageTag(k) +
-                                  "\") also appears earlier in the installer");
 }
 
 std::vector<unsigned char> BuildInstallerImage(const std::vector<unsigned char>& stub,

@@ -51,17 +51,16 @@ std::string ArchiveRecordText(int index, const InstallerPackage& package);
 
 // The installer file's bytes. Throws std::invalid_argument when the stub
 // already holds the settings marker, when there are more than 20 packages,
-// when the file would reach 2 GiB, or when a record would not be the first
-// of its kind in the file (the installer finds each one by searching from
-// the start).
+// or when the file would reach 2 GiB. The records stand in a chain, which
+// the installer walks from the settings record, so a tag that also occurs
+// in an archive or in an earlier record (package 1's with 25 members reads
+// "TARVEN-ACE125") does not mislead it.
 std::vector<unsigned char> BuildInstallerImage(const std::vector<unsigned char>& stub,
                                                const InstallerFields& fields,
                                                const std::vector<InstallerPackage>& packages);
 
 // The same bytes handed to put piece by piece, with the archives copied
-// from their files. A tag found early in an archive is known only after
-// bytes were handed on, so on an exception the output is to be dropped.
-// Throws std::runtime_error when an archive file cannot be read.
+// from their files. On an exception the output is to be dropped. Throws std::runtime_error when an archive file cannot be read.
 using ImageSink = std::function<void(const unsigned char* bytes, size_t count)>;
 void WriteInstallerImage(const std::vector<unsigned char>& stub, const InstallerFields& fields,
                          const std::vector<InstallerPackage>& packages, const ImageSink& put);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -26,14 +29,19 @@ long FirstOccurrence(const Bytes& bytes, const std::string& pattern) {
 // The installer's reading of a number field: blanks, a sign, digits.
 int32_t NumberOf(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
 
-std::vector<std::string> SettingsFields(const Bytes& bytes, const std::string& path) {
+// The fields of the settings record; settingsEnd is left at the byte behind
+// its ';', where package 0's record begins.
+std::vector<std::string> SettingsFields(const Bytes& bytes, const std::string& path, size_t* settingsEnd) {
   long marker = FirstOccurrence(bytes, SettingsMarker);
   if (marker < 0) throw std::runtime_error(path + ": no settings record: not an installer file");
   size_t from = static_cast<size_t>(marker) + SettingsMarker.size();
   size_t end = std::min(bytes.size(), from + SettingsReach);
   std::vector<std::string> fields(1);
   for (size_t i = from; i < end; ++i) {
-    if (bytes[i] == ';') return fields;
+    if (bytes[i] == ';') {
+      *settingsEnd = i + 1;
+      return fields;
+    }
     if (bytes[i] == '-') fields.emplace_back();
     else fields.back() += bytes[i];
   }
@@ -57,41 +65,69 @@ InstallerFields FieldsOf(std::vector<std::string> values) {
   return f;
 }
 
-PackageArchive Locate(const Bytes& bytes, int index, const std::string& name) {
+// The record of package index when one stands at offset at: its tag, then
+// fields up to a ';' within reach. Fills package's count, size and start.
+bool ReadRecordAt(const Bytes& bytes, size_t at, int index, PackageArchive* package) {
+  std::string tag = ArchiveTag + std::to_string(index);
+  if (at + tag.size() > bytes.size() || std::memcmp(bytes.data() + at, tag.data(), tag.size()) != 0) return false;
+  size_t from = at + tag.size();
+  size_t end = std::min(bytes.size(), from + ArchiveRecordReach);
+  std::vector<std::string> fields(1);
+  for (size_t i = from; i < end; ++i) {
+    if (bytes[i] == ';') {
+      fields.resize(2);
+      package->memberCount = NumberOf(fields[0]);
+      package->size = NumberOf(fields[1]);
+      package->start = static_cast<long>(i + 1);
+      return true;
+    }
+    if (bytes[i] == '-') fields.emplace_back();
+    else fields.back() += bytes[i];
+  }
+  return false;
+}
+
+// Where the installer finds package index's record: in the chain from the
+// settings record while the chain holds (chainAt is where it leads, -1 once
+// broken), else at the first occurrence of the tag behind the settings
+// record that reads as a whole record.
+PackageArchive Locate(const Bytes& bytes, size_t settingsEnd, long* chainAt, int index, const std::string& name) {
   PackageArchive package;
   package.name = name;
   std::string tag = ArchiveTag + std::to_string(index);
-  long at = FirstOccurrence(bytes, tag);
-  if (at < 0) {
-    package.fault = "its archive record (" + tag + ") is missing";
+  bool found = *chainAt >= 0 && ReadRecordAt(bytes, static_cast<size_t>(*chainAt), index, &package);
+  if (!found) *chainAt = -1;
+  bool seen = false;
+  for (auto at = std::search(bytes.begin() + static_cast<long>(settingsEnd), bytes.end(), tag.begin(), tag.end());
+       !found && at != bytes.end(); at = std::search(at + 1, bytes.end(), tag.begin(), tag.end())) {
+    seen = true;
+    found = ReadRecordAt(bytes, static_cast<size_t>(at - bytes.begin()), index, &package);
+  }
+  if (!found) {
+    package.fault = "its archive record (" + tag + ") is " + (seen ? "incomplete" : "missing");
     return package;
   }
-  size_t from = static_cast<size_t>(at) + tag.size();
-  std::string record(bytes.begin() + static_cast<long>(from),
-                     bytes.begin() + static_cast<long>(std::min(bytes.size(), from + ArchiveRecordReach)));
-  size_t dash = record.find('-'), semicolon = record.find(';');
-  if (dash == std::string::npos || semicolon == std::string::npos || dash > semicolon) {
-    package.fault = "its archive record (" + tag + ") is incomplete";
-    return package;
-  }
-  package.memberCount = NumberOf(record.substr(0, dash));
-  package.size = NumberOf(record.substr(dash + 1, semicolon - dash - 1));
-  package.start = static_cast<long>(from + semicolon + 1);
   if (package.size < 0 || static_cast<uintmax_t>(package.start) + package.size > bytes.size())
     package.fault = "its archive of " + std::to_string(package.size) + " bytes runs past the end of the file";
+  else if (*chainAt >= 0)
+    *chainAt = package.start + package.size;
   return package;
 }
 
 }  // namespace
 
 InstallerContents ReadInstallerFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": cannot be read: it is a directory");
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
+  if (!in) throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno));
   // In one read: the stub makes most of the file.
   Bytes bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
   in.seekg(0);
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) throw std::runtime_error(path + ": cannot be read");
-  std::vector<std::string> values = SettingsFields(bytes, path);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno));
+  size_t settingsEnd = 0;
+  std::vector<std::string> values = SettingsFields(bytes, path, &settingsEnd);
   InstallerContents contents;
   contents.fileSize = bytes.size();
   contents.fields = FieldsOf(values);
@@ -109,7 +145,8 @@ InstallerContents ReadInstallerFile(const std::string& path) {
     contents.iconWidth = bound->pointers[i]->cx;
     contents.iconHeight = bound->pointers[i]->cy;
   }
+  long chainAt = static_cast<long>(settingsEnd);
   for (size_t k = 12; k < values.size() && k - 12 < MaxInstallerPackages; ++k)
-    contents.packages.push_back(Locate(bytes, static_cast<int>(k - 12), values[k]));
+    contents.packages.push_back(Locate(bytes, settingsEnd, &chainAt, static_cast<int>(k - 12), values[k]));
   return contents;
 }

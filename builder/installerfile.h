@@ -1,6 +1,8 @@
 // Reading an installer file as the installer itself reads it: the settings
 // record behind the first settings marker, and each package's archive
-// behind the first occurrence of its archive record's tag.
+// record in the chain that follows it (each archive's length leading to the
+// next record), or, where the chain is broken, at the first occurrence of
+// its tag behind the settings record.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct PackageSource {
   std::string name;
   std::filesystem::path source;  // a directory; its contents are the package
   std::string key;               // "package[k]", for messages
+  std::string where;             // "FILE:LINE:COLUMN: package[k].source", for messages
 };
 
 struct InstallerProject {
@@ -23,9 +25,19 @@ struct InstallerProject {
   // for the installer's own. The splash's size is then the picture's.
   std::filesystem::path splashImage;
   std::filesystem::path iconImage;
+  // "FILE:LINE:COLUMN" of each text value read, by its key
+  // ("program[0].file", "splash.image").
+  std::map<std::string, std::string> places;
+  // What builds but is likely a mistake, "FILE:LINE:COLUMN: KEY: what".
+  std::vector<std::string> warnings;
 };
 
-// A fault in the description: the message names the file, the key and why.
+// "FILE:LINE:COLUMN: KEY" for messages about key's value (or, where it
+// was not given, its entry's place); "FILE: KEY" where there is neither.
+std::string KeyPlace(const std::filesystem::path& tomlFile, const InstallerProject& project, const std::string& key);
+
+// A fault in the description: the message names the file, the line and
+// column, the key and why.
 struct ProjectError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "builder/collect.h"
+#include "builder/entrycheck.h"
 #include "builder/installer.h"
 #include "builder/installerproject.h"
 #include "builder/packagecheck.h"
@@ -41,7 +42,7 @@ OwnedFile AnonymousFile(const fs::path& directory) {
 }
 
 ProjectError SourceError(const fs::path& tomlFile, const PackageSource& source, const std::exception& e) {
-  return ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
+  return ProjectError(source.where + ": " + e.what());
 }
 
 struct PackedPackage {
@@ -119,9 +120,9 @@ std::vector<unsigned char> ReadPictures(const fs::path& tomlFile, InstallerProje
     try {
       picture = ReadIndexedPicture(path.string(), forIcon, WizardIconPixels);
     } catch (const PictureLibraryMissing& e) {
-      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\": " + e.what());
+      throw ProjectError(KeyPlace(tomlFile, project, key) + ": \"" + path.string() + "\": " + e.what());
     } catch (const std::runtime_error& e) {
-      throw ProjectError(tomlFile.string() + ": " + key + ": \"" + path.string() + "\" " + e.what() +
+      throw ProjectError(KeyPlace(tomlFile, project, key) + ": \"" + path.string() + "\" " + e.what() +
                          "; give a PNG or BMP picture");
     }
   };
@@ -244,6 +245,9 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   }
   report.packages = static_cast<int>(packages.size());
   for (const auto& p : packages) report.members += p.memberCount;
-  report.warnings = survey.warnings;
+  report.warnings = project.warnings;
+  std::vector<std::string> locations = LocationWarnings(tomlFile, project);
+  report.warnings.insert(report.warnings.end(), locations.begin(), locations.end());
+  report.warnings.insert(report.warnings.end(), survey.warnings.begin(), survey.warnings.end());
   return report;
 }

@@ -20,14 +20,15 @@ class MemberInput {
   MemberInput& operator=(const MemberInput&) = delete;
 
   // Up to count bytes; 0 after the last. Throws std::runtime_error naming
-  // the file when it cannot be read or no longer has the size it was
-  // collected with.
+  // the file when it cannot be read, or no longer has the size or the
+  // modification time it was collected with.
   size_t Read(unsigned char* buffer, size_t count);
   // Of the bytes read so far, started at all ones and not inverted.
   uint32_t Crc() const { return crc_; }
 
  private:
   [[noreturn]] void Fail(const std::string& why) const;
+  void CheckUnchanged() const;
 
   const AceMember& member_;
   std::FILE* file_ = nullptr;

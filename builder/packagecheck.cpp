@@ -26,14 +26,15 @@ std::string UnderDestination(const std::string& destination, const std::string& 
 
 // Field `at` of every group of `size` in an object list; the warning's key
 // is table[group].field. An optional field (an icon) may be empty.
-void CheckObjectFiles(const std::string& list, size_t size, size_t at, const std::string& table,
-                      const std::string& field, bool optional, const std::set<std::string>& installed,
-                      std::vector<std::string>& warnings) {
+void CheckObjectFiles(const std::filesystem::path& tomlFile, const InstallerProject& project, const std::string& list,
+                      size_t size, size_t at, const std::string& table, const std::string& field, bool optional,
+                      const std::set<std::string>& installed, std::vector<std::string>& warnings) {
   std::vector<std::string> values = ListValues(list);
   for (size_t group = 0; group * size + at < values.size(); ++group) {
     const std::string& file = values[group * size + at];
     if ((optional && file.empty()) || installed.count(FoldedName(file))) continue;
-    warnings.push_back(table + "[" + std::to_string(group) + "]." + field + ": \"" + file +
+    std::string key = table + "[" + std::to_string(group) + "]." + field;
+    warnings.push_back(KeyPlace(tomlFile, project, key) + ": \"" + file +
                        "\" is in no package; the object will point at a file the installer does not install");
   }
 }
@@ -80,7 +81,7 @@ PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const Instal
     try {
       entries = SurveyPackage(source.source, project.fields.destination);
     } catch (const std::runtime_error& e) {
-      throw ProjectError(tomlFile.string() + ": " + source.key + ".source: " + e.what());
+      throw ProjectError(source.where + ": " + e.what());
     }
     for (const PackageEntry& entry : entries) {
       installed.insert(FoldedName(entry.name));
@@ -88,11 +89,10 @@ PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const Instal
     }
   }
   const InstallerFields& f = project.fields;
-  CheckObjectFiles(f.folders, 5, 1, "folder", "icon", true, installed, survey.warnings);
-  CheckObjectFiles(f.programs, 6, 1, "program", "file", false, installed, survey.warnings);
-  CheckObjectFiles(f.programs, 6, 2, "program", "icon", true, installed, survey.warnings);
-  CheckObjectFiles(f.shadows, 3, 1, "shadow", "target", false, installed, survey.warnings);
-  for (std::string& warning : survey.warnings) warning = tomlFile.string() + ": " + warning;
+  CheckObjectFiles(tomlFile, project, f.folders, 5, 1, "folder", "icon", true, installed, survey.warnings);
+  CheckObjectFiles(tomlFile, project, f.programs, 6, 1, "program", "file", false, installed, survey.warnings);
+  CheckObjectFiles(tomlFile, project, f.programs, 6, 2, "program", "icon", true, installed, survey.warnings);
+  CheckObjectFiles(tomlFile, project, f.shadows, 3, 1, "shadow", "target", false, installed, survey.warnings);
   return survey;
 }
 

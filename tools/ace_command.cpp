@@ -13,6 +13,7 @@
 #include "tools/commands.h"
 #include "tools/engine_run.h"
 #include "tools/progress.h"
+#include "tools/verbosity.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void TestedMember(const MemberReportRecord* r) {
   bool passed = r->Outcome == MemberPassed;
   if (!passed) Counted.Failed++;
   ProgressClear();
-  printf("%-7s %s\n", passed ? "OK" : "FAILED", ShownName(r).c_str());
+  if (!passed || ToolVerbosity != Verbosity::Quiet) printf("%-7s %s\n", passed ? "OK" : "FAILED", ShownName(r).c_str());
   if (InstallState == StateAborted && EngineError == 0) InstallState = StateRunning;
 }
 
@@ -68,12 +69,19 @@ void ExtractedMember(const MemberReportRecord* r) {
   Counted.Members++;
   RestoreMemberStamp(r);
   ProgressClear();
-  if (r->Outcome == MemberPassed) printf("  %s\n", r->Name);
+  if (r->Outcome == MemberPassed && ToolVerbosity != Verbosity::Quiet) printf("  %s\n", r->Name);
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }
 
+// Why the archive's window could not be shown: the system's reason, or a
+// file too short or too long for one.
 int CannotRead(const std::string& archive) {
-  fprintf(stderr, "tarven ace: cannot read %s\n", archive.c_str());
+  std::error_code error;
+  FILE* file = std::filesystem::is_directory(archive, error) ? nullptr : fopen(archive.c_str(), "rb");
+  std::string why = file ? "it is longer than 2 GiB or cannot be sought in"
+                         : std::filesystem::is_directory(archive, error) ? "it is a directory" : strerror(errno);
+  if (file) fclose(file);
+  fprintf(stderr, "tarven ace: cannot read %s: %s\n", archive.c_str(), why.c_str());
   return 1;
 }
 
@@ -110,6 +118,7 @@ int List(const std::string& archive) {
 int Test(const std::string& archive) {
   if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   int status = RunEngine(archive, ModeTest, TestedMember);
+  if (ToolVerbosity == Verbosity::Quiet) return status;
   if (status == 0) printf("%d members tested, all passed\n", Counted.Members);
   else printf("%d members tested, %d failed\n", Counted.Members, Counted.Failed);
   return status;
@@ -144,6 +153,7 @@ void AddAceCommand(CLI::App& app) {
 
   CLI::App* test = ace->add_subcommand("t", "Decode every member and check its CRC-32");
   test->add_option("archive", archive, "The archive")->required();
+  AddVerbosityOptions(test, false);
   test->callback([] { Finish(Test(archive)); });
 
   CLI::App* extract = ace->add_subcommand("x", "Extract the members with their paths");
@@ -151,6 +161,7 @@ void AddAceCommand(CLI::App& app) {
   extract->add_option("-d,--directory", dir, "Directory to extract into (default: the current one)");
   CLI::Option* all = extract->add_flag("-y,--yes", yes, "Replace existing files without asking");
   extract->add_flag("-n,--no", no, "Keep existing files without asking")->excludes(all);
+  AddVerbosityOptions(extract, false);
   extract->callback([] {
     ConsoleAnswers = yes ? ConsoleAnswer::All : no ? ConsoleAnswer::None : ConsoleAnswer::Ask;
     Finish(Extract(archive, dir));

@@ -15,6 +15,7 @@
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
 int ConsoleErrors = 0;
+const char* ConsoleCommand = "tarven ace";
 
 static std::string Format(const char* format, va_list args) {
   char text[1024];
@@ -40,7 +41,7 @@ static int ShowError(const char* format, ...) {
   InstallState = StateAborted;
   ConsoleErrors++;
   ProgressClear();
-  fprintf(stderr, "tarven ace: %s\n", Trimmed(text).c_str());
+  fprintf(stderr, "%s: %s\n", ConsoleCommand, Trimmed(text).c_str());
   return 1;
 }
 
@@ -66,7 +67,7 @@ static unsigned Answer(const std::string& question, bool aboutVolume) {
   if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::All) return OverwriteAll;
   if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::None) return OverwriteNo;
   if (!isatty(STDIN_FILENO)) {
-    fprintf(stderr, "tarven ace: %s No (no terminal to ask; -y or -n answer for existing files)\n",
+    fprintf(stderr, "%s: %s No (no terminal to ask; -y or -n answer for existing files)\n", ConsoleCommand,
             question.c_str());
     return OverwriteNo;
   }

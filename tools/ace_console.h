@@ -12,3 +12,5 @@ enum class ConsoleAnswer { Ask, All, None };
 extern ConsoleAnswer ConsoleAnswers;
 // Errors shown since the start.
 extern int ConsoleErrors;
+// The command whose messages these are ("tarven ace", "tarven inspect").
+extern const char* ConsoleCommand;

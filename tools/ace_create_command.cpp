@@ -9,6 +9,7 @@
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
+#include "tools/verbosity.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,8 @@ int RunCreate(const CreateArguments& args) {
                        bytes = out.Size();
                      });
     ProgressEnd();
-    std::cout << args.archive << ": " << members << " member(s), " << bytes << " bytes\n";
+    if (ToolVerbosity != Verbosity::Quiet)
+      std::cout << args.archive << ": " << members << " member(s), " << bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
     ProgressEnd();
@@ -90,6 +92,7 @@ void AddAceCreateCommand(CLI::App& ace) {
   create->add_flag("--store", args->store, "Store the members without compressing them");
   create->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
   create->add_flag("-f,--force", args->force, "Replace the archive when it exists");
+  AddVerbosityOptions(create, false);
   create->callback([args] {
     int code = RunCreate(*args);
     if (code) throw CLI::RuntimeError(code);

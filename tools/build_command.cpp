@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "builder/installerfile.h"
 #include "builder/makeinstaller.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
+#include "tools/reference.h"
+#include "tools/verbosity.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +34,16 @@ struct BuildArguments {
   bool noSolid = false;
 };
 
+// Each package as the installer file holds it.
+void ListPackages(const std::string& installer) {
+  InstallerContents contents = ReadInstallerFile(installer);
+  for (size_t k = 0; k < contents.packages.size(); ++k) {
+    const PackageArchive& p = contents.packages[k];
+    std::cout << "  " << k << "  " << p.name << ": " << p.memberCount << " member(s), archive of " << p.size
+              << " bytes\n";
+  }
+}
+
 int RunBuild(const BuildArguments& args) {
   MakeInstallerOptions options;
   options.stub = args.stub.empty() ? StubBesideThisProgram() : fs::path(args.stub);
@@ -48,8 +61,10 @@ int RunBuild(const BuildArguments& args) {
     MakeInstallerReport report = MakeInstaller(args.toml, options);
     ProgressEnd();
     for (const std::string& warning : report.warnings) std::cerr << "tarven build: warning: " << warning << "\n";
-    std::cout << options.output.string() << ": " << report.packages << " package(s), " << report.members
-              << " member(s), " << report.bytes << " bytes\n";
+    if (ToolVerbosity == Verbosity::Verbose) ListPackages(options.output.string());
+    if (ToolVerbosity != Verbosity::Quiet)
+      std::cout << options.output.string() << ": " << report.packages << " package(s), " << report.members
+                << " member(s), " << report.bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
     ProgressEnd();
@@ -63,6 +78,7 @@ int RunBuild(const BuildArguments& args) {
 void AddBuildCommand(CLI::App& app) {
   auto args = std::make_shared<BuildArguments>();
   CLI::App* build = app.add_subcommand("build", "Make an installer from its TOML description");
+  build->footer(ReferenceHelp("The description's keys", DescriptionKeys));
   build->add_option("INSTALLER.toml", args->toml, "The installer's description")->required();
   build->add_option("-o,--output", args->output, "The installer file (default: the description's name with .exe)");
   build->add_option("--stub", args->stub, "The installer program (default: the tarven-stub installed with tarven)");
@@ -72,6 +88,7 @@ void AddBuildCommand(CLI::App& app) {
       ->check(CLI::Range(1, 6));
   build->add_flag("--store", args->store, "Store the members without compressing them");
   build->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
+  AddVerbosityOptions(build, true);
   build->callback([args] {
     int code = RunBuild(*args);
     if (code) throw CLI::RuntimeError(code);

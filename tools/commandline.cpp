@@ -79,6 +79,13 @@ int FindUnknownArgument(CLI::App& app, int argc, char** argv) {
   return 0;
 }
 
+// The deepest subcommand the parser entered, whose fault a parse error is.
+CLI::App* ParsedCommand(CLI::App& app) {
+  CLI::App* current = &app;
+  for (std::vector<CLI::App*> parsed; !(parsed = current->get_subcommands()).empty();) current = parsed.front();
+  return current;
+}
+
 // "tarven help [COMMAND...]" shows the help of the command named.
 int ShowHelp(CLI::App& app, int argc, char** argv) {
   CLI::App* current = &app;
@@ -109,9 +116,13 @@ int RunCommandLine(CLI::App& app, int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
+  } catch (const CLI::ExtrasError&) {
+    CLI::App* command = ParsedCommand(app);
+    std::string extras;
+    for (const std::string& extra : command->remaining()) extras += (extras.empty() ? "" : " ") + extra;
+    return UsageFault(command, "too many arguments: " + extras);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "tarven: " << e.what() << "\nRun 'tarven --help' for usage.\n";
-    return UsageError;
+    return UsageFault(ParsedCommand(app), e.what());
   }
   return 0;
 }

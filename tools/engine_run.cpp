@@ -100,7 +100,7 @@ int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const Me
   if (mode == ModeList) ProgressEnd();
   ExtractArchive(name.c_str(), mode);
   ProgressEnd();
-  if (EngineError == EngineNoNextVolume) fprintf(stderr, "tarven ace: the next volume was not found\n");
+  if (EngineError == EngineNoNextVolume) fprintf(stderr, "%s: the next volume was not found\n", ConsoleCommand);
   fclose(SelfFile);
   SelfFile = nullptr;
   return ConsoleErrors || EngineError ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "tools/ace_console.h"
 #include "tools/commands.h"
 #include "tools/engine_run.h"
+#include "tools/verbosity.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,7 @@ void CountMember(const MemberReportRecord* r) {
 void UnpackedMember(const MemberReportRecord* r) {
   CountMember(r);
   RestoreMemberStamp(r);
+  if (ToolVerbosity == Verbosity::Verbose && r->Outcome == MemberPassed) printf("  %s\n", r->Name);
 }
 
 // The engine over one package's archive in mode; 0 when it went through.
@@ -150,7 +152,8 @@ int Unpack(const std::string& file, const std::string& dir) {
     if (!EnterDirectory(target.string(), "tarven unpack")) return 1;
     int result = RunPackage(path, p, ModeExtract);
     RestoreDirectoryTimes();
-    printf("%s: %d members%s\n", target.c_str(), Tally.members, result ? ", FAILED" : "");
+    if (ToolVerbosity != Verbosity::Quiet || result)
+      printf("%s: %d members%s\n", target.c_str(), Tally.members, result ? ", FAILED" : "");
     status |= result;
   }
   return status;
@@ -172,14 +175,19 @@ void AddInspectCommands(CLI::App& app) {
   CLI::App* inspect = app.add_subcommand("inspect", "Show what an installer carries; --test decodes every package");
   inspect->add_option("FILE", args->file, "The installer file")->required();
   inspect->add_flag("--test", args->test, "Decode every member of every package and check it; exit 1 on damage");
-  inspect->callback([args] { Finish(Inspect(args->file, args->test)); });
+  inspect->callback([args] {
+    ConsoleCommand = "tarven inspect";
+    Finish(Inspect(args->file, args->test));
+  });
 
   CLI::App* unpack = app.add_subcommand("unpack", "Extract every package of an installer, a directory each");
   unpack->add_option("FILE", args->file, "The installer file")->required();
   unpack->add_option("-d,--directory", args->dir, "Where the packages' directories are made (default: here)");
   CLI::Option* all = unpack->add_flag("-y,--yes", args->yes, "Replace existing files without asking");
   unpack->add_flag("-n,--no", args->no, "Keep existing files without asking")->excludes(all);
+  AddVerbosityOptions(unpack, true);
   unpack->callback([args] {
+    ConsoleCommand = "tarven unpack";
     ConsoleAnswers = args->yes ? ConsoleAnswer::All : args->no ? ConsoleAnswer::None : ConsoleAnswer::Ask;
     Finish(Unpack(args->file, args->dir));
   });

@@ -2,6 +2,9 @@
 // OS/2 system the installers run on.
 #include "tools/commandline.h"
 #include "tools/commands.h"
+#include "tools/completion.h"
+#include "tools/manual.h"
+#include "tools/reference.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Tarven: self-extracting installers for OS/2", "tarven"};
@@ -11,5 +14,9 @@ int main(int argc, char** argv) {
   AddAceCommand(app);
   AddBuildCommand(app);
   AddInspectCommands(app);
+  AddTextCommand(app, "manual", "Print the manual page tarven(1)", ManualPage);
+  AddTextCommand(app, "completion", "Print the bash completion script", BashCompletion);
+  app.footer(ReferenceHelp("Environment", ToolEnvironment) + "\n" +
+             ReferenceHelp("Environment of the installers", InstallerEnvironment));
   return RunCommandLine(app, argc, argv);
 }

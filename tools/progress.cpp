@@ -1,5 +1,7 @@
 #include "tools/progress.h"
 
+#include "tools/verbosity.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -46,7 +48,7 @@ std::string Duration(double seconds) {
 
 void ProgressStart(const char* what, uint64_t total) {
   Progress = ProgressState{};
-  Progress.active = isatty(STDERR_FILENO);
+  Progress.active = isatty(STDERR_FILENO) && ToolVerbosity != Verbosity::Quiet;
   Progress.what = what;
   Progress.total = total;
   Progress.start = Progress.lastDraw = Clock::now();

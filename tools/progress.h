@@ -1,7 +1,7 @@
 // A progress line on standard error while a long task runs: bytes done of
 // the total, the rate and the time left. Drawn only when standard error is
 // a terminal, and only once the task has run for half a second; silent
-// otherwise.
+// otherwise, and with -q.
 #pragma once
 
 #include <cstdint>

@@ -94,7 +94,8 @@ TEST_F(BuildTest, TheStubNeedsNoXLibraryToStart) {
 struct FaultCase {
   const char* what;
   std::string toml;
-  std::string expected;        // key and reason, as the message gives them
+  std::string expected;        // the message behind the file's name: ":LINE:COLUMN: KEY: WHY", the
+                               // scratch directory written ROOT
   std::string without = "";    // a key of the defaults that the case leaves out
   bool outputIsToml = false;   // -o names the description itself
 };
@@ -127,50 +128,115 @@ std::vector<FaultCase> FaultCases() {
     return "[[package]]\nname = \"Docs\"\nsource = \"" + source + "\"\n";
   };
   return {
-      {"dash in a text", "product = \"Sample-Pro\"\n", "product: holds '-' or ';'"},
-      {"semicolon in a text", "title = \"Setup; Sample\"\n", "title: holds '-' or ';'"},
-      {"comma in an object field", "[[folder]]\ntitle = \"Sample, the folder\"\n", "folder[0].title: holds ','"},
-      {"comma in a SET value", "[[config.set]]\nname = \"A\"\nvalue = \"x,y\"\n", "config.set[0].value: holds ','"},
+      {"dash in a text", "product = \"Sample-Pro\"\n",
+       ":3:11: product: holds '-' or ';', which end a field of the settings record"},
+      {"semicolon in a text", "title = \"Setup; Sample\"\n",
+       ":3:9: title: holds '-' or ';', which end a field of the settings record"},
+      {"comma in an object field", "[[folder]]\ntitle = \"Sample, the folder\"\n",
+       ":5:9: folder[0].title: holds ',', which separates the values of an entry"},
+      {"comma in a SET value", "[[config.set]]\nname = \"A\"\nvalue = \"x,y\"\n",
+       ":6:9: config.set[0].value: holds ',', which separates the values of an entry"},
       {"mode other than 1 or 2", "[[config.set]]\nname = \"A\"\nvalue = \"x\"\nmode = 3\n",
-       "config.set[0].mode: must lie between 1 and 2"},
-      {"SET entry without a name", "[[config.set]]\nvalue = \"x\"\n", "config.set[0].name: is missing"},
+       ":7:8: config.set[0].mode: must lie between 1 and 2"},
+      {"SET entry without a name", "[[config.set]]\nvalue = \"x\"\n", ":4:1: config.set[0].name: is missing"},
       {"token inside a path value", "[[config.path]]\nname = \"LIBPATH\"\nvalue = \"%INSTALLPATH%\\\\DLL\"\n",
-       "config.path[0].value: holds %INSTALLPATH% among other text; only a whole value"},
+       ":6:9: config.path[0].value: holds %INSTALLPATH% among other text; only a whole value of %INSTALLPATH% is "
+       "replaced by the destination, so give value = \"%INSTALLPATH%\" and install the files the entry is for in "
+       "the destination itself"},
       {"LIBPATH as a SET variable", "[[config.path]]\nname = \"SET LIBPATH\"\nvalue = \"C:\\\\X\"\n",
-       "config.path[0].name: LIBPATH is a statement of its own"},
+       ":5:8: config.path[0].name: LIBPATH is a statement of its own, not a SET variable; write name = \"LIBPATH\""},
       {"SET run together with PATH", "[[config.path]]\nname = \"SETPATH\"\nvalue = \"C:\\\\X\"\n",
-       "config.path[0].name: \"SETPATH\" runs SET and the variable together; write name = \"PATH\""},
+       ":5:8: config.path[0].name: \"SETPATH\" runs SET and the variable together; write name = \"PATH\""},
       {"path list name with a space", "[[config.path]]\nname = \"MY PATH\"\nvalue = \"C:\\\\X\"\n",
-       "config.path[0].name: \"MY PATH\" is not the name of a path list"},
-      {"no product", "", "product: is missing; it names the install log's section", "product"},
-      {"empty product", "product = \"\"\n", "product: must not be empty"},
-      {"no title", "", "title: is missing; it is the caption", "title"},
-      {"no destination", "", "destination: is missing; it is the directory offered", "destination"},
+       ":5:8: config.path[0].name: \"MY PATH\" is not the name of a path list; write the name as CONFIG.SYS knows "
+       "it, such as PATH, DPATH, HELP, BOOKSHELF or LIBPATH"},
+      {"no product", "",
+       ":1:1: product: is missing; it names the install log's section, for example product = \"Gadget\"", "product"},
+      {"empty product", "product = \"\"\n",
+       ":3:11: product: must not be empty; it names the install log's section, for example product = \"Gadget\""},
+      {"no title", "",
+       ":1:1: title: is missing; it is the caption of the wizard, for example title = \"Gadget Installer\"", "title"},
+      {"no destination", "",
+       ":1:1: destination: is missing; it is the directory offered, for example destination = 'C:\\GADGET'",
+       "destination"},
       {"Unix destination", "destination = '/opt/gadget'\n",
-       "destination: '/opt/gadget' does not begin with a drive such as C:\\; write an OS/2 path"},
-      {"destination without a drive", "destination = 'GADGET'\n", "destination: 'GADGET' does not begin with a drive"},
-      {"destination with '/'", "destination = 'C:\\OPT/GADGET'\n", "destination: 'C:\\OPT/GADGET' holds '/'"},
+       ":3:15: destination: '/opt/gadget' does not begin with a drive such as C:\\; write an OS/2 path such as "
+       "destination = 'C:\\GADGET'"},
+      {"destination without a drive", "destination = 'GADGET'\n",
+       ":3:15: destination: 'GADGET' does not begin with a drive such as C:\\; write an OS/2 path such as "
+       "destination = 'C:\\GADGET'"},
+      {"destination with '/'", "destination = 'C:\\OPT/GADGET'\n",
+       ":3:15: destination: 'C:\\OPT/GADGET' holds '/'; OS/2 paths separate directories with '\\', write an OS/2 "
+       "path such as destination = 'C:\\GADGET'"},
       {"destination of 400 bytes", "destination = 'C:\\" + std::string(397, 'D') + "'\n",
-       "destination: is 400 bytes"},
-      {"splash size not a number", "[splash]\nwidth = \"wide\"\n", "splash.width: must be a whole number"},
-      {"unknown key", "titel = \"Sample\"\n", "titel: unknown key"},
-      {"package without a source", "[[package]]\nname = \"Docs\"\n", "package[0].source: is missing"},
-      {"source that is no directory", package("nowhere"), "package[0].source: \""},
-      {"package without a file", package("empty"), "package[0].source: holds no file"},
+       ":3:15: destination: is 400 bytes long; at most 399 fit"},
+      {"splash size not a number", "[splash]\nwidth = \"wide\"\n", ":5:9: splash.width: must be a whole number"},
+      {"unknown key", "titel = \"Sample\"\n", ":4:1: titel: unknown key; did you mean \"title\"?"},
+      {"package without a source", "[[package]]\nname = \"Docs\"\n", ":4:1: package[0].source: is missing"},
+      {"source that is no directory", package("nowhere"),
+       ":6:10: package[0].source: \"ROOT/nowhere\" is not a directory"},
+      {"package without a file", package("empty"),
+       ":6:10: package[0].source: holds no file; put the package's files in it or remove the package"},
       {"names differing only in case", package("clash"),
-       "package[0].source: \"A.TXT\" and \"a.txt\" differ only in letter case"},
+       ":6:10: package[0].source: \"A.TXT\" and \"a.txt\" differ only in letter case, which OS/2 does not tell "
+       "apart; rename or remove one of them"},
       {"path beyond 259 characters", "destination = 'C:\\" + std::string(200, 'D') + "'\n" + package("long"),
-       "package[0].source: \"" + std::string(56, 'n') + "\" would be installed as a path of 260 characters"},
-      {"more than 20 packages", twentyOne, "package: 22 packages; an installer holds at most 20"},
+       ":6:10: package[0].source: \"" + std::string(56, 'n') + "\" would be installed as a path of 260 characters; "
+       "OS/2 paths hold at most 259: shorten the destination or the name"},
+      {"more than 20 packages", twentyOne, ":64:1: package: 22 packages; an installer holds at most 20"},
       {"a tree deeper than OS/2 paths reach", package("deep"),
-       "package[0].source: \"" + std::string(255, 'a') + "\" would be installed as a path of 265 characters"},
-      {"TOML syntax", "product = \n", "INSTALLER.toml:3:"},
-      {"output over the description", "", "-o: names the description itself", "", true},
+       ":6:10: package[0].source: \"" + std::string(255, 'a') + "\" would be installed as a path of 265 "
+       "characters; OS/2 paths hold at most 259: shorten the destination or the name"},
+      {"TOML syntax", "product = \n", ":3:11: Error while parsing key-value pair: expected value, saw '\\n'"},
+      {"output over the description", "",
+       ": -o: names the description itself, which the installer would overwrite; give another file, such as -o "
+       "INSTALLER.exe", "", true},
       {"splash picture and size", "[splash]\nimage = \"logo.png\"\nwidth = 10\n",
-       "splash: gives an image and a size; the size is the image's"},
-      {"splash picture that is no file", "[splash]\nimage = \"none.png\"\n", "splash.image: \""},
+       ":4:1: splash: gives an image and a size; the size is the image's, so leave width and height out"},
+      {"splash picture that is no file", "[splash]\nimage = \"none.png\"\n",
+       ":5:9: splash.image: \"ROOT/none.png\" is not a file"},
       {"icon that is no picture", "icon = \"notes.txt\"\n",
-       "notes.txt\" is not a PNG or BMP image; give a PNG or BMP picture"},
+       ":4:8: icon: \"ROOT/notes.txt\" is not a PNG or BMP image; give a PNG or BMP picture"},
+      {"misspelled key", "destinaton = 'C:\\X'\n", ":4:1: destinaton: unknown key; did you mean \"destination\"?"},
+      {"misspelled key of a package", "[[package]]\nname = \"Docs\"\nsorce = \"files\"\n",
+       ":6:1: package[0].sorce: unknown key; did you mean \"source\"?"},
+      {"key near none known", "colour = \"red\"\n",
+       ":4:1: colour: unknown key; the keys here are config, destination, folder, icon, package, product, program, "
+       "shadow, splash, title, version"},
+      {"version that is no text", "version = 1\n", ":4:11: version: must be a text"},
+      {"control byte in a table header", "[pack\x01" "age]\n",
+       ":4:6: control character U+0001; a description holds none but tab and line ends"},
+      {"digits before a character beyond ASCII", "[splash]\nwidth = 12\xc3\xa9\n",
+       ":5:11: character U+00E9 outside a text or a comment; put it in quotes"},
+      {"true before a character beyond ASCII", "[splash]\nwidth = true\xc3\xa9\n",
+       ":5:13: character U+00E9 outside a text or a comment; put it in quotes"},
+      // The quote stands inside the date, where it opens no text.
+      {"quote inside another value", "[splash]\nwidth = 1979-'\xc3\xa9'\n",
+       ":5:15: character U+00E9 outside a text or a comment; put it in quotes"},
+      {"byte that begins no UTF-8 character", "title = \"Caf\xff\"\n",
+       ":3:13: byte 0xFF does not begin a UTF-8 character; save the description as UTF-8"},
+      {"UTF-8 character cut short", "title = \"Caf\xc3\"\n",
+       ":3:13: byte 0xC3 begins a UTF-8 character that is cut short; save the description as UTF-8"},
+      {"overlong UTF-8", "title = \"\xc0\xaf\"\n",
+       ":3:10: byte 0xC0 does not begin a UTF-8 character; save the description as UTF-8"},
+      {"surrogate in UTF-8", "title = \"\xed\xa0\x80\"\n",
+       ":3:10: the bytes at 0xED are no UTF-8 character; save the description as UTF-8"},
+      {"DEL in a comment", "# old\x7f\n",
+       ":4:6: control character U+007F; a description holds none but tab and line ends"},
+      {"two packages of one name", "[[package]]\nname = \"Sample 1.0\"\nsource = \"files\"\n",
+       ":8:8: package[1].name: \"Sample 1.0\" is also the name of package[0]; give each package a name of its own"},
+      {"backslash before a character beyond ASCII", "title = \"\"\"\\\xc3\xa9\"\"\"\n",
+       ":3:12: '\\' before a character beyond ASCII is no escape; write \\\\ for a backslash"},
+      {"line-ending backslash before a character beyond ASCII", "title = \"\"\"a\\\n  \xc3\xa9\"\"\"\n",
+       ":3:13: the blanks or line end behind this '\\' are followed by a character beyond ASCII, which the TOML "
+       "reader cannot take there; begin the next line with another character"},
+      {"comma in a table's header", "[,]\n", ":4:2: ',' cannot begin the name of a table; write [NAME]"},
+      {"brace where an array expects a value", "[splash]\nwidth = [1, }]\n",
+       ":5:13: Error while parsing value: could not determine value type"},
+      {"text that does not end", "title = \"Sample\n",
+       ":3:9: the text is not closed on its line; end it with \" (or write \"\"\" around a text of several lines)"},
+      {"literal text that does not end", "title = 'Sample\r\n",
+       ":3:9: the text is not closed on its line; end it with ' (or write ''' around a text of several lines)"},
   };
 }
 
@@ -198,12 +264,32 @@ TEST_F(BuildTest, FaultsOfTheDescriptionAreNamedAndLeaveNoOutput) {
       ADD_FAILURE() << "built";
     } catch (const ProjectError& e) {
       std::string message = e.what();
-      EXPECT_EQ(message.rfind(toml.string(), 0), 0u) << message;
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+      for (size_t at; (at = message.find(root.string())) != std::string::npos;)
+        message.replace(at, root.string().size(), "ROOT");
+      EXPECT_EQ(message, "ROOT/INSTALLER.toml" + c.expected);
     }
     EXPECT_EQ(ReadFile(toml), description);
     EXPECT_FALSE(fs::exists(root / "out.exe"));
     EXPECT_FALSE(fs::exists(options.output.string() + ".partial"));
+  }
+}
+
+// Characters beyond ASCII are welcome inside texts and comments, in every
+// form of TOML text; only outside them are they refused.
+TEST_F(BuildTest, TextsAndCommentsMayHoldCharactersBeyondAscii) {
+  WriteFile(root / "files" / "a.txt", "a");
+  const std::pair<const char*, const char*> cases[] = {
+      {"title = \"Caf\u00e9\" # caf\u00e9\n", "Caf\u00e9"},
+      {"# \u00e9 first\ntitle = 'Caf\u00e9'\n", "Caf\u00e9"},
+      {"title = \"\\\"\u00e9\\\"\"\n", "\"\u00e9\""},
+      {"title = \"\"\"Ca\"f\u00e9\"\"\"\n", "Ca\"f\u00e9"},
+      {"title = '''Caf\u00e9'''''\n", "Caf\u00e9''"},
+      {"title = \"\"\"\nCaf\u00e9\n\u00e9\"\"\"\n", "Caf\u00e9\n\u00e9"},
+  };
+  for (const auto& [line, title] : cases) {
+    SCOPED_TRACE(line);
+    WriteFile(root / "INSTALLER.toml", Description({"", line, ""}));
+    EXPECT_EQ(ReadInstallerProject(root / "INSTALLER.toml").fields.title, title);
   }
 }
 
@@ -229,19 +315,72 @@ TEST_F(BuildTest, ObjectsWhoseFilesNoPackageInstallsAreWarnedAbout) {
   WriteFile(root / "files" / "bin" / "Gadget.exe", "g");
   WriteFile(root / "INSTALLER.toml",
             std::string("product = \"G\"\ntitle = \"G\"\ndestination = 'C:\\G'\n") +
-                "[[folder]]\ntitle = \"Gadgets\"\n"
+                "[[folder]]\ntitle = \"Gadgets\"\nlocation = \"<WP_DESKTOP>\"\n"
                 "[[program]]\ntitle = \"Gadget\"\nfile = 'BIN\\GADGET.EXE'\nicon = 'bin\\gadget.exe'\n"
-                "[[program]]\ntitle = \"Gone\"\nfile = 'gone.exe'\nicon = 'gone.ico'\n"
-                "[[shadow]]\ntitle = \"Read me\"\ntarget = 'readme.txt'\n" + Base);
+                "location = \"<WP_DESKTOP>\"\n"
+                "[[program]]\ntitle = \"Gone\"\nfile = 'gone.exe'\nicon = 'gone.ico'\nlocation = \"<WP_DESKTOP>\"\n"
+                "[[shadow]]\ntitle = \"Read me\"\ntarget = 'readme.txt'\nlocation = \"<WP_DESKTOP>\"\n" + Base);
   MakeInstallerOptions options;
   options.stub = Stub;
   options.output = root / "out.exe";
   MakeInstallerReport report = MakeInstaller(root / "INSTALLER.toml", options);
   EXPECT_TRUE(fs::exists(options.output));
   ASSERT_EQ(report.warnings.size(), 3u);
-  EXPECT_NE(report.warnings[0].find("program[1].file: \"gone.exe\" is in no package"), std::string::npos);
-  EXPECT_NE(report.warnings[1].find("program[1].icon: \"gone.ico\" is in no package"), std::string::npos);
-  EXPECT_NE(report.warnings[2].find("shadow[0].target: \"readme.txt\" is in no package"), std::string::npos);
+  const std::string toml = (root / "INSTALLER.toml").string();
+  EXPECT_EQ(report.warnings[0].rfind(toml + ":14:8: program[1].file: \"gone.exe\" is in no package", 0), 0u)
+      << report.warnings[0];
+  EXPECT_EQ(report.warnings[1].rfind(toml + ":15:8: program[1].icon: \"gone.ico\" is in no package", 0), 0u)
+      << report.warnings[1];
+  EXPECT_EQ(report.warnings[2].rfind(toml + ":19:10: shadow[0].target: \"readme.txt\" is in no package", 0), 0u)
+      << report.warnings[2];
+}
+
+// Entries that build but would leave a broken installation are warned
+// about: a path list nothing reads, an object placed in no folder.
+TEST_F(BuildTest, EntriesThatWouldDoNothingAreWarnedAbout) {
+  WriteFile(root / "files" / "a.txt", "a");
+  const std::string head = "product = \"G\"\ntitle = \"G\"\ndestination = 'C:\\G'\n";
+  const std::string object = "[[program]]\ntitle = \"A\"\nfile = \"a.txt\"\n";
+  struct Case {
+    const char* what;
+    std::string toml;                   // behind head, before Base
+    std::vector<std::string> expected;  // the warnings behind the file's name
+  };
+  const std::string pathList =
+      "(LIBPATH, PATH, DPATH, HELP, BOOKSHELF, GLOSSARY, INCLUDE, LIB, CLASSPATH, NLSPATH, LOCPATH, ULSPATH, "
+      "EPMPATH, SMINCLUDE, IPFC, SOMIR); the installer would write SET LIBPTH=...; give set = true in the entry if "
+      "that variable is meant";
+  const std::string noObject = "; the installer would make no object, so give one such as location = \"<WP_DESKTOP>\"";
+  const Case cases[] = {
+      {"a misspelt path list", "[[config.path]]\nname = \"LIBPTH\"\nvalue = \"%INSTALLPATH%\"\n",
+       {":5:8: config.path[0].name: \"LIBPTH\" is no path list OS/2 knows " + pathList}},
+      {"a variable of one's own", "[[config.path]]\nname = \"LIBPTH\"\nvalue = \"%INSTALLPATH%\"\nset = true\n", {}},
+      {"known path lists", "[[config.path]]\nname = \"help\"\nvalue = \"%INSTALLPATH%\"\n"
+                           "[[config.path]]\nname = \"SET BOOKSHELF\"\nvalue = \"%INSTALLPATH%\"\n", {}},
+      {"a misspelt desktop", object + "location = \"<WP_DESKTP>\"\n",
+       {":7:12: program[0].location: \"<WP_DESKTP>\" is neither a standard desktop folder's id nor the id of a "
+        "folder this description makes" + noObject}},
+      {"no location", object, {":4:1: program[0].location: is not given" + noObject}},
+      {"a folder made here, in other letter case",
+       "[[folder]]\ntitle = \"F\"\nlocation = \"<WP_START>\"\nid = \"<G_FOLDER>\"\n" + object +
+           "location = \"<g_folder>\"\n",
+       {}},
+      {"a program's id, which is no folder",
+       object + "location = \"<WP_DESKTOP>\"\nid = \"<G_PROGRAM>\"\n"
+                "[[shadow]]\ntitle = \"S\"\ntarget = \"a.txt\"\nlocation = \"<G_PROGRAM>\"\n",
+       {":12:12: shadow[0].location: \"<G_PROGRAM>\" is neither a standard desktop folder's id nor the id of a "
+        "folder this description makes" + noObject}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(root / "INSTALLER.toml", head + c.toml + Base);
+    MakeInstallerOptions options;
+    options.stub = Stub;
+    options.output = root / "out.exe";
+    std::vector<std::string> warnings = MakeInstaller(root / "INSTALLER.toml", options).warnings;
+    for (std::string& warning : warnings) warning.erase(0, (root / "INSTALLER.toml").string().size());
+    EXPECT_EQ(warnings, c.expected);
+  }
 }
 
 // Identical input gives identical bytes; with SOURCE_DATE_EPOCH, also
@@ -293,6 +432,18 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
   EXPECT_EQ(Shell(build + " --stub " + Quoted(root / "marked-stub") + " 2>" + Quoted(root / "err.txt")), 1);
   EXPECT_NE(ReadFile(root / "err.txt").find("already holds the settings marker"), std::string::npos);
   EXPECT_FALSE(fs::exists(output));
+
+  // A description that cannot be read is told with the reason.
+  const std::pair<fs::path, std::string> unreadable[] = {
+      {root / "nosuch.toml", ": cannot be read: No such file or directory\n"},
+      {root / "files", ": cannot be read: it is a directory\n"},
+  };
+  for (const auto& [path, reason] : unreadable) {
+    EXPECT_EQ(Shell(Quoted(Tarven) + " build " + Quoted(path) + " -o " + Quoted(output) + " 2>" +
+                    Quoted(root / "err.txt")),
+              1);
+    EXPECT_EQ(ReadFile(root / "err.txt"), "tarven build: " + path.string() + reason);
+  }
 }
 
 }  // namespace

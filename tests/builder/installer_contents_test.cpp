@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "tests/builder/hostfiles.h"
 #include "tests/builder/savepicture.h"
@@ -115,10 +116,13 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
     WriteFile(root / "copy.exe", c.file);
     EXPECT_EQ(Run("inspect --test " + Quoted(root / "copy.exe")), c.status);
     std::string out = Output();
-    for (const char* expected : c.expected) EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
-    if (c.status == 0) {
-      EXPECT_EQ(out.find("DAMAGED"), std::string::npos) << out;
-    }
+    for (const char* expected : c.expected) EXPECT_NE(out.find(expected), std::string::npos) << expected << "
+" << out;
+    EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
+    // The engine's messages are the command's own.
+    std::string err = ReadFile(root / "err.txt");
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("tarven inspect: ", 0), 0u) << line;
   }
   EXPECT_EQ(Run("ace l " + Quoted(installer)), 1);
   EXPECT_EQ(Output(), "") << "no listing of what is no archive";
@@ -128,6 +132,39 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
   WriteFile(root / "plain.bin", "no installer here");
   EXPECT_EQ(Run("inspect " + Quoted(root / "plain.bin")), 1);
   EXPECT_NE(ReadFile(root / "err.txt").find("not an installer file"), std::string::npos);
+}
+
+// A file that cannot be read is told with the reason, by the command that
+// meant to read it.
+TEST_F(InspectCommand, AFileThatCannotBeReadIsToldWhy) {
+  const std::string missing = (root / "missing.exe").string(), directory = (root / "base").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"inspect " + missing, "tarven inspect: " + missing + ": cannot be read: No such file or directory\n"},
+      {"unpack " + directory, "tarven unpack: " + directory + ": cannot be read: it is a directory\n"},
+      {"ace l " + missing, "tarven ace: cannot read " + missing + ": No such file or directory\n"},
+      {"ace t " + directory, "tarven ace: cannot read " + directory + ": it is a directory\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    EXPECT_EQ(Run(arguments), 1) << arguments;
+    EXPECT_EQ(ReadFile(root / "err.txt"), expected) << arguments;
+  }
+}
+
+// -q leaves standard output empty, -v tells each package or member.
+TEST_F(InspectCommand, QuietAndVerboseSayNothingOrEachPackageAndMember) {
+  const std::string toml = Quoted(root / "gadget.toml");
+  const std::pair<std::string, std::string> cases[] = {
+      {"build -q " + toml, ""},
+      {"build -v " + toml, "  0  Gadget base: 3 member(s), archive of "},
+      {"unpack -q -y " + Quoted(installer) + " -d " + Quoted(root / "q"), ""},
+      {"unpack -v -y " + Quoted(installer) + " -d " + Quoted(root / "v"), "  doc\\read me.txt\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    ASSERT_EQ(Run(arguments), 0) << arguments << ReadFile(root / "err.txt");
+    if (expected.empty()) EXPECT_EQ(Output(), "") << arguments;
+    else EXPECT_NE(Output().find(expected), std::string::npos) << arguments << "\n" << Output();
+  }
+  EXPECT_EQ(ReadFile(root / "q" / "0-Gadget base" / "doc" / "read me.txt"), "read me\r\n");
 }
 
 TEST_F(InspectCommand, UnpackGivesEveryPackageByteForByteInADirectoryOfItsOwn) {

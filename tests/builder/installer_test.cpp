@@ -1,10 +1,13 @@
-// The installer file as the builder lays it out: the records' texts and the
-// refusals that keep the installer from reading the wrong bytes.
+// The installer file as the builder lays it out: the records' texts, the
+// refusals that keep the installer from reading the wrong bytes, and the
+// file read back along its chain of records.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "builder/installer.h"
+#include "builder/installerfile.h"
+#include "tests/builder/hostfiles.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ InstallerFields SampleFields() {
   f.configPath = "LIBPATH,%INSTALLPATH%";
   return f;
 }
+
+using InstallerFileTest = ScratchTest;
 
 InstallerPackage Package(std::string name, Bytes archive, int32_t members) {
   return {std::move(name), std::move(archive), members};
@@ -46,9 +51,6 @@ TEST(InstallerImage, RefusesWhatTheInstallerWouldMisread) {
   dashed.title = "Sample - Installer";
   Bytes markerInStub = {'M', 'Z'};
   for (char c : std::string("TARVEN-HEADER")) markerInStub.push_back(static_cast<unsigned char>(c));
-  std::string tag = "..TARVEN-ACE1..";
-  std::vector<InstallerPackage> twelve;
-  for (int k = 0; k < 13; ++k) twelve.push_back(Package("P" + std::to_string(k), {'a'}, k == 1 ? 25 : 1));
   struct Case {
     const char* what;
     Bytes stub;
@@ -60,11 +62,6 @@ TEST(InstallerImage, RefusesWhatTheInstallerWouldMisread) {
       {"a package name with ';'", stub, SampleFields(), {Package("A;B", {'x'}, 1)}},
       {"the marker in the stub", markerInStub, SampleFields(), {Package("A", {'x'}, 1)}},
       {"21 packages", stub, SampleFields(), std::vector<InstallerPackage>(21, Package("A", {'x'}, 1))},
-      // Package 0's bytes hold package 1's tag ahead of its record.
-      {"a tag inside an archive", stub, SampleFields(), {Package("A", Bytes(tag.begin(), tag.end()), 1),
-                                                          Package("B", {'x'}, 1)}},
-      // "TARVEN-ACE1" + "25" reads as package 12's tag with count 5.
-      {"package 1's record as package 12's", stub, SampleFields(), twelve},
   };
   InstallerFields longPath = SampleFields();
   longPath.destination = "C:\\" + std::string(397, 'D');
@@ -73,6 +70,36 @@ TEST(InstallerImage, RefusesWhatTheInstallerWouldMisread) {
 
   longPath.destination = "C:\\" + std::string(396, 'D');
   EXPECT_NO_THROW(BuildInstallerImage(stub, longPath, {Package("A", {'x'}, 1)}));
+}
+
+// Tags that also occur earlier in the file, where a search from the start
+// would find them first: the file is still read package by package along
+// the chain of records.
+TEST_F(InstallerFileTest, TagsThatOccurEarlierDoNotMisleadTheReader) {
+  std::string tag = "..TARVEN-ACE1-9;..";
+  std::vector<InstallerPackage> thirteen;
+  // "TARVEN-ACE1" + "25" begins with package 12's tag.
+  for (int k = 0; k < 13; ++k) thirteen.push_back(Package("P" + std::to_string(k), Bytes(k + 1, 'a'), k == 1 ? 25 : 1));
+  const std::vector<InstallerPackage> cases[] = {
+      {Package("A", Bytes(tag.begin(), tag.end()), 1), Package("B", {'x'}, 1)},
+      thirteen,
+  };
+  for (const auto& packages : cases) {
+    Bytes image = BuildInstallerImage({'M', 'Z'}, SampleFields(), packages);
+    WriteFile(root / "i.exe", std::string(image.begin(), image.end()));
+    InstallerContents contents = ReadInstallerFile((root / "i.exe").string());
+    ASSERT_EQ(contents.packages.size(), packages.size());
+    long at = static_cast<long>(image.size());
+    for (size_t k = packages.size(); k-- > 0;) {
+      const PackageArchive& read = contents.packages[k];
+      at -= static_cast<long>(packages[k].archive.size());
+      EXPECT_EQ(read.fault, "") << k;
+      EXPECT_EQ(read.start, at) << k;
+      EXPECT_EQ(read.size, static_cast<long>(packages[k].archive.size())) << k;
+      EXPECT_EQ(read.memberCount, packages[k].memberCount) << k;
+      at -= static_cast<long>(ArchiveRecordText(static_cast<int>(k), packages[k]).size());
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // installer file written piece by piece.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "builder/acewriter.h"
 #include "builder/installer.h"
 #include "builder/lzwindow.h"
@@ -160,18 +162,39 @@ TEST_F(FileMemberTest, ReadInPiecesTheArchiveEqualsOneFromMemory) {
   EXPECT_EQ(DecodeArchive(Bytes(written.begin(), written.end())).members.at(0).method, 0);
 }
 
-TEST_F(FileMemberTest, AFileThatChangedSizeIsRefusedAndLeavesNoArchive) {
+// The size and time the file was collected with against the file as it is
+// once read: a file that grew, shrank or was written again meanwhile
+// (keeping its size) is refused.
+TEST_F(FileMemberTest, AFileThatChangedIsRefusedAndLeavesNoArchive) {
   WriteFile(root / "f", std::string(10000, 'a'));
-  for (uint64_t collected : {uint64_t{20000}, uint64_t{5000}}) {
+  const fs::file_time_type now = fs::last_write_time(root / "f");
+  struct Case {
+    uint64_t size;
+    fs::file_time_type modified;
+    bool refused;
+  };
+  const Case cases[] = {
+      {10000, now, false},
+      {20000, now, true},
+      {5000, now, true},
+      {10000, now - std::chrono::seconds(1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.modified == now ? "" : ", written again"));
     fs::path path = root / "out.ace";
-    EXPECT_THROW(WriteFileThrough(path, fs::perms::owner_read | fs::perms::owner_write,
-                                  [&](std::FILE* file) {
-                                    FileOutput out(file);
-                                    WriteAceArchive({{"f", {}, false, 0, 0x20, root / "f", collected}}, AceOptions{},
-                                                    out);
-                                  }),
-                 std::runtime_error)
-        << collected;
+    AceMember member{"f", {}, false, 0, 0x20, root / "f", c.size, c.modified};
+    auto write = [&] {
+      WriteFileThrough(path, fs::perms::owner_read | fs::perms::owner_write, [&](std::FILE* file) {
+        FileOutput out(file);
+        WriteAceArchive({member}, AceOptions{}, out);
+      });
+    };
+    if (!c.refused) {
+      EXPECT_NO_THROW(write());
+      fs::remove(path);
+      continue;
+    }
+    EXPECT_THROW(write(), std::runtime_error);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(fs::exists(root / "out.ace.partial"));
   }
@@ -217,27 +240,19 @@ TEST_F(ParallelBuildTest, InstallerEqualsTheOneBuiltPackageByPackage) {
 
 using InstallerPiecesTest = ScratchTest;
 
-TEST_F(InstallerPiecesTest, ArchivesFromFilesAreCopiedAndTagsAcrossPiecesFound) {
+TEST_F(InstallerPiecesTest, ArchivesFromFilesAreCopiedByteForByte) {
   InstallerFields fields;
   fields.product = "P";
   fields.version = "1";
   fields.title = "P";
   fields.destination = "C:\\P";
-  const std::string tag = "TARVEN-ACE1";
-  // Where the copy's pieces of a megabyte meet, the tag runs over the seam.
-  for (size_t at : {size_t{1000}, (size_t{1} << 20) - 5, (size_t{1} << 20) + 1000}) {
-    Bytes archive = RandomBytes((size_t{1} << 20) + 2000, 50);
-    std::copy(tag.begin(), tag.end(), archive.begin() + static_cast<std::ptrdiff_t>(at));
-    WriteFile(root / "a0", std::string(archive.begin(), archive.end()));
-    std::FILE* file = std::fopen((root / "a0").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::vector<InstallerPackage> packages = {{"A", {}, 1, file, archive.size()}, {"B", {'z'}, 1}};
-    EXPECT_THROW(BuildInstallerImage({'M', 'Z'}, fields, packages), std::invalid_argument) << at;
-    // Without the tag the archive is copied byte for byte.
-    archive[at] = 'x';
-    WriteFile(root / "a0", std::string(archive.begin(), archive.end()));
-    std::vector<InstallerPackage> inMemory = {{"A", archive, 1}, {"B", {'z'}, 1}};
-    EXPECT_TRUE(BuildInstallerImage({'M', 'Z'}, fields, packages) == BuildInstallerImage({'M', 'Z'}, fields, inMemory));
-    std::fclose(file);
-  }
+  // Longer than the piece of a megabyte the copy reads at a time.
+  Bytes archive = RandomBytes((size_t{1} << 20) + 2000, 50);
+  WriteFile(root / "a0", std::string(archive.begin(), archive.end()));
+  std::FILE* file = std::fopen((root / "a0").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<InstallerPackage> packages = {{"A", {}, 1, file, archive.size()}, {"B", {'z'}, 1}};
+  std::vector<InstallerPackage> inMemory = {{"A", archive, 1}, {"B", {'z'}, 1}};
+  EXPECT_TRUE(BuildInstallerImage({'M', 'Z'}, fields, packages) == BuildInstallerImage({'M', 'Z'}, fields, inMemory));
+  std::fclose(file);
 }

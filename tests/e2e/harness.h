@@ -11,9 +11,11 @@
 
 #include "tests/e2e/acearchive.h"
 
-std::string ReadHostFile(const std::filesystem::path& path);  // "" when missing
-void WriteHostFile(const std::filesystem::path& path, const std::string& bytes);  // with parents
-std::string Quoted(const std::filesystem::path& path);  // for the shell
+// Host files ("" for one that cannot be read; a file written with its
+// parents) and a path quoted for the shell.
+std::string ReadHostFile(const std::filesystem::path& path);
+void WriteHostFile(const std::filesystem::path& path, const std::string& bytes);
+std::string Quoted(const std::filesystem::path& path);
 
 // Fields 0..11 of the settings record followed by the package names.
 std::vector<std::string> SampleSettings();

@@ -173,7 +173,7 @@ TEST_F(AceTool, ArchiveThatCannotBeReadFails) {
   for (const char* command : {"ace l no-such.ace", "ace t no-such.ace", "ace x no-such.ace -d out"}) {
     ToolRun run = Tarven(command);
     EXPECT_EQ(run.Status, 1) << command;
-    EXPECT_EQ(run.Err, "tarven ace: cannot read no-such.ace\n") << command;
+    EXPECT_EQ(run.Err, "tarven ace: cannot read no-such.ace: No such file or directory\n") << command;
     EXPECT_EQ(run.Out, "") << command;
   }
 }
@@ -200,7 +200,10 @@ TEST_F(AceTool, CommandLineFaultsExitTwoAndNameTheirArgument) {
       {"ace q", 2, "", "tarven ace: unknown command 'q'"},
       {"ace", 2, "", "tarven ace: a command is required: l, t, x, a"},
       {"ace x a.ace -d", 2, "", "--directory"},
-      {"build", 2, "", "INSTALLER.toml is required"},
+      {"build", 2, "", "tarven build: INSTALLER.toml is required"},
+      {"build a b c", 2, "", "tarven build: too many arguments: b c\nRun 'tarven build --help'"},
+      {"build -l 12 a.toml", 2, "", "tarven build: --level: Value 12 not in range 1 to 9"},
+      {"inspect", 2, "", "tarven inspect: FILE is required"},
   };
   for (const Case& c : cases) {
     ToolRun run = Tarven(c.args);
