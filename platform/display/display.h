@@ -149,3 +149,9 @@ int PmInputClose(HWND frame);                       // WM_CLOSE to the dialog
 int PmInputAnswer(HWND box, ULONG mbid);            // answer a message box: MBID_OK, MBID_YES, ...
                                                     // refused when the box has no such button
 int PmInputFocus(HWND control);                     // give a control the focus of its dialog
+// Esc in a window, alike in every display: a message box takes its last
+// answer (No, Cancel, or OK when it has only that); a dialog presses the
+// button its template names for Esc, or is closed when it names none. A
+// dialog whose default button is disabled is at work (the wizard while it
+// copies), and refuses Esc.
+int PmInputEscape(HWND window);

@@ -17,6 +17,25 @@ bool BoxHasButton(ULONG style, ULONG mbid) {
   }
 }
 
+// The answer of a box's last button.
+ULONG LastAnswer(ULONG style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL: case 0x0005: return MBID_CANCEL;
+    case MB_YESNO: return MBID_NO;
+    default: return MBID_OK;
+  }
+}
+
+// With the lock held: the control of a dialog with this id, else of style
+// BS_DEFAULT when id is 0; nullptr for none.
+PmWindow* ButtonOf(PmWindow* dialog, ULONG id) {
+  for (HWND child : dialog->children) {
+    PmWindow* c = PmFind(child);
+    if (c && c->kind == PmKindButton && (id ? c->id == id : (c->style & BS_DEFAULT) != 0)) return c;
+  }
+  return nullptr;
+}
+
 bool IndexFits(PmWindow* list, LONG index) {
   return index >= 0 && index < static_cast<LONG>(list->items.size());
 }
@@ -205,4 +224,24 @@ int PmInputFocus(HWND control) {
   PmQueued e;
   e.kind = InputFocus;
   return Queue(control, e);
+}
+
+int PmInputEscape(HWND window) {
+  HWND button = 0;
+  ULONG answer = 0;
+  {
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    PmWindow* w = PmFind(window);
+    if (!w) return 0;
+    if (w->kind == PmKindMessageBox) {
+      answer = LastAnswer(w->mbStyle);
+    } else if (w->kind == PmKindFrame && w->escapeId) {
+      PmWindow* escape = ButtonOf(w, w->escapeId);
+      PmWindow* byDefault = ButtonOf(w, 0);
+      if (!escape || (byDefault && !PmTakesInput(byDefault))) return 0;
+      button = escape->hwnd;
+    }
+  }
+  if (answer) return PmInputAnswer(window, answer);
+  return button ? PmInputPress(button) : PmInputClose(window);
 }

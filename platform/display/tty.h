@@ -95,7 +95,11 @@ struct TtyKey {
 };
 
 // What the display asks of the window system for a key.
-enum TtyActionKind { TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus };
+// Esc is left to the window system (PmInputEscape), so that it does the same
+// in every display.
+enum TtyActionKind {
+  TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus, TtyDoEscape
+};
 
 struct TtyAction {
   TtyActionKind kind = TtyDoPress;

@@ -39,12 +39,6 @@ TtyAction Answer(HWND box, ULONG mbid) {
   return a;
 }
 
-// The answer Esc gives: the box's Cancel or No, or OK when it has only that.
-ULONG EscapeAnswer(ULONG mbStyle) {
-  std::vector<TtyBoxButton> buttons = TtyBoxButtonsOf(mbStyle);
-  return buttons.back().mbid;
-}
-
 void MoveFocus(const Windows& w, size_t top, TtyFocusState* s, int step, Actions* out) {
   std::vector<size_t> order = Focusable(w, top);
   if (order.empty()) return;
@@ -177,7 +171,7 @@ void BoxKey(const PmWindowInfo& box, TtyFocusState* s, const TtyKey& key, Action
     case TtyKeyTab: case TtyKeyRight: case TtyKeyDown: MoveBoxFocus(box, s, 1); break;
     case TtyKeyBackTab: case TtyKeyLeft: case TtyKeyUp: MoveBoxFocus(box, s, -1); break;
     case TtyKeyEnter: case TtyKeySpace: out->push_back(Answer(box.hwnd, buttons[at].mbid)); break;
-    case TtyKeyEscape: out->push_back(Answer(box.hwnd, EscapeAnswer(box.mbStyle))); break;
+    case TtyKeyEscape: out->push_back(Act(TtyDoEscape, box.hwnd)); break;
     default: break;
   }
 }
@@ -185,7 +179,7 @@ void BoxKey(const PmWindowInfo& box, TtyFocusState* s, const TtyKey& key, Action
 void DialogKey(const Windows& w, const TtyLayout& layout, size_t top, TtyFocusState* s, const TtyKey& key,
                Actions* out) {
   if (key.kind == TtyKeyEscape) {
-    out->push_back(Act(TtyDoClose, w[top].hwnd));
+    out->push_back(Act(TtyDoEscape, w[top].hwnd));
     return;
   }
   if (key.kind == TtyKeyTab || key.kind == TtyKeyBackTab) {

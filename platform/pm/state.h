@@ -78,6 +78,7 @@ struct PmWindow {
   PFNWP proc = nullptr;       // dialogs: the dialog procedure
   std::vector<HWND> children; // dialogs: the controls, in template order
   HWND focus = 0;             // dialogs: the control with the focus
+  ULONG escapeId = 0;         // dialogs: the button Esc presses (0: Esc closes)
   bool ended = false;         // dialogs: dismissed; message boxes: answered
   ULONG result = 0;           // the dismissal's result, the box's answer
   const POINTERRES* icon = nullptr;

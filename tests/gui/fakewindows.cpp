@@ -48,6 +48,7 @@ int PmInputSetText(HWND entry, const char* text) { return Record({"text", entry,
 int PmInputClose(HWND frame) { return Record({"close", frame, 0, 0, ""}); }
 int PmInputAnswer(HWND box, ULONG mbid) { return Record({"answer", box, static_cast<long>(mbid), 0, ""}); }
 int PmInputFocus(HWND control) { return Record({"focus", control, 0, 0, ""}); }
+int PmInputEscape(HWND window) { return Record({"escape", window, 0, 0, ""}); }
 
 void FakeShowWindows(const std::vector<PmWindowInfo>& windows) {
   {

@@ -24,7 +24,7 @@ std::vector<TtyAction> Click(const Windows& w, TtyFocusState* s, int row, int co
 }
 
 // The actions written short: "press 104", "select 101 2 1", "cursor 101 2",
-// "text 101 abc", "close 100", "answer 100 7", "focus 102".
+// "text 101 abc", "close 100", "answer 100 7", "focus 102", "escape 100".
 std::vector<std::string> Short(const std::vector<TtyAction>& actions) {
   std::vector<std::string> out;
   for (const TtyAction& a : actions) {
@@ -37,6 +37,7 @@ std::vector<std::string> Short(const std::vector<TtyAction>& actions) {
       case TtyDoClose: out.push_back("close " + h); break;
       case TtyDoAnswer: out.push_back("answer " + h + " " + std::to_string(a.mbid)); break;
       case TtyDoFocus: out.push_back("focus " + h); break;
+      case TtyDoEscape: out.push_back("escape " + h); break;
     }
   }
   return out;
@@ -122,8 +123,8 @@ TEST(TtyKeys, ButtonsAndWindows) {
        [](const Windows& w, size_t d) { return std::vector<std::string>{"press " + H(w, ControlIndex(w, d, 304))}; }},
       {"Space presses it too", TtyKeySpace,
        [](const Windows& w, size_t d) { return std::vector<std::string>{"press " + H(w, ControlIndex(w, d, 304))}; }},
-      {"Esc closes the window", TtyKeyEscape,
-       [](const Windows& w, size_t d) { return std::vector<std::string>{"close " + H(w, d)}; }},
+      {"Esc is the window system's to carry out", TtyKeyEscape,
+       [](const Windows& w, size_t d) { return std::vector<std::string>{"escape " + H(w, d)}; }},
       {"a letter on a button does nothing", TtyKeyChar,
        [](const Windows&, size_t) { return std::vector<std::string>{}; }},
   };
@@ -311,9 +312,7 @@ TEST(TtyKeys, MessageBoxAnswers) {
       {0x5034, {TtyKeyEnter}, MBID_YES},
       {0x5034, {TtyKeyTab, TtyKeyEnter}, MBID_NO},
       {0x5034, {TtyKeyRight, TtyKeyRight, TtyKeySpace}, MBID_YES},  // wraps round
-      {0x5034, {TtyKeyEscape}, MBID_NO},
-      {MB_OKCANCEL, {TtyKeyEscape}, MBID_CANCEL},
-      {0x5040, {TtyKeyEscape}, MBID_OK},
+      {0x5034, {TtyKeyEscape}, 0},  // 0: Esc, answered by the window system
       {0x5040, {TtyKeyTab, TtyKeyEnter}, MBID_OK},
   };
   for (const Case& c : cases) {
@@ -324,7 +323,8 @@ TEST(TtyKeys, MessageBoxAnswers) {
     TtyFocusState s;
     std::vector<TtyAction> last;
     for (TtyKeyKind key : c.keys) last = Key(w, &s, key);
-    EXPECT_EQ(Short(last), std::vector<std::string>{"answer " + H(w, box) + " " + std::to_string(c.answer)});
+    std::string expected = c.answer ? "answer " + H(w, box) + " " + std::to_string(c.answer) : "escape " + H(w, box);
+    EXPECT_EQ(Short(last), std::vector<std::string>{expected});
   }
 }
 
