@@ -151,7 +151,8 @@ int PmInputAnswer(HWND box, ULONG mbid);            // answer a message box: MBI
 int PmInputFocus(HWND control);                     // give a control the focus of its dialog
 // Esc in a window, alike in every display: a message box takes its last
 // answer (No, Cancel, or OK when it has only that); a dialog presses the
-// button its template names for Esc, or is closed when it names none. A
+// button its template names for Esc, or is closed when it names none and
+// has a dialog border (the splash has none). A
 // dialog whose default button is disabled is at work (the wizard while it
 // copies), and refuses Esc.
 int PmInputEscape(HWND window);

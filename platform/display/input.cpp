@@ -235,7 +235,9 @@ int PmInputEscape(HWND window) {
     if (!w) return 0;
     if (w->kind == PmKindMessageBox) {
       answer = LastAnswer(w->mbStyle);
-    } else if (w->kind == PmKindFrame && w->escapeId) {
+    } else if (w->kind != PmKindFrame || (!w->escapeId && !(w->style & FS_DLGBORDER))) {
+      return 0;  // a window without a title bar (the splash) is not closed by a key
+    } else if (w->escapeId) {
       PmWindow* escape = ButtonOf(w, w->escapeId);
       PmWindow* byDefault = ButtonOf(w, 0);
       if (!escape || (byDefault && !PmTakesInput(byDefault))) return 0;

@@ -75,7 +75,10 @@ class Button : public Fl_Button, public GuiControl {
     SetIfChanged(isDefault_, (info.style & BS_DEFAULT) != 0, this);
   }
   Fl_Widget* Widget() override { return this; }
-  int handle(int event) override { return GuiButtonHandle(this, event, isDefault_); }
+  int handle(int event) override {
+    if (event == FL_FOCUS) GuiFocusTaken(hwnd_);
+    return GuiButtonHandle(this, event, isDefault_);
+  }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
     if (isDefault_) {
@@ -168,6 +171,10 @@ class Entry : public Fl_Input, public GuiControl {
     Adopt(info.text);
   }
   Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    if (event == FL_FOCUS) GuiFocusTaken(hwnd_);
+    return Fl_Input::handle(event);
+  }
 
  private:
   void Typed() {

@@ -51,8 +51,11 @@ GuiTopWindow::GuiTopWindow(const PmWindowInfo& info, int x, int y, int w, int h)
 
 void GuiTopWindow::CloseRequested(Fl_Widget* widget, void*) {
   auto* window = static_cast<GuiTopWindow*>(widget);
-  // Escape is a key for the dialog, not a request to close it.
-  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  // Esc does what the window system says it does in every display.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+    if (!window->blocked_ && !PmInputEscape(window->hwnd_)) fl_beep();
+    return;
+  }
   // Only a dialog with a title bar can be closed by the person; the splash
   // and message boxes cannot.
   bool closable = window->kind_ == PmKindFrame && (window->style_ & FS_DLGBORDER);
@@ -77,12 +80,19 @@ void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {
   blocked_ = blocked;
 }
 
+bool GuiHandlingInput = false;
+
 int GuiTopWindow::handle(int event) {
   if (blocked_ && TakesInput(event)) {
     if (event == FL_PUSH) fl_beep();
     return 1;
   }
-  return Fl_Double_Window::handle(event);
+  bool input = event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT;
+  bool outer = GuiHandlingInput;
+  if (input) GuiHandlingInput = true;
+  int used = Fl_Double_Window::handle(event);
+  GuiHandlingInput = outer;
+  return used;
 }
 
 void GuiTopWindow::draw() {

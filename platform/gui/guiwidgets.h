@@ -34,6 +34,13 @@ bool GuiEnterPresses(Fl_Widget* button, int event, bool isDefault);
 // other event is the toolkit's own.
 int GuiButtonHandle(Fl_Button* button, int event, bool isDefault);
 
+// A control took the toolkit's focus. When a person's Tab or click moved it
+// (GuiHandlingInput: a top-level window is handling a click or a key) the
+// window system is told, so that its focus stays the one shown; any other
+// move is the toolkit's own and is undone at the next refresh.
+void GuiFocusTaken(HWND control);
+extern bool GuiHandlingInput;
+
 // Draws text as it stands: no symbol or shortcut markup is read out of it.
 void GuiDrawText(const std::string& text, int x, int y, int w, int h, Fl_Align align);
 

@@ -286,7 +286,33 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
 // Nothing but the display gives the installer's windows the keyboard on a
 // server without a window manager: keys work at once, with the pointer
 // outside every window.
-TEST(GuiLive, KeysReachTheInstallerWithoutAWindowManager) {
+// The keyboard alone, without a window manager, through every dialog of an
+// installation: each key (xdotool's names) and the transcript line it
+// leads to.
+struct KeyStep {
+  const char* what;
+  const char* keys;
+  const char* line;
+};
+
+const KeyStep KeyWalk[] = {
+    {"the wizard opens on Next", "Return", "input press 256 260"},
+    {"the packages dialog opens on its list", "space", "input select 305 306 0 1"},
+    {"Down and Space mark the second line", "Down space", "input select 305 306 1 1"},
+    {"Tab goes over OK to Select All", "Tab Tab space", "input press 305 308"},
+    {"Shift+Tab comes back to the list", "shift+Tab shift+Tab space", "input select 305 306 1 0"},
+    {"Enter in the list is OK", "Return", "dialog-open 311"},
+    {"Tab leaves the drive list", "Tab", "input focus 311 313"},
+    {"and Shift+Tab comes back to it", "shift+Tab", "input focus 311 312"},
+    {"Enter in the drive list is OK", "Return", "dialog-open 300"},
+    {"Enter in the destination field is OK", "Return", "To Begin Copying Files Press Next..."},
+    {"the focus is back on Next", "Return", "msgbox-open 0x5034"},
+    {"Enter answers Yes", "Return", "-> 6\nmsgbox-open 0x5034"},
+    {"Esc answers No", "Escape", "-> 7"},
+    {"Enter presses Finish", "Return", "exit 0"},
+};
+
+TEST(GuiLive, TheKeyboardAloneWalksThroughEveryDialog) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
   fs::path dir = ScratchDir("keyboard");
   fs::path installer = BuildSample(dir);
@@ -295,15 +321,33 @@ TEST(GuiLive, KeysReachTheInstallerWithoutAWindowManager) {
   Transcript transcript(dir / "transcript.txt");
   XPlace wizard;
   ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
-  XServerRun("xdotool mousemove 1 1 key Tab key Return");  // from Cancel over the disabled Back to Next
-  EXPECT_TRUE(transcript.WaitFor("input press 256 260"));
-  EXPECT_TRUE(transcript.WaitFor("dialog-open 305"));
+  XServerRun("xdotool mousemove 1 1");
+  bool going = true;
+  for (const KeyStep& step : KeyWalk) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+    XServerRun(std::string("xdotool key ") + step.keys);
+    going = transcript.WaitFor(step.line);
+    if (!going) {
+      ADD_FAILURE() << step.what << ": no \"" << step.line << "\"\n" << ReadFile(dir / "transcript.txt");
+      break;
+    }
+  }
+  EXPECT_EQ(WaitExit(run, going ? 20 : 1), 0);
+}
+
+TEST(GuiLive, EscOnTheFirstPageEndsTheInstallerAsCancelDoes) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("escape");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  XPlace wizard;
+  ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  XServerRun("xdotool key Return");  // the packages dialog has it now
-  EXPECT_TRUE(transcript.WaitFor("input press 305 "));
-  kill(run, SIGTERM);
-  WaitExit(run, 10);
+  XServerRun("xdotool mousemove 1 1 key Escape");
+  EXPECT_TRUE(transcript.WaitFor("input press 256 258"));
+  EXPECT_EQ(WaitExit(run, 20), 0);
 }
 
 // Runs the installer in the graphical display and clicks through it: both

@@ -35,8 +35,10 @@ TEST_F(KeyboardTest, EscPressesTheNamedButtonWhileTheDefaultButtonIsEnabled) {
   EXPECT_EQ(PmInputEscape(d.Window()), 0) << "the named button itself is off";
 }
 
-TEST_F(KeyboardTest, EscClosesADialogThatNamesNoButton) {
-  DialogOnThread d(DlgSmall, nullptr);
+TEST_F(KeyboardTest, EscClosesADialogThatNamesNoButtonWhenItHasABorder) {
+  DialogOnThread borderless(DlgSmall, nullptr);
+  EXPECT_EQ(PmInputEscape(borderless.Window()), 0) << "as the splash";
+  DialogOnThread d(DlgControls, nullptr);
   EXPECT_EQ(PmInputEscape(d.Window()), 1);
   EXPECT_EQ(d.Join(), static_cast<ULONG>(DID_CANCEL)) << "WM_CLOSE left to WinDefDlgProc";
 }
