@@ -295,7 +295,13 @@ struct KeyStep {
   const char* line;
 };
 
-const KeyStep KeyWalk[] = {
+struct KeyWalk {
+  const char* name;
+  std::vector<KeyStep> steps;
+};
+
+const KeyWalk KeyWalks[] = {
+    {"keyboard", {
     {"the wizard opens on Next", "Return", "input press 256 260"},
     {"the packages dialog opens on its list", "space", "input select 305 306 0 1"},
     {"Down and Space mark the second line", "Down space", "input select 305 306 1 1"},
@@ -310,44 +316,35 @@ const KeyStep KeyWalk[] = {
     {"Enter answers Yes", "Return", "-> 6\nmsgbox-open 0x5034"},
     {"Esc answers No", "Escape", "-> 7"},
     {"Enter presses Finish", "Return", "exit 0"},
+    }},
+    {"escape", {{"Esc on the first page is Cancel", "Escape", "input press 256 258"},
+                {"and ends the installer", "", "exit 0"}}},
 };
 
 TEST(GuiLive, TheKeyboardAloneWalksThroughEveryDialog) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
-  fs::path dir = ScratchDir("keyboard");
-  fs::path installer = BuildSample(dir);
-  ASSERT_FALSE(installer.empty());
-  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
-  Transcript transcript(dir / "transcript.txt");
-  XPlace wizard;
-  ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
-  XServerRun("xdotool mousemove 1 1");
-  bool going = true;
-  for (const KeyStep& step : KeyWalk) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
-    XServerRun(std::string("xdotool key ") + step.keys);
-    going = transcript.WaitFor(step.line);
-    if (!going) {
-      ADD_FAILURE() << step.what << ": no \"" << step.line << "\"\n" << ReadFile(dir / "transcript.txt");
-      break;
+  for (const KeyWalk& walk : KeyWalks) {
+    SCOPED_TRACE(walk.name);
+    fs::path dir = ScratchDir(walk.name);
+    fs::path installer = BuildSample(dir);
+    ASSERT_FALSE(installer.empty());
+    pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+    Transcript transcript(dir / "transcript.txt");
+    XPlace wizard;
+    ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
+    XServerRun("xdotool mousemove 1 1");
+    bool going = true;
+    for (const KeyStep& step : walk.steps) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+      if (*step.keys) XServerRun(std::string("xdotool key ") + step.keys);
+      going = transcript.WaitFor(step.line);
+      if (!going) {
+        ADD_FAILURE() << step.what << ": no \"" << step.line << "\"\n" << ReadFile(dir / "transcript.txt");
+        break;
+      }
     }
+    EXPECT_EQ(WaitExit(run, going ? 20 : 1), 0);
   }
-  EXPECT_EQ(WaitExit(run, going ? 20 : 1), 0);
-}
-
-TEST(GuiLive, EscOnTheFirstPageEndsTheInstallerAsCancelDoes) {
-  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
-  fs::path dir = ScratchDir("escape");
-  fs::path installer = BuildSample(dir);
-  ASSERT_FALSE(installer.empty());
-  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
-  Transcript transcript(dir / "transcript.txt");
-  XPlace wizard;
-  ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  XServerRun("xdotool mousemove 1 1 key Escape");
-  EXPECT_TRUE(transcript.WaitFor("input press 256 258"));
-  EXPECT_EQ(WaitExit(run, 20), 0);
 }
 
 // Runs the installer in the graphical display and clicks through it: both
