@@ -57,6 +57,10 @@ struct TtyLayout {
 
 TtyLayout TtyLayOut(const std::vector<PmWindowInfo>& windows, int screenRows, int screenCols);
 
+// 1 when a top-level window of the layout is larger than the screen, which
+// then cuts it off; *rows and *cols: the most rows and columns any needs.
+int TtyTooSmall(const TtyLayout& layout, int* rows, int* cols);
+
 // The buttons of a message box by its style: OK; OK, Cancel; Yes, No.
 std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle);
 
