@@ -112,7 +112,12 @@ class Text : public Fl_Widget, public GuiControl {
     fl_rectf(x(), y(), w(), h(), parent() ? parent()->color() : FL_BACKGROUND_COLOR);
     fl_font(labelfont(), labelsize());
     fl_color(TextColor(this));
-    GuiDrawText(text_, x(), y(), w(), h(), align_);
+    // A line that does not fit ends in dots (the status line keeps its
+    // count) instead of being cut off in the middle of a letter.
+    bool oneLine = !(align_ & FL_ALIGN_WRAP) && text_.find('\n') == std::string::npos;
+    std::string shown = oneLine ? GuiFitTitle(text_, w(), [](const std::string& t) { return fl_width(t.c_str()); })
+                                : text_;
+    GuiDrawText(shown, x(), y(), w(), h(), align_);
     fl_pop_clip();
   }
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/display/fittext.h"
+
 GuiRect GuiScreenRect(const PmWindowInfo& window) {
   return {window.screenX, PM_DESKTOP_CY - (window.screenY + window.cy), window.cx, window.cy};
 }
@@ -61,11 +63,5 @@ GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index) {
 }
 
 std::string GuiFitTitle(const std::string& title, int width, double (*measure)(const std::string&)) {
-  if (measure(title) <= width) return title;
-  for (size_t keep = title.size(); keep-- > 0;) {
-    std::string cut = title.substr(0, keep);
-    cut = cut.substr(0, cut.find_last_not_of(' ') + 1) + "...";  // no blank before the dots
-    if (measure(cut) <= width) return cut;
-  }
-  return "";
+  return PmFitLine(title, width, measure, "...");
 }

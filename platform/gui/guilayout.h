@@ -49,10 +49,12 @@ GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight
 // h, relative to the box's top left corner.
 GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index);
 
-// A title as it fits width pixels, each text taking measure(text) of them:
-// whole when it fits, else cut at its end with "..." (nothing when not even
-// that fits), so that its beginning stays readable. The caller centres a
-// whole title and sets a cut one from the left.
+// A title, or a line of a static text, as it fits width pixels, each text
+// taking measure(text) of them: whole when it fits, else cut with "..." the
+// way every display cuts (platform/display/fittext.h: the status line keeps
+// its count), so that its beginning stays readable; nothing when not even
+// the dots fit. The caller centres a whole title and sets a cut one from
+// the left.
 std::string GuiFitTitle(const std::string& title, int width, double (*measure)(const std::string&));
 
 // Height of the title bar, border included, that dialogs with a dialog
