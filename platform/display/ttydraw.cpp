@@ -123,8 +123,14 @@ void DrawScrollMarks(const TtyRect& r, const TtyRect& inside, bool above, bool b
   bool bordered = inside.rows != r.rows;
   int col = bordered ? r.col + r.cols - 1 : inside.col + inside.cols - 1;
   int bottom = inside.row + inside.rows - 1;
-  if (above) PutFitted(inside.row, col, 1, TtyUnicode ? "\u25B2" : "^", A_BOLD);
-  if (below) PutFitted(bottom, col, 1, TtyUnicode ? "\u25BC" : "v", A_BOLD);
+  auto mark = [&](int row, const char* glyph) {
+    if (row < 0 || row >= LINES || col < 0 || col >= COLS) return;
+    attron(A_BOLD);
+    mvaddstr(row, col, glyph);  // the display's own glyph, not a window's text
+    attroff(A_BOLD);
+  };
+  if (above) mark(inside.row, TtyUnicode ? "\u25B2" : "^");
+  if (below) mark(bottom, TtyUnicode ? "\u25BC" : "v");
 }
 
 void DrawList(const PmWindowInfo& c, const TtyRect& r, bool focused) {
@@ -238,9 +244,8 @@ void DrawKeyHints() {
 void DrawTooSmall(const TtyLayout& layout) {
   int rows = 0, cols = 0;
   if (!TtyTooSmall(layout, &rows, &cols)) return;
-  std::string notice = "The terminal is too small: the window needs " + std::to_string(cols) + " x " +
-                       std::to_string(rows) + ", it has " + std::to_string(COLS) + " x " + std::to_string(LINES) +
-                       ". Make it larger.";
+  // Short, so that it reads whole in the smallest terminal.
+  std::string notice = "Terminal too small: needs " + std::to_string(cols) + "x" + std::to_string(rows);
   PutFitted(0, 0, COLS, notice, A_REVERSE | A_BOLD, true);
 }
 
