@@ -53,6 +53,7 @@ bool Accepts(PmWindow* w, const PmQueued& event) {
     case InputClose: return w->kind == PmKindFrame && w->visible && w->enabled;
     case InputAnswer: return w->kind == PmKindMessageBox && w->visible && BoxHasButton(w->mbStyle, event.index);
     case InputFocus: return w->kind != PmKindFrame && w->kind != PmKindMessageBox && PmTakesInput(w);
+    case InputMove: return (w->kind == PmKindFrame || w->kind == PmKindMessageBox) && w->visible;
   }
   return false;
 }
@@ -67,6 +68,8 @@ std::string Describe(PmWindow* w, const PmQueued& event) {
     case InputClose: return "close " + std::to_string(w->dialogId);
     case InputAnswer: return "answer " + std::to_string(event.index);
     case InputFocus: return "focus " + name;
+    case InputMove: return "move " + std::to_string(w->dialogId) + " " + std::to_string(event.x) + " " +
+                           std::to_string(event.y);
   }
   return "";
 }
@@ -126,6 +129,7 @@ ULONG Apply(PmWindow* w, const PmQueued& event, MPARAM* mp1, MPARAM* mp2) {
       w->visible = false;
       return 0;
     case InputFocus: dialog->focus = w->hwnd; return 0;
+    case InputMove: return 0;  // carried out by WinSetWindowPos, outside the lock
   }
   return 0;
 }
@@ -175,6 +179,7 @@ void PmDeliverInput(const PmQueued& event) {
   }
   RecordInput(record);
   if (event.kind == InputSetText) PmSetTextNow(event.hwnd, event.text.c_str());
+  if (event.kind == InputMove) WinSetWindowPos(event.hwnd, 0, event.x, event.y, 0, 0, SWP_MOVE);
   PmChanged();
   if (msg) PmCallWindowProc(dialog, msg, mp1, mp2);
 }
@@ -246,4 +251,12 @@ int PmInputEscape(HWND window) {
   }
   if (answer) return PmInputAnswer(window, answer);
   return button ? PmInputPress(button) : PmInputClose(window);
+}
+
+int PmInputMove(HWND window, LONG x, LONG y) {
+  PmQueued e;
+  e.kind = InputMove;
+  e.x = x;
+  e.y = y;
+  return Queue(window, e);
 }

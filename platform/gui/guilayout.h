@@ -14,9 +14,18 @@ struct GuiRect {
   bool operator==(const GuiRect&) const = default;
 };
 
+// The desktop is the screen's work area, x, y (upper left corner) and w x h
+// pixels: the window system is given its size. Until then it stands at the
+// screen's corner at the window system's size.
+void GuiSetWorkArea(int x, int y, int w, int h);
+
 // A top-level window's place on the screen: the desktop's y axis grows
 // upward from its lower edge, the screen's downward from its upper edge.
 GuiRect GuiScreenRect(const PmWindowInfo& window);
+
+// The desktop place (lower left corner) of a window of height pixels whose
+// upper left corner stands at screenX, screenY.
+void GuiDesktopPlace(int screenX, int screenY, int height, LONG* x, LONG* y);
 
 // A control's place inside its dialog of height parentHeight: the snapshot
 // gives its lower left corner relative to the dialog's lower left corner.

@@ -82,8 +82,8 @@ void Restack(const std::vector<HWND>& order) {
     if (window->shown() && same) continue;
     bool fresh = !window->shown();
     window->show();
-    // Showing pulls a window that hangs over the screen's edge back inside;
-    // the desktop's own place stands.
+    // A window manager may place a window it maps where it likes; the
+    // desktop's own place stands.
     XMoveWindow(fl_display, fl_xid(window), scene.place.x, scene.place.y);
     // Drawn before the refresh counts as done.
     if (fresh) window->wait_for_expose();

@@ -82,11 +82,43 @@ void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {
 
 bool GuiHandlingInput = false;
 
+// A press on the title bar and the moves after it carry the window along;
+// the window system is told of every step, so that what stands over the
+// window (the splash over the wizard) follows it. True when the event was
+// part of a drag.
+bool GuiTopWindow::Drag(int event) {
+  bool titled = kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER);
+  switch (event) {
+    case FL_PUSH:
+      if (!titled || Fl::event_button() != FL_LEFT_MOUSE || Fl::event_y() >= GuiTitleBarHeight) return false;
+      dragging_ = true;
+      grabX_ = Fl::event_x_root() - x();
+      grabY_ = Fl::event_y_root() - y();
+      return true;
+    case FL_DRAG: {
+      if (!dragging_) return false;
+      int left = Fl::event_x_root() - grabX_, top = Fl::event_y_root() - grabY_;
+      position(left, top);
+      LONG desktopX = 0, desktopY = 0;
+      GuiDesktopPlace(left, top, h(), &desktopX, &desktopY);
+      PmInputMove(hwnd_, desktopX, desktopY);
+      return true;
+    }
+    case FL_RELEASE:
+      if (!dragging_) return false;
+      dragging_ = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
 int GuiTopWindow::handle(int event) {
   if (blocked_ && TakesInput(event)) {
     if (event == FL_PUSH) fl_beep();
     return 1;
   }
+  if (Drag(event)) return 1;
   bool input = event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT;
   bool outer = GuiHandlingInput;
   if (input) GuiHandlingInput = true;

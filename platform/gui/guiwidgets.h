@@ -60,11 +60,14 @@ class GuiTopWindow : public Fl_Double_Window {
 
  private:
   static void CloseRequested(Fl_Widget* widget, void*);
+  bool Drag(int event);
   HWND hwnd_;
   PmKind kind_;
   std::string title_;
   ULONG style_ = 0;
   bool blocked_ = false;
+  bool dragging_ = false;
+  int grabX_ = 0, grabY_ = 0;  // where the title bar was taken, from the window's corner
   const POINTERRES* iconSource_ = nullptr;
   std::unique_ptr<Fl_Image> icon_;
 };

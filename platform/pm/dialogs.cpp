@@ -120,6 +120,7 @@ HWND CreateDialog(PmQueue* q, HWND owner, PFNWP proc, ULONG id) {
   frame->cx = t->cx * PM_DLGUNIT_X;
   frame->cy = t->cy * PM_DLGUNIT_Y;
   frame->proc = proc;
+  PmKeepOnDesktopLocked(frame);
   frame->escapeId = t->escapeId;
   for (ULONG i = 0; i < t->itemCount; ++i) {
     PmKind kind = PmKindText;

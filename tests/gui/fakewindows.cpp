@@ -67,6 +67,17 @@ int PmInputFocus(HWND control) {
   ApplyFocus(dialog, control);
   return 1;
 }
+LONG DesktopCx = PM_DESKTOP_CX, DesktopCy = PM_DESKTOP_CY;
+void PmSetDesktopSize(LONG cx, LONG cy) {
+  DesktopCx = cx;
+  DesktopCy = cy;
+}
+void PmDesktopSize(LONG* cx, LONG* cy) {
+  *cx = DesktopCx;
+  *cy = DesktopCy;
+}
+
+int PmInputMove(HWND window, LONG x, LONG y) { return Record({"move", window, x, y, ""}); }
 int PmInputEscape(HWND window) { return Record({"escape", window, 0, 0, ""}); }
 
 void FakeShowWindows(const std::vector<PmWindowInfo>& windows) {

@@ -351,10 +351,8 @@ TEST(GuiLive, TheKeyboardAloneWalksThroughEveryDialog) {
 // packages (a click on the first, then Select All), the first drive, the
 // default destination, All at the overwrite prompts when overwrites is set,
 // Yes to both questions, Finish. Pictures of the pages go to shots, each of
-// the one window it is about (docs/*.png are these, taken with
-// TARVEN_GUI_SCREEN=1280x800 so that the wizard, which hangs over the
-// desktop's right edge, is whole). Returns the exit code, -1 when the
-// installer got stuck.
+// the one window it is about (docs/*.png are these). Returns the exit
+// code, -1 when the installer got stuck.
 int ClickThrough(const fs::path& installer, const fs::path& system, const fs::path& transcriptFile,
                  const fs::path& shots, bool overwrites, const fs::path& record = {}) {
   fs::create_directories(shots);
