@@ -95,8 +95,11 @@ bool GuiTopWindow::Drag(int event) {
       grabX_ = Fl::event_x_root() - x();
       grabY_ = Fl::event_y_root() - y();
       return true;
-    case FL_DRAG: {
+    case FL_DRAG:
+    case FL_RELEASE: {
       if (!dragging_) return false;
+      // The last motion may come with the release alone.
+      if (event == FL_RELEASE) dragging_ = false;
       int left = Fl::event_x_root() - grabX_, top = Fl::event_y_root() - grabY_;
       position(left, top);
       LONG desktopX = 0, desktopY = 0;
@@ -104,10 +107,6 @@ bool GuiTopWindow::Drag(int event) {
       PmInputMove(hwnd_, desktopX, desktopY);
       return true;
     }
-    case FL_RELEASE:
-      if (!dragging_) return false;
-      dragging_ = false;
-      return true;
     default:
       return false;
   }

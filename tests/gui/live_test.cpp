@@ -238,6 +238,15 @@ bool FindShown(const std::string& title, int w, int h, XPlace* place, int notW =
   });
 }
 
+// Every window the server shows, for a message.
+std::string Shown() {
+  std::string out;
+  for (const XSeen& seen : XServerWindows())
+    out += "\"" + seen.name + "\" " + std::to_string(seen.place.x) + "," + std::to_string(seen.place.y) + " " +
+           std::to_string(seen.place.w) + "x" + std::to_string(seen.place.h) + "\n";
+  return out;
+}
+
 // A control given in dialog units, as in the templates, inside a dialog shown
 // at place; dx, dy from the control's top left corner, or its centre.
 void ClickUnits(const XPlace& dialog, int x, int y, int cx, int cy, int dx = -1, int dy = -1) {
@@ -321,30 +330,97 @@ const KeyWalk KeyWalks[] = {
                 {"and ends the installer", "", "exit 0"}}},
 };
 
+// Runs the sample installer in the graphical display on a fresh system in
+// dir and walks it by keys; look() is called at every step, before its keys.
+// The installer's exit code, -1 when it got stuck.
+int WalkByKeys(const KeyWalk& walk, const fs::path& dir, const std::function<void()>& look = [] {}) {
+  fs::path installer = BuildSample(dir);
+  if (installer.empty()) return ADD_FAILURE() << "no installer", -1;
+  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  XPlace wizard;
+  if (!transcript.WaitFor("dialog-open 271") || !FindShown("Sample Installer", 618, 420, &wizard)) {
+    ADD_FAILURE() << "no wizard";
+    return WaitExit(run, 1);
+  }
+  XServerRun("xdotool mousemove 1 1");
+  bool going = true;
+  for (const KeyStep& step : walk.steps) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+    look();
+    if (*step.keys) XServerRun(std::string("xdotool key ") + step.keys);
+    going = transcript.WaitFor(step.line);
+    if (!going) {
+      ADD_FAILURE() << step.what << ": no \"" << step.line << "\"\n" << ReadFile(dir / "transcript.txt");
+      break;
+    }
+  }
+  return WaitExit(run, going ? 20 : 1);
+}
+
 TEST(GuiLive, TheKeyboardAloneWalksThroughEveryDialog) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
   for (const KeyWalk& walk : KeyWalks) {
     SCOPED_TRACE(walk.name);
-    fs::path dir = ScratchDir(walk.name);
-    fs::path installer = BuildSample(dir);
-    ASSERT_FALSE(installer.empty());
-    pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
-    Transcript transcript(dir / "transcript.txt");
-    XPlace wizard;
-    ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
-    XServerRun("xdotool mousemove 1 1");
-    bool going = true;
-    for (const KeyStep& step : walk.steps) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
-      if (*step.keys) XServerRun(std::string("xdotool key ") + step.keys);
-      going = transcript.WaitFor(step.line);
-      if (!going) {
-        ADD_FAILURE() << step.what << ": no \"" << step.line << "\"\n" << ReadFile(dir / "transcript.txt");
-        break;
-      }
-    }
-    EXPECT_EQ(WaitExit(run, going ? 20 : 1), 0);
+    EXPECT_EQ(WalkByKeys(walk, ScratchDir(walk.name)), 0);
   }
+}
+
+// On screens of three sizes every window of a whole installation stands
+// inside the screen, as the X server itself places them.
+TEST(GuiLive, EveryWindowStandsInsideTheScreenWhateverItsSize) {
+  struct Screen {
+    const char* geometry;
+    int w, h;
+  };
+  for (Screen screen : {Screen{"640x480", 640, 480}, Screen{"800x600", 800, 600}, Screen{"1024x768", 1024, 768}}) {
+    SCOPED_TRACE(screen.geometry);
+    XServerStop();
+    setenv("TARVEN_GUI_SCREEN", screen.geometry, 1);
+    bool started = XServerStart();
+    unsetenv("TARVEN_GUI_SCREEN");
+    if (!started) GTEST_SKIP() << "no X server (Xvfb)";
+    int looked = 0;
+    auto inside = [&] {
+      for (const XSeen& seen : XServerWindows()) {
+        ++looked;
+        const XPlace& p = seen.place;
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.w <= screen.w && p.y + p.h <= screen.h)
+            << "\"" << seen.name << "\" at " << p.x << "," << p.y << " size " << p.w << "x" << p.h;
+      }
+    };
+    EXPECT_EQ(WalkByKeys(KeyWalks[0], ScratchDir((std::string("screen-") + screen.geometry).c_str()), inside), 0);
+    EXPECT_GT(looked, 0);
+  }
+  XServerStop();  // the next test starts it again at its usual size
+}
+
+// A drag of the wizard's title bar moves it, and the splash keeps its place
+// over it.
+TEST(GuiLive, TheSplashFollowsTheWizardWhenItIsDragged) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("drag");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  XPlace wizard, splash;
+  ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
+  ASSERT_TRUE(FindShown("", 525, 127, &splash));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int dx = -150, dy = 80;
+  int grabX = wizard.x + 100, grabY = wizard.y + 6;
+  XServerRun("xdotool mousemove " + std::to_string(grabX) + " " + std::to_string(grabY) + " mousedown 1 mousemove " +
+             std::to_string(grabX + dx / 2) + " " + std::to_string(grabY + dy / 2) + " mousemove " +
+             std::to_string(grabX + dx) + " " + std::to_string(grabY + dy) + " mouseup 1");
+  XPlace moved, followed;
+  EXPECT_TRUE(WaitUntil([&] {
+    return FindShown("Sample Installer", 618, 420, &moved) && moved.x == wizard.x + dx && moved.y == wizard.y + dy &&
+           FindShown("", 525, 127, &followed) && followed.x == splash.x + dx && followed.y == splash.y + dy;
+  }, 10)) << "wizard at " << moved.x << "," << moved.y << " (was " << wizard.x << "," << wizard.y << "), splash at "
+          << followed.x << "," << followed.y << " (was " << splash.x << "," << splash.y << ")\n" << Shown();
+  kill(run, SIGTERM);
+  WaitExit(run, 10);
 }
 
 // Runs the installer in the graphical display and clicks through it: both
