@@ -50,7 +50,7 @@ SceneWindow& UpdateTop(const PmWindowInfo& info, bool blocked) {
     if (info.kind == PmKindMessageBox) GuiFillMessageBox(scene.window.get(), info);
   } else if (scene.window->x() != r.x || scene.window->y() != r.y || scene.window->w() != r.w ||
              scene.window->h() != r.h) {
-    scene.window->resize(r.x, r.y, r.w, r.h);
+    scene.window->Place(r.x, r.y, r.w, r.h);
   }
   scene.window->UpdateFrame(info, blocked);
   return scene;

@@ -42,9 +42,12 @@ std::unique_ptr<Fl_Image> IconImage(const POINTERRES* pointer) {
 }  // namespace
 
 GuiTopWindow::GuiTopWindow(const PmWindowInfo& info, int x, int y, int w, int h)
-    : Fl_Double_Window(x, y, w, h), hwnd_(info.hwnd), kind_(info.kind) {
+    : Fl_Double_Window(x, y, w, h), hwnd_(info.hwnd), kind_(info.kind), style_(info.style) {
   end();
   clear_border();
+  // A window without a title bar (the splash) is left to no window manager:
+  // none decorates it with a title bar of its own or places it elsewhere.
+  if (!Titled()) set_override();
   color(FL_BACKGROUND_COLOR);
   callback(CloseRequested);
 }
@@ -82,15 +85,31 @@ void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {
 
 bool GuiHandlingInput = false;
 
+bool GuiTopWindow::Titled() const { return kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER); }
+
+void GuiTopWindow::Place(int x, int y, int w, int h) {
+  placing_ = true;
+  resize(x, y, w, h);
+  placing_ = false;
+}
+
+void GuiTopWindow::resize(int x, int y, int w, int h) {
+  bool moved = x != this->x() || y != this->y();
+  Fl_Double_Window::resize(x, y, w, h);
+  if (!moved || placing_ || dragging_ || !shown() || !Titled()) return;
+  LONG desktopX = 0, desktopY = 0;
+  GuiDesktopPlace(x, y, h, &desktopX, &desktopY);
+  PmInputMove(hwnd_, desktopX, desktopY);
+}
+
 // A press on the title bar and the moves after it carry the window along;
 // the window system is told of every step, so that what stands over the
 // window (the splash over the wizard) follows it. True when the event was
 // part of a drag.
 bool GuiTopWindow::Drag(int event) {
-  bool titled = kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER);
   switch (event) {
     case FL_PUSH:
-      if (!titled || Fl::event_button() != FL_LEFT_MOUSE || Fl::event_y() >= GuiTitleBarHeight) return false;
+      if (!Titled() || Fl::event_button() != FL_LEFT_MOUSE || Fl::event_y() >= GuiTitleBarHeight) return false;
       dragging_ = true;
       grabX_ = Fl::event_x_root() - x();
       grabY_ = Fl::event_y_root() - y();
@@ -99,9 +118,9 @@ bool GuiTopWindow::Drag(int event) {
     case FL_RELEASE: {
       if (!dragging_) return false;
       // The last motion may come with the release alone.
-      if (event == FL_RELEASE) dragging_ = false;
       int left = Fl::event_x_root() - grabX_, top = Fl::event_y_root() - grabY_;
       position(left, top);
+      if (event == FL_RELEASE) dragging_ = false;
       LONG desktopX = 0, desktopY = 0;
       GuiDesktopPlace(left, top, h(), &desktopX, &desktopY);
       PmInputMove(hwnd_, desktopX, desktopY);
@@ -128,8 +147,7 @@ int GuiTopWindow::handle(int event) {
 
 void GuiTopWindow::draw() {
   Fl_Double_Window::draw();
-  bool titled = kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER);
-  if (!titled) {
+  if (!Titled()) {
     if (style_ & FS_BORDER) {
       fl_color(FL_BLACK);
       fl_rect(0, 0, w(), h());

@@ -57,9 +57,17 @@ class GuiTopWindow : public Fl_Double_Window {
   PmKind Kind() const { return kind_; }
   int handle(int event) override;
   void draw() override;
+  // A move by the display itself, to the window system's place.
+  void Place(int x, int y, int w, int h);
+  // A move from outside (a window manager's) is told to the window system,
+  // which keeps the window there (inside the desktop) instead of putting it
+  // back at the next refresh.
+  void resize(int x, int y, int w, int h) override;
 
  private:
   static void CloseRequested(Fl_Widget* widget, void*);
+  bool Titled() const;
+  bool placing_ = false;
   bool Drag(int event);
   HWND hwnd_;
   PmKind kind_;

@@ -395,8 +395,9 @@ TEST(GuiLive, EveryWindowStandsInsideTheScreenWhateverItsSize) {
   XServerStop();  // the next test starts it again at its usual size
 }
 
-// A drag of the wizard's title bar moves it, and the splash keeps its place
-// over it.
+// A drag of the wizard's title bar moves it, and so does a window manager
+// (xdotool moves the X window as one would); the splash keeps its place over
+// it either way.
 TEST(GuiLive, TheSplashFollowsTheWizardWhenItIsDragged) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
   fs::path dir = ScratchDir("drag");
@@ -414,11 +415,18 @@ TEST(GuiLive, TheSplashFollowsTheWizardWhenItIsDragged) {
              std::to_string(grabX + dx / 2) + " " + std::to_string(grabY + dy / 2) + " mousemove " +
              std::to_string(grabX + dx) + " " + std::to_string(grabY + dy) + " mouseup 1");
   XPlace moved, followed;
-  EXPECT_TRUE(WaitUntil([&] {
-    return FindShown("Sample Installer", 618, 420, &moved) && moved.x == wizard.x + dx && moved.y == wizard.y + dy &&
-           FindShown("", 525, 127, &followed) && followed.x == splash.x + dx && followed.y == splash.y + dy;
-  }, 10)) << "wizard at " << moved.x << "," << moved.y << " (was " << wizard.x << "," << wizard.y << "), splash at "
-          << followed.x << "," << followed.y << " (was " << splash.x << "," << splash.y << ")\n" << Shown();
+  auto standsAt = [&](int x, int y) {
+    return WaitUntil([&] {
+      return FindShown("Sample Installer", 618, 420, &moved) && moved.x == x && moved.y == y &&
+             FindShown("", 525, 127, &followed) && followed.x == splash.x + x - wizard.x &&
+             followed.y == splash.y + y - wizard.y;
+    }, 10);
+  };
+  EXPECT_TRUE(standsAt(wizard.x + dx, wizard.y + dy))
+      << "wizard at " << moved.x << "," << moved.y << " (was " << wizard.x << "," << wizard.y << "), splash at "
+      << followed.x << "," << followed.y << " (was " << splash.x << "," << splash.y << ")\n" << Shown();
+  XServerRun("xdotool search --name '^Sample Installer$' windowmove %1 100 50");
+  EXPECT_TRUE(standsAt(100, 50)) << "a window manager's move stands\n" << Shown();
   kill(run, SIGTERM);
   WaitExit(run, 10);
 }

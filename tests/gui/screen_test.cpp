@@ -206,6 +206,9 @@ TEST_F(GuiScreen, DrawsTheSplashUprightInItsThinBorder) {
   EXPECT_EQ(XServerPixel(splash.x + 20, splash.y + 6), 0x00FF00ul);
   EXPECT_EQ(XServerPixel(splash.x + 20, splash.y + 10), 0xFF0000ul);
   EXPECT_EQ(XServerPixel(splash.x, splash.y + 6), 0x000000ul);
+  // Without a title bar of its own it gets none from a window manager either.
+  EXPECT_TRUE(splash.unmanaged);
+  EXPECT_FALSE(XServerPlace(GuiWindowXid(Wizard)).unmanaged);
 }
 
 TEST_F(GuiScreen, DrawsTheTitleBarWithItsIconAndGreysItWhileBlocked) {

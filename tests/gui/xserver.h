@@ -26,6 +26,7 @@ int XServerStackPosition(unsigned long window);
 struct XPlace {
   int x = 0, y = 0, w = 0, h = 0;
   bool viewable = false;
+  bool unmanaged = false;  // override-redirect: no window manager handles it
 };
 XPlace XServerPlace(unsigned long window);
 
