@@ -89,7 +89,8 @@ enum TtyKeyKind {
   TtyKeyTab, TtyKeyBackTab, TtyKeyUp, TtyKeyDown, TtyKeyLeft, TtyKeyRight, TtyKeyPageUp, TtyKeyPageDown,
   TtyKeyHome, TtyKeyEnd, TtyKeySpace, TtyKeyEnter, TtyKeyEscape, TtyKeyBackspace, TtyKeyDelete,
   TtyKeyChar,   // a printable character in ch
-  TtyKeyClick,  // a press of the first mouse button at row, col
+  TtyKeyClick,    // a press of the first mouse button at row, col
+  TtyKeyRelease,  // its release at row, col (the end of a drag)
 };
 
 struct TtyKey {
@@ -102,7 +103,8 @@ struct TtyKey {
 // Esc is left to the window system (PmInputEscape), so that it does the same
 // in every display.
 enum TtyActionKind {
-  TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus, TtyDoEscape
+  TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus, TtyDoEscape,
+  TtyDoMove,  // a top-level window to x, y pixels on the desktop
 };
 
 struct TtyAction {
@@ -112,6 +114,7 @@ struct TtyAction {
   int on = 0;         // select or deselect
   ULONG mbid = 0;     // message box answer
   std::string text;   // entry field text
+  LONG x = 0, y = 0;  // a move's place
 };
 
 // What the display remembers between keys: the focus it shows in each window
@@ -124,6 +127,9 @@ struct TtyFocusState {
   HWND editing = 0;
   std::string editText;
   size_t editCaret = 0;
+  // A press on a title bar: the window dragged and the cell it was taken at.
+  HWND dragging = 0;
+  int dragRow = 0, dragCol = 0;
 };
 
 // The index of the window that takes the keys: a system-modal message box

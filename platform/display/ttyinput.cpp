@@ -13,6 +13,7 @@ int Perform(const TtyAction& a) {
     case TtyDoAnswer: return PmInputAnswer(a.hwnd, a.mbid);
     case TtyDoFocus: return PmInputFocus(a.hwnd);
     case TtyDoEscape: return PmInputEscape(a.hwnd);
+    case TtyDoMove: return PmInputMove(a.hwnd, a.x, a.y);
   }
   return 0;
 }

@@ -226,11 +226,39 @@ void ClickControl(const Windows& w, const TtyLayout& layout, size_t top, size_t 
   if (IsMultiple(control)) ToggleLine(control, line, out);
 }
 
+bool HasTitleBar(const PmWindowInfo& top) {
+  // Message boxes stand in the middle of the terminal wherever they are.
+  return top.kind == PmKindFrame && (top.style & FS_DLGBORDER);
+}
+
+// The end of a drag: the window moves by as many desktop pixels as the cells
+// it was carried stand for (the layout places windows on the screen in
+// proportion to their place on the script display's desktop, which the text
+// display keeps).
+void Drop(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key, Actions* out) {
+  HWND dragged = s->dragging;
+  s->dragging = 0;
+  auto it = std::find_if(w.begin(), w.end(), [&](const PmWindowInfo& info) { return info.hwnd == dragged; });
+  if (it == w.end() || (key.row == s->dragRow && key.col == s->dragCol)) return;
+  TtyAction move = Act(TtyDoMove, dragged);
+  move.x = it->screenX + (key.col - s->dragCol) * PM_DESKTOP_CX / std::max(1, layout.screenCols);
+  move.y = it->screenY - (key.row - s->dragRow) * PM_DESKTOP_CY / std::max(1, layout.screenRows);
+  out->push_back(move);
+}
+
 void Click(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key, Actions* out) {
   int active = TtyActiveWindow(w);
   for (size_t i = w.size(); i-- > 0;) {
     if (!IsTop(w[i]) || !TtyRectHolds(layout.rects[i], key.row, key.col)) continue;
     if (active >= 0 && w[active].systemModal && static_cast<int>(i) != active) return;
+    // A press on the title bar (the box's top row) takes the window along
+    // until the button is let go.
+    if (HasTitleBar(w[i]) && key.row == layout.rects[i].row) {
+      s->dragging = w[i].hwnd;
+      s->dragRow = key.row;
+      s->dragCol = key.col;
+      return;
+    }
     if (w[i].kind == PmKindMessageBox) {
       auto it = layout.boxButtons.find(i);
       if (it == layout.boxButtons.end()) return;
@@ -342,6 +370,8 @@ Actions TtyHandleKey(const Windows& w, const TtyLayout& layout, TtyFocusState* s
   Prune(w, s);
   if (key.kind == TtyKeyClick) {
     Click(w, layout, s, key, &out);
+  } else if (key.kind == TtyKeyRelease) {
+    if (s->dragging) Drop(w, layout, s, key, &out);
   } else {
     int active = TtyActiveWindow(w);
     if (active < 0) return out;

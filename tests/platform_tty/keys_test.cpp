@@ -38,6 +38,7 @@ std::vector<std::string> Short(const std::vector<TtyAction>& actions) {
       case TtyDoAnswer: out.push_back("answer " + h + " " + std::to_string(a.mbid)); break;
       case TtyDoFocus: out.push_back("focus " + h); break;
       case TtyDoEscape: out.push_back("escape " + h); break;
+      case TtyDoMove: out.push_back("move " + h + " " + std::to_string(a.x) + " " + std::to_string(a.y)); break;
     }
   }
   return out;
@@ -354,6 +355,33 @@ TEST(TtyClicks, PressButtonsPickLinesAndRespectASystemModalBox) {
   EXPECT_TRUE(Click(w, &s, button.row, button.col + 1).empty()) << "the system-modal box takes all input";
   const TtyRect& answer = boxed.boxButtons[box][0].rect;
   EXPECT_EQ(Short(Click(w, &s, answer.row, answer.col)), std::vector<std::string>{"answer " + H(w, box) + " 1"});
+}
+
+std::vector<TtyAction> Release(const Windows& w, TtyFocusState* s, int row, int col) {
+  TtyKey key;
+  key.kind = TtyKeyRelease;
+  key.row = row;
+  key.col = col;
+  return TtyHandleKey(w, TtyLayOut(w, 25, 80), s, key);
+}
+
+// A press on a title bar and its release elsewhere move the window by the
+// desktop pixels the cells stand for: 1024 / 80 across, 768 / 25 down.
+TEST(TtyClicks, ATitleBarDraggedMovesItsWindow) {
+  Windows w;
+  size_t wizard = AddWizard(&w);
+  w[wizard].style |= FS_DLGBORDER;
+  TtyRect frame = TtyLayOut(w, 25, 80).rects[wizard];
+  TtyFocusState s;
+  EXPECT_TRUE(Click(w, &s, frame.row, frame.col + 10).empty());
+  EXPECT_EQ(Short(Release(w, &s, frame.row + 2, frame.col + 5)),
+            std::vector<std::string>{"move " + H(w, wizard) + " 352 165"});  // from 416, 226
+  EXPECT_TRUE(Release(w, &s, frame.row + 3, frame.col).empty()) << "the drag has ended";
+  Click(w, &s, frame.row, frame.col + 10);
+  EXPECT_TRUE(Release(w, &s, frame.row, frame.col + 10).empty()) << "a click on the title moves nothing";
+  w[wizard].style &= ~FS_DLGBORDER;
+  Click(w, &s, frame.row, frame.col + 10);
+  EXPECT_TRUE(Release(w, &s, frame.row + 2, frame.col + 5).empty()) << "no title bar, no drag";
 }
 
 TEST(TtyActionsShown, TellsWhetherTheInputHasArrived) {

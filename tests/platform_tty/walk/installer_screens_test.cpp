@@ -1,7 +1,7 @@
 // The installer in terminals of three sizes, under tmux: a terminal too
 // small for the wizard says so until it grows, long package names end in an
 // ellipsis, a list that scrolls shows it, a disabled button has no brackets,
-// and Esc is Cancel.
+// Esc is Cancel, and the wizard moves by a drag of its title bar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +84,16 @@ TEST(TtyInstallerSizes, FitsOrSaysSoAndCutsWhatDoesNotFit) {
   tmux.Keys({"Enter"});
   EXPECT_TRUE(tmux.WaitForTranscript("input press 305 314")) << tmux.Transcript();
   EXPECT_TRUE(GoneFromScreen(tmux, "No packages selected")) << tmux.Screen();
+  // The wizard's title bar dragged ten columns to the left takes it along.
+  int row = -1, col = -1;
+  tmux.Find("Sizes Installer", &row, &col);
+  ASSERT_GE(row, 0) << tmux.Screen();
+  tmux.Drag(row, col, row, col - 10);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] {
+    int movedRow = -1, movedCol = -1;
+    tmux.Find("Sizes Installer", &movedRow, &movedCol);
+    return movedRow == row && movedCol == col - 10;
+  })) << tmux.Screen();
   tmux.Keys({"Escape"});
   EXPECT_TRUE(tmux.WaitForTranscript("input press 256 258")) << tmux.Transcript();
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
