@@ -15,12 +15,16 @@ std::vector<TtyAction> Key(const Windows& w, TtyFocusState* s, TtyKeyKind kind, 
   return TtyHandleKey(w, TtyLayOut(w, 25, 80), s, key);
 }
 
-std::vector<TtyAction> Click(const Windows& w, TtyFocusState* s, int row, int col) {
+std::vector<TtyAction> Mouse(const Windows& w, TtyFocusState* s, TtyKeyKind kind, int row, int col) {
   TtyKey key;
-  key.kind = TtyKeyClick;
+  key.kind = kind;
   key.row = row;
   key.col = col;
   return TtyHandleKey(w, TtyLayOut(w, 25, 80), s, key);
+}
+
+std::vector<TtyAction> Click(const Windows& w, TtyFocusState* s, int row, int col) {
+  return Mouse(w, s, TtyKeyClick, row, col);
 }
 
 // The actions written short: "press 104", "select 101 2 1", "cursor 101 2",
@@ -358,11 +362,7 @@ TEST(TtyClicks, PressButtonsPickLinesAndRespectASystemModalBox) {
 }
 
 std::vector<TtyAction> Release(const Windows& w, TtyFocusState* s, int row, int col) {
-  TtyKey key;
-  key.kind = TtyKeyRelease;
-  key.row = row;
-  key.col = col;
-  return TtyHandleKey(w, TtyLayOut(w, 25, 80), s, key);
+  return Mouse(w, s, TtyKeyRelease, row, col);
 }
 
 // A press on a title bar and its release elsewhere move the window by the
