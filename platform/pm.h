@@ -157,6 +157,13 @@ typedef struct _DLGTEMPLATE {
   PCSZ font;
   const DLGITEM* items;
   ULONG itemCount;
+  // The keyboard of the dialog, both 0 (or left out of an initializer) for
+  // none: the control that has the focus when the dialog opens (else its
+  // first enabled tab stop), and the push button that Esc presses (else Esc
+  // closes the dialog). Enter presses the focused push button, or else the
+  // one of style BS_DEFAULT.
+  ULONG focusId = 0;
+  ULONG escapeId = 0;
 } DLGTEMPLATE;
 
 typedef struct _BITMAPRES {

@@ -60,6 +60,15 @@ const DisplayOps* PmActiveDisplay(void);
 #define PM_DLGUNIT_X 2
 #define PM_DLGUNIT_Y 2
 
+// That is the desktop of the script display (so that runs and transcripts
+// stay the same everywhere); the graphical display gives it its screen's
+// work area when it opens, before any window is made. A top-level window
+// stands inside the desktop: one that would stand outside it, at its
+// template's place or where it is moved, is moved inside, keeping its size
+// (one larger than the desktop keeps its top edge on it).
+void PmSetDesktopSize(LONG cx, LONG cy);
+void PmDesktopSize(LONG* cx, LONG* cy);
+
 // What a window is, for drawing. Static texts, group boxes and bitmaps are
 // all of class WC_STATIC and are told apart here.
 enum PmKind {
@@ -149,3 +158,14 @@ int PmInputClose(HWND frame);                       // WM_CLOSE to the dialog
 int PmInputAnswer(HWND box, ULONG mbid);            // answer a message box: MBID_OK, MBID_YES, ...
                                                     // refused when the box has no such button
 int PmInputFocus(HWND control);                     // give a control the focus of its dialog
+int PmInputMove(HWND window, LONG x, LONG y);       // a person moved a top-level window (a drag of
+                                                    // its title bar) to x, y: as WinSetWindowPos
+                                                    // with SWP_MOVE on its own thread, inside the
+                                                    // desktop; the dialog is told as for any move
+// Esc in a window, alike in every display: a message box takes its last
+// answer (No, Cancel, or OK when it has only that); a dialog presses the
+// button its template names for Esc, or is closed when it names none and
+// has a dialog border (the splash has none). A
+// dialog whose default button is disabled is at work (the wizard while it
+// copies), and refuses Esc.
+int PmInputEscape(HWND window);

@@ -17,6 +17,25 @@ bool BoxHasButton(ULONG style, ULONG mbid) {
   }
 }
 
+// The answer of a box's last button.
+ULONG LastAnswer(ULONG style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL: case 0x0005: return MBID_CANCEL;
+    case MB_YESNO: return MBID_NO;
+    default: return MBID_OK;
+  }
+}
+
+// With the lock held: the control of a dialog with this id, else of style
+// BS_DEFAULT when id is 0; nullptr for none.
+PmWindow* ButtonOf(PmWindow* dialog, ULONG id) {
+  for (HWND child : dialog->children) {
+    PmWindow* c = PmFind(child);
+    if (c && c->kind == PmKindButton && (id ? c->id == id : (c->style & BS_DEFAULT) != 0)) return c;
+  }
+  return nullptr;
+}
+
 bool IndexFits(PmWindow* list, LONG index) {
   return index >= 0 && index < static_cast<LONG>(list->items.size());
 }
@@ -34,6 +53,7 @@ bool Accepts(PmWindow* w, const PmQueued& event) {
     case InputClose: return w->kind == PmKindFrame && w->visible && w->enabled;
     case InputAnswer: return w->kind == PmKindMessageBox && w->visible && BoxHasButton(w->mbStyle, event.index);
     case InputFocus: return w->kind != PmKindFrame && w->kind != PmKindMessageBox && PmTakesInput(w);
+    case InputMove: return (w->kind == PmKindFrame || w->kind == PmKindMessageBox) && w->visible;
   }
   return false;
 }
@@ -48,6 +68,8 @@ std::string Describe(PmWindow* w, const PmQueued& event) {
     case InputClose: return "close " + std::to_string(w->dialogId);
     case InputAnswer: return "answer " + std::to_string(event.index);
     case InputFocus: return "focus " + name;
+    case InputMove: return "move " + std::to_string(w->dialogId) + " " + std::to_string(event.x) + " " +
+                           std::to_string(event.y);
   }
   return "";
 }
@@ -107,6 +129,7 @@ ULONG Apply(PmWindow* w, const PmQueued& event, MPARAM* mp1, MPARAM* mp2) {
       w->visible = false;
       return 0;
     case InputFocus: dialog->focus = w->hwnd; return 0;
+    case InputMove: return 0;  // carried out by WinSetWindowPos, outside the lock
   }
   return 0;
 }
@@ -156,6 +179,7 @@ void PmDeliverInput(const PmQueued& event) {
   }
   RecordInput(record);
   if (event.kind == InputSetText) PmSetTextNow(event.hwnd, event.text.c_str());
+  if (event.kind == InputMove) WinSetWindowPos(event.hwnd, 0, event.x, event.y, 0, 0, SWP_MOVE);
   PmChanged();
   if (msg) PmCallWindowProc(dialog, msg, mp1, mp2);
 }
@@ -205,4 +229,34 @@ int PmInputFocus(HWND control) {
   PmQueued e;
   e.kind = InputFocus;
   return Queue(control, e);
+}
+
+int PmInputEscape(HWND window) {
+  HWND button = 0;
+  ULONG answer = 0;
+  {
+    std::lock_guard<std::mutex> hold(Pm().lock);
+    PmWindow* w = PmFind(window);
+    if (!w) return 0;
+    if (w->kind == PmKindMessageBox) {
+      answer = LastAnswer(w->mbStyle);
+    } else if (w->kind != PmKindFrame || (!w->escapeId && !(w->style & FS_DLGBORDER))) {
+      return 0;  // a window without a title bar (the splash) is not closed by a key
+    } else if (w->escapeId) {
+      PmWindow* escape = ButtonOf(w, w->escapeId);
+      PmWindow* byDefault = ButtonOf(w, 0);
+      if (!escape || (byDefault && !PmTakesInput(byDefault))) return 0;
+      button = escape->hwnd;
+    }
+  }
+  if (answer) return PmInputAnswer(window, answer);
+  return button ? PmInputPress(button) : PmInputClose(window);
+}
+
+int PmInputMove(HWND window, LONG x, LONG y) {
+  PmQueued e;
+  e.kind = InputMove;
+  e.x = x;
+  e.y = y;
+  return Queue(window, e);
 }

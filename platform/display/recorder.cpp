@@ -150,6 +150,7 @@ void RecordInput(const RecordedInput& in) {
   if (!Recording) return;
   switch (in.kind) {
     case InputFocus: return;
+    case InputMove: return;  // where windows stand changes nothing a script does
     case InputPress: Add(in, InputPress, Verb("press", in) + Control(in)); break;
     case InputSelect: AddSelect(in); break;
     case InputCursor:

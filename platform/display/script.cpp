@@ -18,6 +18,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/hostwrites.h"
+#include "platform/display/screentext.h"
 #include "platform/display/scriptsteps.h"
 #include "platform/display/transcript.h"
 #include "platform/machine/hostfile.h"
@@ -55,8 +56,14 @@ const std::chrono::microseconds LongestBusyGlance{1000};
 
 enum Outcome { NotYet, Done, Failed };
 
+// The message names what the screen shows, so that a wrong id or a missing
+// step can be told from the message alone.
 [[noreturn]] void Fail(int line, const std::string& why) {
-  std::fprintf(stderr, "tarven: script %s, line %d: %s\n", ScriptName.c_str(), line, why.c_str());
+  std::vector<PmWindowInfo> windows;
+  PmQueryWindows(&windows);
+  std::string shown = PmDescribeScreen(windows);
+  std::string message = why + "; on the screen: " + (shown.empty() ? "nothing" : shown);
+  std::fprintf(stderr, "tarven: script %s, line %d: %s\n", ScriptName.c_str(), line, message.c_str());
   TranscriptLine("script-failed %d %s", line, TranscriptEscape(why.c_str()).c_str());
   PmExitNow(4);
 }
@@ -276,10 +283,12 @@ void WatchForStuck() {
       PmWaitForActivity(activity, restingSince + StuckAfter);
       continue;
     }
-    const PmWindowInfo* top = &windows.front();
-    for (const PmWindowInfo& w : windows)
-      if (w.parent == HWND_DESKTOP) top = &w;
-    std::string what = top->kind == PmKindMessageBox ? "a message box" : "dialog " + std::to_string(top->dialogId);
+    // Only a window that takes input waits for it: never the splash over
+    // the wizard.
+    int waiting = PmWaitingWindow(windows);
+    if (waiting < 0) Fail(after, "the script has ended, but the program waits with no window that takes input");
+    const PmWindowInfo& top = windows[static_cast<size_t>(waiting)];
+    std::string what = top.kind == PmKindMessageBox ? "a message box" : "dialog " + std::to_string(top.dialogId);
     Fail(after, "the script has ended, but " + what + " waits for input");
   }
 }

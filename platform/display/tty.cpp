@@ -51,7 +51,7 @@ int StartCurses(void) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
-  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
   mouseinterval(0);
   if (has_colors()) {
     start_color();
@@ -115,8 +115,10 @@ int TranslateKey(int status, wint_t ch, TtyKey* key) {
       case KEY_DC: key->kind = TtyKeyDelete; return 1;
       case KEY_MOUSE: {
         MEVENT event;
-        if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return 0;
-        key->kind = TtyKeyClick;
+        if (getmouse(&event) != OK) return 0;
+        if (event.bstate & BUTTON1_RELEASED) key->kind = TtyKeyRelease;
+        else if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) key->kind = TtyKeyClick;
+        else return 0;
         key->row = event.y;
         key->col = event.x;
         return 1;

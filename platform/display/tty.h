@@ -57,6 +57,10 @@ struct TtyLayout {
 
 TtyLayout TtyLayOut(const std::vector<PmWindowInfo>& windows, int screenRows, int screenCols);
 
+// 1 when a top-level window of the layout is larger than the screen, which
+// then cuts it off; *rows and *cols: the most rows and columns any needs.
+int TtyTooSmall(const TtyLayout& layout, int* rows, int* cols);
+
 // The buttons of a message box by its style: OK; OK, Cancel; Yes, No.
 std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle);
 
@@ -85,7 +89,8 @@ enum TtyKeyKind {
   TtyKeyTab, TtyKeyBackTab, TtyKeyUp, TtyKeyDown, TtyKeyLeft, TtyKeyRight, TtyKeyPageUp, TtyKeyPageDown,
   TtyKeyHome, TtyKeyEnd, TtyKeySpace, TtyKeyEnter, TtyKeyEscape, TtyKeyBackspace, TtyKeyDelete,
   TtyKeyChar,   // a printable character in ch
-  TtyKeyClick,  // a press of the first mouse button at row, col
+  TtyKeyClick,    // a press of the first mouse button at row, col
+  TtyKeyRelease,  // its release at row, col (the end of a drag)
 };
 
 struct TtyKey {
@@ -95,7 +100,12 @@ struct TtyKey {
 };
 
 // What the display asks of the window system for a key.
-enum TtyActionKind { TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus };
+// Esc is left to the window system (PmInputEscape), so that it does the same
+// in every display.
+enum TtyActionKind {
+  TtyDoPress, TtyDoSelect, TtyDoCursor, TtyDoSetText, TtyDoClose, TtyDoAnswer, TtyDoFocus, TtyDoEscape,
+  TtyDoMove,  // a top-level window to x, y pixels on the desktop
+};
 
 struct TtyAction {
   TtyActionKind kind = TtyDoPress;
@@ -104,6 +114,7 @@ struct TtyAction {
   int on = 0;         // select or deselect
   ULONG mbid = 0;     // message box answer
   std::string text;   // entry field text
+  LONG x = 0, y = 0;  // a move's place
 };
 
 // What the display remembers between keys: the focus it shows in each window
@@ -116,6 +127,9 @@ struct TtyFocusState {
   HWND editing = 0;
   std::string editText;
   size_t editCaret = 0;
+  // A press on a title bar: the window dragged and the cell it was taken at.
+  HWND dragging = 0;
+  int dragRow = 0, dragCol = 0;
 };
 
 // The index of the button that has the focus in a message box; a box seen

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/display/fittext.h"
 #include "platform/display/tty.h"
 
 bool TtyUnicode = false;
@@ -23,6 +24,21 @@ void Put(int row, int col, int width, const std::string& text, attr_t attr) {
   if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<size_t>(room));
   attron(attr);
   mvaddstr(row, col, shown.c_str());
+  attroff(attr);
+}
+
+const char* Ellipsis() { return TtyUnicode ? "\u2026" : "..."; }
+
+// A line of text that ends in an ellipsis when it is longer than its room,
+// padded with blanks to the whole width when pad is set.
+void PutFitted(int row, int col, int width, const std::string& text, attr_t attr, bool pad = false) {
+  if (row < 0 || row >= LINES || width <= 0 || col >= COLS) return;
+  int room = std::min(width, COLS - std::max(col, 0)) + std::min(col, 0);
+  if (room <= 0) return;
+  std::string shown = PmFitLine(TtyPrintable(text), room, PmCellsOf, Ellipsis());
+  if (pad) shown.append(static_cast<size_t>(std::max(0.0, room - PmCellsOf(shown))), ' ');
+  attron(attr);
+  mvaddstr(row, std::max(col, 0), shown.c_str());
   attroff(attr);
 }
 
@@ -48,11 +64,10 @@ void Border(const TtyRect& r, attr_t attr) {
 
 void Heading(const TtyRect& r, const std::string& text, bool centred, attr_t attr) {
   if (text.empty() || r.cols < 5) return;
-  std::string shown(1, ' ');
-  shown += text.substr(0, static_cast<size_t>(r.cols - 4));
-  shown += ' ';
-  int col = centred ? r.col + (r.cols - static_cast<int>(shown.size())) / 2 : r.col + 1;
-  Put(r.row, col, static_cast<int>(shown.size()), shown, attr);
+  std::string fitted = PmFitLine(TtyPrintable(text), r.cols - 4, PmCellsOf, Ellipsis());
+  int width = static_cast<int>(PmCellsOf(fitted)) + 2;
+  int col = centred ? r.col + (r.cols - width) / 2 : r.col + 1;
+  PutFitted(r.row, col, width, " " + fitted + " ", attr);
 }
 
 void DrawBox(const TtyRect& r, const std::string& title, bool active) {
@@ -61,17 +76,19 @@ void DrawBox(const TtyRect& r, const std::string& title, bool active) {
   Heading(r, title, true, active ? A_REVERSE : A_NORMAL);
 }
 
-// A label in brackets filling the rectangle's first row.
-void DrawButton(const TtyRect& r, const std::string& label, attr_t attr) {
+// A label filling the rectangle's first row, in brackets while the button
+// takes input: a disabled one has none, so that it looks disabled on a
+// terminal that cannot draw faint text.
+void DrawButton(const TtyRect& r, const std::string& label, bool enabled, attr_t attr) {
   int inner = std::max(0, r.cols - 2);
-  std::string text = label.substr(0, static_cast<size_t>(inner));
-  int pad = inner - static_cast<int>(text.size());
-  std::string shown(1, '[');
+  std::string text = PmFitLine(TtyPrintable(label), inner, PmCellsOf, Ellipsis());
+  int pad = inner - static_cast<int>(PmCellsOf(text));
+  std::string shown(1, enabled ? '[' : ' ');
   shown.append(static_cast<size_t>(pad / 2), ' ');
   shown += text;
   shown.append(static_cast<size_t>(pad - pad / 2), ' ');
-  shown += ']';
-  Put(r.row, r.col, r.cols, shown, attr);
+  shown += enabled ? ']' : ' ';
+  PutFitted(r.row, r.col, r.cols, shown, attr);
 }
 
 attr_t ControlAttr(const PmWindowInfo& c, bool focused) {
@@ -79,11 +96,19 @@ attr_t ControlAttr(const PmWindowInfo& c, bool focused) {
   return focused ? A_REVERSE : A_NORMAL;
 }
 
+// A text on one row keeps its lines whole up to their ellipsis (the status
+// line keeps its count); a text wrapped over more rows than it has ends in
+// one on its last row.
 void DrawText(const PmWindowInfo& c, const TtyRect& r) {
   bool wrap = (c.style & DT_WORDBREAK) || r.rows > 1;
-  std::vector<std::string> lines = TtyWrap(c.text, r.cols, wrap);
-  for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i)
-    Put(r.row + i, r.col, r.cols, lines[static_cast<size_t>(i)], c.enabled ? A_NORMAL : A_DIM);
+  std::vector<std::string> lines = TtyWrap(c.text, wrap ? r.cols : 1 << 20, wrap);
+  attr_t attr = c.enabled ? A_NORMAL : A_DIM;
+  for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i) {
+    std::string line = lines[static_cast<size_t>(i)];
+    bool more = i == r.rows - 1 && static_cast<int>(lines.size()) > r.rows;
+    if (more) line = PmFitLine(line + " " + Ellipsis(), r.cols, PmCellsOf, Ellipsis());
+    PutFitted(r.row + i, r.col, r.cols, line, attr);
+  }
 }
 
 void DrawGroup(const PmWindowInfo& c, const TtyRect& r) {
@@ -91,8 +116,27 @@ void DrawGroup(const PmWindowInfo& c, const TtyRect& r) {
   Heading(r, c.text, false, A_BOLD);
 }
 
+// A list that scrolls shows it at its right edge, on its border where it has
+// one: a mark at the top while lines stand above, at the bottom while lines
+// stand below.
+void DrawScrollMarks(const TtyRect& r, const TtyRect& inside, bool above, bool below) {
+  bool bordered = inside.rows != r.rows;
+  int col = bordered ? r.col + r.cols - 1 : inside.col + inside.cols - 1;
+  int bottom = inside.row + inside.rows - 1;
+  auto mark = [&](int row, const char* glyph) {
+    if (row < 0 || row >= LINES || col < 0 || col >= COLS) return;
+    attron(A_BOLD);
+    mvaddstr(row, col, glyph);  // the display's own glyph, not a window's text
+    attroff(A_BOLD);
+  };
+  if (above) mark(inside.row, TtyUnicode ? "\u25B2" : "^");
+  if (below) mark(bottom, TtyUnicode ? "\u25BC" : "v");
+}
+
 void DrawList(const PmWindowInfo& c, const TtyRect& r, bool focused) {
   TtyRect inside = TtyListInside(r);
+  // Without a border the marks take the lines' last column.
+  bool marks = inside.rows == r.rows && static_cast<LONG>(c.items.size()) > inside.rows;
   if (inside.rows != r.rows) Border(r, focused ? A_BOLD : A_NORMAL);
   LONG count = static_cast<LONG>(c.items.size());
   LONG first = TtyListTop(c.cursor, count, inside.rows);
@@ -102,12 +146,11 @@ void DrawList(const PmWindowInfo& c, const TtyRect& r, bool focused) {
     // In a single-selection list the cursor line is the one that counts.
     bool on = multiple ? line < c.selected.size() && c.selected[line] : static_cast<LONG>(line) == c.cursor;
     std::string mark = multiple ? (on ? "[x] " : "[ ] ") : (on ? "(*) " : "( ) ");
-    std::string text = mark + c.items[line];
-    text.resize(static_cast<size_t>(std::max(0, inside.cols)), ' ');
     attr_t attr = c.enabled ? A_NORMAL : A_DIM;
     if (static_cast<LONG>(line) == c.cursor) attr |= focused ? A_REVERSE : A_UNDERLINE;
-    Put(inside.row + i, inside.col, inside.cols, text, attr);
+    PutFitted(inside.row + i, inside.col, inside.cols - (marks ? 1 : 0), mark + c.items[line], attr, true);
   }
+  DrawScrollMarks(r, inside, first > 0, first + inside.rows < count);
 }
 
 // Returns the cell where the typing cursor stands (row -1: none).
@@ -153,16 +196,14 @@ void DrawBitmap(const PmWindowInfo& c, const TtyRect& r) {
       }
     return;
   }
-  Border(r, A_DIM);
-  std::string size = c.bitmap ? "bitmap " + std::to_string(c.bitmap->cx) + "x" + std::to_string(c.bitmap->cy)
-                              : "bitmap";
-  Put(r.row + r.rows / 2, r.col + std::max(1, (r.cols - static_cast<int>(size.size())) / 2), r.cols - 2, size,
-      A_DIM);
+  // A terminal that cannot draw pictures leaves the place blank.
 }
 
 TtyRect DrawControl(const PmWindowInfo& c, const TtyRect& r, const TtyFocusState& s, bool focused) {
   switch (c.kind) {
-    case PmKindButton: DrawButton(r, c.text, ControlAttr(c, focused) | ((c.style & BS_DEFAULT) ? A_BOLD : 0)); break;
+    case PmKindButton:
+      DrawButton(r, c.text, c.enabled, ControlAttr(c, focused) | ((c.style & BS_DEFAULT) && c.enabled ? A_BOLD : 0));
+      break;
     case PmKindText: DrawText(c, r); break;
     case PmKindGroupBox: DrawGroup(c, r); break;
     case PmKindEntry: return DrawEntry(c, r, s, focused);
@@ -194,8 +235,18 @@ void DrawMessageBox(const PmWindowInfo& box, size_t index, const TtyLayout& layo
 // The keys, on the screen's last row, for whoever meets the display for the
 // first time; windows drawn over it hide it.
 void DrawKeyHints() {
-  static const std::string hints = " Tab: next control   Space: mark a line   Enter: press   Esc: close";
+  static const std::string hints = " Tab: next control   Space: mark a line   Enter: press   Esc: cancel";
   Put(LINES - 1, 0, COLS, hints, A_DIM);
+}
+
+// Over everything, on the first row: the terminal is smaller than a window,
+// which is cut off until the terminal grows (a resize draws anew).
+void DrawTooSmall(const TtyLayout& layout) {
+  int rows = 0, cols = 0;
+  if (!TtyTooSmall(layout, &rows, &cols)) return;
+  // Short, so that it reads whole in the smallest terminal.
+  std::string notice = "Terminal too small: needs " + std::to_string(cols) + "x" + std::to_string(rows);
+  PutFitted(0, 0, COLS, notice, A_REVERSE | A_BOLD, true);
 }
 
 }  // namespace
@@ -216,6 +267,7 @@ void TtyDraw(const std::vector<PmWindowInfo>& w, const TtyLayout& layout, TtyFoc
       if (at.row >= 0) cursor = at;
     }
   }
+  DrawTooSmall(layout);
   if (cursor.row >= 0) {
     move(cursor.row, cursor.col);
     curs_set(1);

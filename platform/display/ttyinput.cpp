@@ -12,6 +12,8 @@ int Perform(const TtyAction& a) {
     case TtyDoClose: return PmInputClose(a.hwnd);
     case TtyDoAnswer: return PmInputAnswer(a.hwnd, a.mbid);
     case TtyDoFocus: return PmInputFocus(a.hwnd);
+    case TtyDoEscape: return PmInputEscape(a.hwnd);
+    case TtyDoMove: return PmInputMove(a.hwnd, a.x, a.y);
   }
   return 0;
 }

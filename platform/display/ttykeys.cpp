@@ -39,12 +39,6 @@ TtyAction Answer(HWND box, ULONG mbid) {
   return a;
 }
 
-// The answer Esc gives: the box's Cancel or No, or OK when it has only that.
-ULONG EscapeAnswer(ULONG mbStyle) {
-  std::vector<TtyBoxButton> buttons = TtyBoxButtonsOf(mbStyle);
-  return buttons.back().mbid;
-}
-
 void MoveFocus(const Windows& w, size_t top, TtyFocusState* s, int step, Actions* out) {
   std::vector<size_t> order = Focusable(w, top);
   if (order.empty()) return;
@@ -187,7 +181,7 @@ void BoxKey(const PmWindowInfo& box, TtyFocusState* s, const TtyKey& key, Action
     case TtyKeyTab: case TtyKeyRight: case TtyKeyDown: MoveBoxFocus(box, s, 1); break;
     case TtyKeyBackTab: case TtyKeyLeft: case TtyKeyUp: MoveBoxFocus(box, s, -1); break;
     case TtyKeyEnter: case TtyKeySpace: out->push_back(Answer(box.hwnd, buttons[at].mbid)); break;
-    case TtyKeyEscape: out->push_back(Answer(box.hwnd, EscapeAnswer(box.mbStyle))); break;
+    case TtyKeyEscape: out->push_back(Act(TtyDoEscape, box.hwnd)); break;
     default: break;
   }
 }
@@ -195,7 +189,7 @@ void BoxKey(const PmWindowInfo& box, TtyFocusState* s, const TtyKey& key, Action
 void DialogKey(const Windows& w, const TtyLayout& layout, size_t top, TtyFocusState* s, const TtyKey& key,
                Actions* out) {
   if (key.kind == TtyKeyEscape) {
-    out->push_back(Act(TtyDoClose, w[top].hwnd));
+    out->push_back(Act(TtyDoEscape, w[top].hwnd));
     return;
   }
   if (key.kind == TtyKeyTab || key.kind == TtyKeyBackTab) {
@@ -242,11 +236,39 @@ void ClickControl(const Windows& w, const TtyLayout& layout, size_t top, size_t 
   if (IsMultiple(control)) ToggleLine(control, line, out);
 }
 
+bool HasTitleBar(const PmWindowInfo& top) {
+  // Message boxes stand in the middle of the terminal wherever they are.
+  return top.kind == PmKindFrame && (top.style & FS_DLGBORDER);
+}
+
+// The end of a drag: the window moves by as many desktop pixels as the cells
+// it was carried stand for (the layout places windows on the screen in
+// proportion to their place on the script display's desktop, which the text
+// display keeps).
+void Drop(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key, Actions* out) {
+  HWND dragged = s->dragging;
+  s->dragging = 0;
+  auto it = std::find_if(w.begin(), w.end(), [&](const PmWindowInfo& info) { return info.hwnd == dragged; });
+  if (it == w.end() || (key.row == s->dragRow && key.col == s->dragCol)) return;
+  TtyAction move = Act(TtyDoMove, dragged);
+  move.x = it->screenX + (key.col - s->dragCol) * PM_DESKTOP_CX / std::max(1, layout.screenCols);
+  move.y = it->screenY - (key.row - s->dragRow) * PM_DESKTOP_CY / std::max(1, layout.screenRows);
+  out->push_back(move);
+}
+
 void Click(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key, Actions* out) {
   int active = TtyActiveWindow(w);
   for (size_t i = w.size(); i-- > 0;) {
     if (!IsTop(w[i]) || !TtyRectHolds(layout.rects[i], key.row, key.col)) continue;
     if (active >= 0 && w[active].systemModal && static_cast<int>(i) != active) return;
+    // A press on the title bar (the box's top row) takes the window along
+    // until the button is let go.
+    if (HasTitleBar(w[i]) && key.row == layout.rects[i].row) {
+      s->dragging = w[i].hwnd;
+      s->dragRow = key.row;
+      s->dragCol = key.col;
+      return;
+    }
     if (w[i].kind == PmKindMessageBox) {
       auto it = layout.boxButtons.find(i);
       if (it == layout.boxButtons.end()) return;
@@ -358,6 +380,8 @@ Actions TtyHandleKey(const Windows& w, const TtyLayout& layout, TtyFocusState* s
   Prune(w, s);
   if (key.kind == TtyKeyClick) {
     Click(w, layout, s, key, &out);
+  } else if (key.kind == TtyKeyRelease) {
+    if (s->dragging) Drop(w, layout, s, key, &out);
   } else {
     int active = TtyActiveWindow(w);
     if (active < 0) return out;

@@ -259,3 +259,13 @@ TtyLayout TtyLayOut(const std::vector<PmWindowInfo>& w, int screenRows, int scre
   }
   return layout;
 }
+
+int TtyTooSmall(const TtyLayout& layout, int* rows, int* cols) {
+  *rows = *cols = 0;
+  for (size_t i = 0; i < layout.rects.size(); ++i) {
+    if (layout.topOf[i] != i) continue;
+    *rows = std::max(*rows, layout.rects[i].rows);
+    *cols = std::max(*cols, layout.rects[i].cols);
+  }
+  return *rows > layout.screenRows || *cols > layout.screenCols ? 1 : 0;
+}

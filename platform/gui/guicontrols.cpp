@@ -75,7 +75,10 @@ class Button : public Fl_Button, public GuiControl {
     SetIfChanged(isDefault_, (info.style & BS_DEFAULT) != 0, this);
   }
   Fl_Widget* Widget() override { return this; }
-  int handle(int event) override { return GuiButtonHandle(this, event, isDefault_); }
+  int handle(int event) override {
+    if (event == FL_FOCUS) GuiFocusTaken(hwnd_);
+    return GuiButtonHandle(this, event, isDefault_);
+  }
   void draw() override {
     draw_box(value() ? FL_DOWN_BOX : FL_UP_BOX, color());
     if (isDefault_) {
@@ -109,7 +112,12 @@ class Text : public Fl_Widget, public GuiControl {
     fl_rectf(x(), y(), w(), h(), parent() ? parent()->color() : FL_BACKGROUND_COLOR);
     fl_font(labelfont(), labelsize());
     fl_color(TextColor(this));
-    GuiDrawText(text_, x(), y(), w(), h(), align_);
+    // A line that does not fit ends in dots (the status line keeps its
+    // count) instead of being cut off in the middle of a letter.
+    bool oneLine = !(align_ & FL_ALIGN_WRAP) && text_.find('\n') == std::string::npos;
+    std::string shown = oneLine ? GuiFitTitle(text_, w(), [](const std::string& t) { return fl_width(t.c_str()); })
+                                : text_;
+    GuiDrawText(shown, x(), y(), w(), h(), align_);
     fl_pop_clip();
   }
 
@@ -168,6 +176,10 @@ class Entry : public Fl_Input, public GuiControl {
     Adopt(info.text);
   }
   Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    if (event == FL_FOCUS) GuiFocusTaken(hwnd_);
+    return Fl_Input::handle(event);
+  }
 
  private:
   void Typed() {

@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/gui/guilayout.h"
 #include "platform/gui/guiscene.h"
 
 namespace {
@@ -45,6 +46,11 @@ void Wake(std::atomic<bool>& wanted) {
 void RunToolkit(Display* display, std::promise<void> ready) {
   Fl::lock();
   fl_open_display(display);
+  // The desktop is the primary monitor's work area (the screen without the
+  // panels a window manager keeps), given before any window is made.
+  int x = 0, y = 0, w = 0, h = 0;
+  Fl::screen_work_area(x, y, w, h, 0);
+  if (w > 0 && h > 0) GuiSetWorkArea(x, y, w, h);
   Fl::background(204, 204, 204);
   Fl::visible_focus(1);
   ready.set_value();

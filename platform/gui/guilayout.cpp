@@ -4,8 +4,41 @@
 
 #include <cstdlib>
 
+#include "platform/display/fittext.h"
+
+namespace {
+
+// Where the desktop lies on the screen: its upper left corner.
+int WorkAreaX = 0, WorkAreaY = 0;
+
+LONG DesktopHeight() {
+  LONG cx = 0, cy = 0;
+  PmDesktopSize(&cx, &cy);
+  return cy;
+}
+
+LONG DesktopWidth() {
+  LONG cx = 0, cy = 0;
+  PmDesktopSize(&cx, &cy);
+  return cx;
+}
+
+}  // namespace
+
+void GuiSetWorkArea(int x, int y, int w, int h) {
+  WorkAreaX = x;
+  WorkAreaY = y;
+  PmSetDesktopSize(w, h);
+}
+
 GuiRect GuiScreenRect(const PmWindowInfo& window) {
-  return {window.screenX, PM_DESKTOP_CY - (window.screenY + window.cy), window.cx, window.cy};
+  return {WorkAreaX + static_cast<int>(window.screenX),
+          WorkAreaY + static_cast<int>(DesktopHeight() - (window.screenY + window.cy)), window.cx, window.cy};
+}
+
+void GuiDesktopPlace(int screenX, int screenY, int height, LONG* x, LONG* y) {
+  *x = screenX - WorkAreaX;
+  *y = DesktopHeight() - (screenY - WorkAreaY) - height;
 }
 
 GuiRect GuiControlRect(const PmWindowInfo& control, int parentHeight) {
@@ -34,8 +67,9 @@ std::vector<GuiBoxButton> GuiMessageBoxButtons(ULONG mbStyle) {
 GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight) {
   // Icon and text side by side above a row of buttons.
   int body = textHeight > 32 ? textHeight : 32;
+  const int desktopW = static_cast<int>(DesktopWidth()), desktopH = static_cast<int>(DesktopHeight());
   int needed = GuiTitleBarHeight + 16 + body + 16 + 26 + 12 + 2 * GuiDialogBorder;
-  if (needed > PM_DESKTOP_CY) needed = PM_DESKTOP_CY;
+  if (needed > desktopH) needed = desktopH;
   if (box.cx > 0 && box.cy > 0) {
     // The window system's size stands unless the text would be cut off;
     // then the box grows about its centre, inside the desktop.
@@ -43,15 +77,15 @@ GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight
     if (r.h >= needed) return r;
     r.y -= (needed - r.h) / 2;
     r.h = needed;
-    if (r.y < 0) r.y = 0;
-    if (r.y + r.h > PM_DESKTOP_CY) r.y = PM_DESKTOP_CY - r.h;
+    if (r.y < WorkAreaY) r.y = WorkAreaY;
+    if (r.y + r.h > WorkAreaY + desktopH) r.y = WorkAreaY + desktopH - r.h;
     return r;
   }
   int w = textWidth + GuiMessageTextInset;
   if (w < 260) w = 260;
-  if (w > PM_DESKTOP_CX - 40) w = PM_DESKTOP_CX - 40;
-  int h = needed > PM_DESKTOP_CY - 40 ? PM_DESKTOP_CY - 40 : needed;
-  return {(PM_DESKTOP_CX - w) / 2, (PM_DESKTOP_CY - h) / 2, w, h};
+  if (w > desktopW - 40) w = desktopW - 40;
+  int h = needed > desktopH - 40 ? desktopH - 40 : needed;
+  return {WorkAreaX + (desktopW - w) / 2, WorkAreaY + (desktopH - h) / 2, w, h};
 }
 
 GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index) {
@@ -61,11 +95,5 @@ GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index) {
 }
 
 std::string GuiFitTitle(const std::string& title, int width, double (*measure)(const std::string&)) {
-  if (measure(title) <= width) return title;
-  for (size_t keep = title.size(); keep-- > 0;) {
-    std::string cut = title.substr(0, keep);
-    cut = cut.substr(0, cut.find_last_not_of(' ') + 1) + "...";  // no blank before the dots
-    if (measure(cut) <= width) return cut;
-  }
-  return "";
+  return PmFitLine(title, width, measure, "...");
 }

@@ -14,9 +14,18 @@ struct GuiRect {
   bool operator==(const GuiRect&) const = default;
 };
 
+// The desktop is the screen's work area, x, y (upper left corner) and w x h
+// pixels: the window system is given its size. Until then it stands at the
+// screen's corner at the window system's size.
+void GuiSetWorkArea(int x, int y, int w, int h);
+
 // A top-level window's place on the screen: the desktop's y axis grows
 // upward from its lower edge, the screen's downward from its upper edge.
 GuiRect GuiScreenRect(const PmWindowInfo& window);
+
+// The desktop place (lower left corner) of a window of height pixels whose
+// upper left corner stands at screenX, screenY.
+void GuiDesktopPlace(int screenX, int screenY, int height, LONG* x, LONG* y);
 
 // A control's place inside its dialog of height parentHeight: the snapshot
 // gives its lower left corner relative to the dialog's lower left corner.
@@ -49,10 +58,12 @@ GuiRect GuiMessageBoxRect(const PmWindowInfo& box, int textWidth, int textHeight
 // h, relative to the box's top left corner.
 GuiRect GuiMessageBoxButtonRect(int w, int h, int count, int index);
 
-// A title as it fits width pixels, each text taking measure(text) of them:
-// whole when it fits, else cut at its end with "..." (nothing when not even
-// that fits), so that its beginning stays readable. The caller centres a
-// whole title and sets a cut one from the left.
+// A title, or a line of a static text, as it fits width pixels, each text
+// taking measure(text) of them: whole when it fits, else cut with "..." the
+// way every display cuts (platform/display/fittext.h: the status line keeps
+// its count), so that its beginning stays readable; nothing when not even
+// the dots fit. The caller centres a whole title and sets a cut one from
+// the left.
 std::string GuiFitTitle(const std::string& title, int width, double (*measure)(const std::string&));
 
 // Height of the title bar, border included, that dialogs with a dialog

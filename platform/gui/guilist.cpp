@@ -5,6 +5,8 @@
 #include <FL/Fl_Browser.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+
 #include "platform/gui/guilayout.h"
 #include "platform/gui/guiwidgets.h"
 
@@ -18,7 +20,6 @@ class List : public Fl_Browser, public GuiControl {
     // Lines are shown as they stand: no formatting or column markup.
     format_char(0);
     column_char(0);
-    clear_visible_focus();
   }
 
   void Update(const PmWindowInfo& info, int parentHeight) override {
@@ -50,7 +51,7 @@ class List : public Fl_Browser, public GuiControl {
       case FL_RELEASE:
         return InsideLines() ? 1 : Fl_Browser::handle(event);
       case FL_KEYBOARD: return Key(Fl::event_key());
-      case FL_FOCUS:
+      case FL_FOCUS: GuiFocusTaken(hwnd_); redraw(); return 1;
       case FL_UNFOCUS: redraw(); return 1;
       default: return Fl_Browser::handle(event);
     }
@@ -89,15 +90,37 @@ class List : public Fl_Browser, public GuiControl {
     int on = multiple_ ? !selected(line + 1) : 1;
     PmInputSelect(hwnd_, line, on);
   }
+  // Arrows move the cursor line (in a single-selection list the selection
+  // with it), Space marks it; every other key is the dialog's (Tab, Enter).
   int Key(int key) {
     int count = static_cast<int>(items_.size());
-    if (key == FL_Up && cursor_ > 0) return PmInputCursor(hwnd_, cursor_ - 1), 1;
-    if (key == FL_Down && cursor_ + 1 < count) return PmInputCursor(hwnd_, cursor_ + 1), 1;
-    if (key == ' ' && cursor_ >= 0 && cursor_ < count) {
-      PmInputSelect(hwnd_, cursor_, multiple_ ? !selected(cursor_ + 1) : 1);
+    if (key == ' ') {
+      if (cursor_ >= 0 && cursor_ < count) PmInputSelect(hwnd_, cursor_, multiple_ ? !selected(cursor_ + 1) : 1);
       return 1;
     }
-    return 0;
+    int line = MovedLine(key, count);
+    if (line == -2) return 0;
+    if (line >= 0 && line != cursor_) {
+      PmInputCursor(hwnd_, line);
+      if (!multiple_) PmInputSelect(hwnd_, line, 1);
+    }
+    return 1;
+  }
+  // The cursor line after a movement key; -1 when there is nothing to move,
+  // -2 for a key that moves nothing.
+  int MovedLine(int key, int count) const {
+    int page = std::max(1, h() / std::max(1, textsize() + 4) - 1);
+    int at = cursor_ < 0 ? 0 : static_cast<int>(cursor_);
+    switch (key) {
+      case FL_Up: at -= 1; break;
+      case FL_Down: at += cursor_ < 0 ? 0 : 1; break;
+      case FL_Page_Up: at -= page; break;
+      case FL_Page_Down: at += page; break;
+      case FL_Home: at = 0; break;
+      case FL_End: at = count - 1; break;
+      default: return -2;
+    }
+    return count == 0 ? -1 : std::clamp(at, 0, count - 1);
   }
 
   HWND hwnd_;

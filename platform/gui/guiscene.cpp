@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/gui/guidisplay.h"
 #include "platform/gui/guilayout.h"
 #include "platform/gui/guiwidgets.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct SceneWindow {
   std::unique_ptr<GuiTopWindow> window;
   GuiRect place;  // where the snapshot puts it
+  HWND focus = 0;  // the control the display keeps the focus on (0: not yet given)
   // Declared after the window: destroyed first, while their window lives.
   std::map<HWND, std::unique_ptr<GuiControl>> controls;
 };
@@ -48,7 +50,7 @@ SceneWindow& UpdateTop(const PmWindowInfo& info, bool blocked) {
     if (info.kind == PmKindMessageBox) GuiFillMessageBox(scene.window.get(), info);
   } else if (scene.window->x() != r.x || scene.window->y() != r.y || scene.window->w() != r.w ||
              scene.window->h() != r.h) {
-    scene.window->resize(r.x, r.y, r.w, r.h);
+    scene.window->Place(r.x, r.y, r.w, r.h);
   }
   scene.window->UpdateFrame(info, blocked);
   return scene;
@@ -80,8 +82,8 @@ void Restack(const std::vector<HWND>& order) {
     if (window->shown() && same) continue;
     bool fresh = !window->shown();
     window->show();
-    // Showing pulls a window that hangs over the screen's edge back inside;
-    // the desktop's own place stands.
+    // A window manager may place a window it maps where it likes; the
+    // desktop's own place stands.
     XMoveWindow(fl_display, fl_xid(window), scene.place.x, scene.place.y);
     // Drawn before the refresh counts as done.
     if (fresh) window->wait_for_expose();
@@ -114,6 +116,46 @@ void GiveKeyboard(HWND target) {
   KeyboardWindow = target;
 }
 
+// The control the toolkit's focus belongs on in a dialog: the one the
+// display keeps (at first the window system's), or while that takes no keys
+// (Next while files are copied) the next one after it that does, as in the
+// text display. 0 for none.
+HWND FocusTarget(HWND kept, const std::vector<PmWindowInfo>& controls) {
+  size_t at = 0;
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (kept ? controls[i].hwnd == kept : controls[i].focus) at = i;
+  for (size_t k = 0; k < controls.size(); ++k) {
+    const PmWindowInfo& c = controls[(at + k) % controls.size()];
+    if (TakesKeys(c)) return c.hwnd;
+  }
+  return 0;
+}
+
+bool GivingFocus = false;  // the display itself moves the toolkit's focus
+
+// Puts the keyboard window's toolkit focus on its control whenever it is
+// elsewhere in that window or nowhere: at the window's first showing, when
+// the focused button was disabled, and when the toolkit moved it of its own
+// accord (it focuses a window's first control when the window gets the
+// keyboard). Only a person's Tab or click moves it otherwise
+// (GuiFocusTaken). True when it moved the focus.
+bool KeepFocus(HWND top, const std::vector<PmWindowInfo>& controls) {
+  auto it = Windows.find(top);
+  if (it == Windows.end() || top != KeyboardWindow) return false;
+  SceneWindow& scene = it->second;
+  HWND target = FocusTarget(scene.focus, controls);
+  auto control = scene.controls.find(target);
+  if (control == scene.controls.end() || !control->second) return false;
+  Fl_Widget* now = Fl::focus();
+  if (now && now->window() != scene.window.get() && scene.focus) return false;  // the person's choice of window
+  if (now == control->second->Widget()) return false;
+  if (!scene.focus) scene.focus = target;
+  GivingFocus = true;
+  control->second->Widget()->take_focus();
+  GivingFocus = false;
+  return true;
+}
+
 void RecordXids() {
   std::lock_guard<std::mutex> hold(XidLock);
   Xids.clear();
@@ -131,6 +173,7 @@ void GuiRefreshScene(void) {
   std::vector<HWND> order;
   std::set<HWND> seen;
   SceneWindow* current = nullptr;
+  std::map<HWND, std::vector<PmWindowInfo>> controlsOf;
   HWND keyboard = 0;
   bool blocked = false;
   for (const PmWindowInfo& info : infos) {
@@ -142,6 +185,7 @@ void GuiRefreshScene(void) {
       if (info.kind == PmKindMessageBox && !blocked) keyboard = info.hwnd;
     } else if (current && info.parent == current->window->Hwnd()) {
       UpdateControl(*current, info);
+      controlsOf[info.parent].push_back(info);
       if (TakesKeys(info) && !blocked) keyboard = info.parent;
     }
   }
@@ -153,9 +197,27 @@ void GuiRefreshScene(void) {
   EraseUnless(Windows, [&](HWND h) { return seen.count(h) != 0; });
   Restack(order);
   GiveKeyboard(keyboard);
+  if (KeepFocus(keyboard, controlsOf[keyboard])) GuiSceneRestack();
+  // Taking the focus raises a window where no window manager runs.
+  if (Stacking.empty()) Restack(order);
   Fl::flush();
   if (fl_display) XSync(fl_display, False);
   RecordXids();
+}
+
+void GuiSceneRestack(void) { Stacking.clear(); }
+
+void GuiFocusTaken(HWND control) {
+  // The window is raised by the toolkit, and the stacking put back.
+  GuiSceneRestack();
+  GuiDisplayOps()->Changed();
+  if (GivingFocus || !GuiHandlingInput) return;  // the next refresh puts it where it belongs
+  for (auto& [hwnd, scene] : Windows)
+    if (scene.controls.count(control)) scene.focus = control;
+  std::vector<PmWindowInfo> windows;
+  PmQueryWindows(&windows);
+  for (const PmWindowInfo& w : windows)
+    if (w.hwnd == control && !w.focus) PmInputFocus(control);
 }
 
 void GuiClearScene(void) {

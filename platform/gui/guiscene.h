@@ -8,6 +8,11 @@
 // toolkit windows to match it.
 void GuiRefreshScene(void);
 
+// The toolkit raised a window of its own accord (one that takes the focus
+// is raised where no window manager runs): the stacking is put back at the
+// next refresh.
+void GuiSceneRestack(void);
+
 // Removes every window (the display is closing).
 void GuiClearScene(void);
 

@@ -42,17 +42,23 @@ std::unique_ptr<Fl_Image> IconImage(const POINTERRES* pointer) {
 }  // namespace
 
 GuiTopWindow::GuiTopWindow(const PmWindowInfo& info, int x, int y, int w, int h)
-    : Fl_Double_Window(x, y, w, h), hwnd_(info.hwnd), kind_(info.kind) {
+    : Fl_Double_Window(x, y, w, h), hwnd_(info.hwnd), kind_(info.kind), style_(info.style) {
   end();
   clear_border();
+  // A window without a title bar (the splash) is left to no window manager:
+  // none decorates it with a title bar of its own or places it elsewhere.
+  if (!Titled()) set_override();
   color(FL_BACKGROUND_COLOR);
   callback(CloseRequested);
 }
 
 void GuiTopWindow::CloseRequested(Fl_Widget* widget, void*) {
   auto* window = static_cast<GuiTopWindow*>(widget);
-  // Escape is a key for the dialog, not a request to close it.
-  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  // Esc does what the window system says it does in every display.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+    if (!window->blocked_ && !PmInputEscape(window->hwnd_)) fl_beep();
+    return;
+  }
   // Only a dialog with a title bar can be closed by the person; the splash
   // and message boxes cannot.
   bool closable = window->kind_ == PmKindFrame && (window->style_ & FS_DLGBORDER);
@@ -77,18 +83,71 @@ void GuiTopWindow::UpdateFrame(const PmWindowInfo& info, bool blocked) {
   blocked_ = blocked;
 }
 
+bool GuiHandlingInput = false;
+
+bool GuiTopWindow::Titled() const { return kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER); }
+
+void GuiTopWindow::Place(int x, int y, int w, int h) {
+  placing_ = true;
+  resize(x, y, w, h);
+  placing_ = false;
+}
+
+void GuiTopWindow::resize(int x, int y, int w, int h) {
+  bool moved = x != this->x() || y != this->y();
+  Fl_Double_Window::resize(x, y, w, h);
+  if (!moved || placing_ || dragging_ || !shown() || !Titled()) return;
+  LONG desktopX = 0, desktopY = 0;
+  GuiDesktopPlace(x, y, h, &desktopX, &desktopY);
+  PmInputMove(hwnd_, desktopX, desktopY);
+}
+
+// A press on the title bar and the moves after it carry the window along;
+// the window system is told of every step, so that what stands over the
+// window (the splash over the wizard) follows it. True when the event was
+// part of a drag.
+bool GuiTopWindow::Drag(int event) {
+  switch (event) {
+    case FL_PUSH:
+      if (!Titled() || Fl::event_button() != FL_LEFT_MOUSE || Fl::event_y() >= GuiTitleBarHeight) return false;
+      dragging_ = true;
+      grabX_ = Fl::event_x_root() - x();
+      grabY_ = Fl::event_y_root() - y();
+      return true;
+    case FL_DRAG:
+    case FL_RELEASE: {
+      if (!dragging_) return false;
+      // The last motion may come with the release alone.
+      int left = Fl::event_x_root() - grabX_, top = Fl::event_y_root() - grabY_;
+      position(left, top);
+      if (event == FL_RELEASE) dragging_ = false;
+      LONG desktopX = 0, desktopY = 0;
+      GuiDesktopPlace(left, top, h(), &desktopX, &desktopY);
+      PmInputMove(hwnd_, desktopX, desktopY);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 int GuiTopWindow::handle(int event) {
   if (blocked_ && TakesInput(event)) {
     if (event == FL_PUSH) fl_beep();
     return 1;
   }
-  return Fl_Double_Window::handle(event);
+  if (Drag(event)) return 1;
+  bool input = event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT;
+  bool outer = GuiHandlingInput;
+  if (input) GuiHandlingInput = true;
+  int used = Fl_Double_Window::handle(event);
+  GuiHandlingInput = outer;
+  return used;
 }
 
 void GuiTopWindow::draw() {
   Fl_Double_Window::draw();
-  bool titled = kind_ == PmKindMessageBox || (style_ & FS_DLGBORDER);
-  if (!titled) {
+  if (!Titled()) {
     if (style_ & FS_BORDER) {
       fl_color(FL_BLACK);
       fl_rect(0, 0, w(), h());

@@ -34,6 +34,13 @@ bool GuiEnterPresses(Fl_Widget* button, int event, bool isDefault);
 // other event is the toolkit's own.
 int GuiButtonHandle(Fl_Button* button, int event, bool isDefault);
 
+// A control took the toolkit's focus. When a person's Tab or click moved it
+// (GuiHandlingInput: a top-level window is handling a click or a key) the
+// window system is told, so that its focus stays the one shown; any other
+// move is the toolkit's own and is undone at the next refresh.
+void GuiFocusTaken(HWND control);
+extern bool GuiHandlingInput;
+
 // Draws text as it stands: no symbol or shortcut markup is read out of it.
 void GuiDrawText(const std::string& text, int x, int y, int w, int h, Fl_Align align);
 
@@ -50,14 +57,25 @@ class GuiTopWindow : public Fl_Double_Window {
   PmKind Kind() const { return kind_; }
   int handle(int event) override;
   void draw() override;
+  // A move by the display itself, to the window system's place.
+  void Place(int x, int y, int w, int h);
+  // A move from outside (a window manager's) is told to the window system,
+  // which keeps the window there (inside the desktop) instead of putting it
+  // back at the next refresh.
+  void resize(int x, int y, int w, int h) override;
 
  private:
   static void CloseRequested(Fl_Widget* widget, void*);
+  bool Titled() const;
+  bool placing_ = false;
+  bool Drag(int event);
   HWND hwnd_;
   PmKind kind_;
   std::string title_;
   ULONG style_ = 0;
   bool blocked_ = false;
+  bool dragging_ = false;
+  int grabX_ = 0, grabY_ = 0;  // where the title bar was taken, from the window's corner
   const POINTERRES* iconSource_ = nullptr;
   std::unique_ptr<Fl_Image> icon_;
 };

@@ -84,6 +84,15 @@ void AddControl(PmQueue* q, PmWindow* frame, const DLGITEM& item, PmKind kind) {
   if (!frame->focus && c->enabled && (item.style & WS_TABSTOP)) frame->focus = c->hwnd;
 }
 
+// The template's choice of the first focus, when it names an enabled control.
+void FocusNamedControl(PmWindow* frame, ULONG id) {
+  if (!id) return;
+  for (HWND child : frame->children) {
+    PmWindow* c = PmFind(child);
+    if (c && c->id == id && c->enabled) frame->focus = child;
+  }
+}
+
 bool TemplateClassesKnown(const DLGTEMPLATE& t) {
   PmKind kind = PmKindText;
   for (ULONG i = 0; i < t.itemCount; ++i)
@@ -111,11 +120,14 @@ HWND CreateDialog(PmQueue* q, HWND owner, PFNWP proc, ULONG id) {
   frame->cx = t->cx * PM_DLGUNIT_X;
   frame->cy = t->cy * PM_DLGUNIT_Y;
   frame->proc = proc;
+  PmKeepOnDesktopLocked(frame);
+  frame->escapeId = t->escapeId;
   for (ULONG i = 0; i < t->itemCount; ++i) {
     PmKind kind = PmKindText;
     KindOf(t->items[i], &kind);
     AddControl(q, frame, t->items[i], kind);
   }
+  FocusNamedControl(frame, t->focusId);
   Pm().zorder.push_back(frame->hwnd);
   return frame->hwnd;
 }

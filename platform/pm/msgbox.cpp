@@ -20,10 +20,12 @@ void SizeBox(PmWindow* box) {
       longest = std::max(longest, ++current);
     }
   }
-  box->cx = std::clamp<LONG>(longest * CharWidth + 80, 240, PM_DESKTOP_CX);
-  box->cy = std::clamp<LONG>(lines * LineHeight + 90, 120, PM_DESKTOP_CY);
-  box->x = (PM_DESKTOP_CX - box->cx) / 2;
-  box->y = (PM_DESKTOP_CY - box->cy) / 2;
+  LONG desktopCx = 0, desktopCy = 0;
+  PmDesktopSize(&desktopCx, &desktopCy);
+  box->cx = std::clamp<LONG>(longest * CharWidth + 80, std::min<LONG>(240, desktopCx), desktopCx);
+  box->cy = std::clamp<LONG>(lines * LineHeight + 90, std::min<LONG>(120, desktopCy), desktopCy);
+  box->x = (desktopCx - box->cx) / 2;
+  box->y = (desktopCy - box->cy) / 2;
 }
 
 PmWindow* CreateBox(PmQueue* q, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG style) {

@@ -64,6 +64,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
       w->cx = cx;
       w->cy = cy;
     }
+    if (fl & (SWP_MOVE | SWP_SIZE)) PmKeepOnDesktopLocked(w);
     if (fl & SWP_ZORDER) PlaceInZOrder(hwnd, behind);
     if (fl & SWP_SHOW) w->visible = true;
     if (fl & SWP_HIDE) w->visible = false;

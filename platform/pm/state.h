@@ -33,7 +33,9 @@ struct PmSend {
   PmQueue* from = nullptr;
 };
 
-enum PmInputKind { InputPress, InputSelect, InputCursor, InputSetText, InputClose, InputAnswer, InputFocus };
+enum PmInputKind {
+  InputPress, InputSelect, InputCursor, InputSetText, InputClose, InputAnswer, InputFocus, InputMove
+};
 
 // One entry of a queue: a posted message, or an input event of a display.
 struct PmQueued {
@@ -45,6 +47,7 @@ struct PmQueued {
   LONG index = 0;
   int on = 0;
   std::string text;
+  LONG x = 0, y = 0;  // InputMove
 };
 
 struct PmQueue {
@@ -78,6 +81,7 @@ struct PmWindow {
   PFNWP proc = nullptr;       // dialogs: the dialog procedure
   std::vector<HWND> children; // dialogs: the controls, in template order
   HWND focus = 0;             // dialogs: the control with the focus
+  ULONG escapeId = 0;         // dialogs: the button Esc presses (0: Esc closes)
   bool ended = false;         // dialogs: dismissed; message boxes: answered
   ULONG result = 0;           // the dismissal's result, the box's answer
   const POINTERRES* icon = nullptr;
@@ -148,6 +152,10 @@ unsigned long PmWaitForActivity(unsigned long seen, std::chrono::steady_clock::t
 bool PmAllThreadsIdleLocked(void);
 void PmNoteRestLocked(void);
 void PmWaitForRest(std::chrono::steady_clock::time_point until);
+
+// With the lock held: moves a top-level window inside the desktop
+// (pm/desktop); controls are left alone.
+void PmKeepOnDesktopLocked(PmWindow* w);
 
 // Starts the display once (at the first WinInitialize).
 void PmStartDisplay(void);

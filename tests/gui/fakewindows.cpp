@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -47,12 +48,45 @@ int PmInputCursor(HWND list, LONG index) { return Record({"cursor", list, index,
 int PmInputSetText(HWND entry, const char* text) { return Record({"text", entry, 0, 0, text}); }
 int PmInputClose(HWND frame) { return Record({"close", frame, 0, 0, ""}); }
 int PmInputAnswer(HWND box, ULONG mbid) { return Record({"answer", box, static_cast<long>(mbid), 0, ""}); }
-int PmInputFocus(HWND control) { return Record({"focus", control, 0, 0, ""}); }
+// The focus is kept in the snapshot, as the window system keeps it, rather
+// than taken as input: the display reports it whenever a control takes it.
+std::map<HWND, HWND> FocusOf;  // dialog: the control the display last focused
+
+void ApplyFocus(HWND dialog, HWND control) {
+  for (PmWindowInfo& w : Windows)
+    if (w.parent == dialog) w.focus = w.hwnd == control;
+}
+
+int PmInputFocus(HWND control) {
+  std::lock_guard<std::mutex> hold(Lock);
+  HWND dialog = 0;
+  for (const PmWindowInfo& w : Windows)
+    if (w.hwnd == control) dialog = w.parent;
+  if (!dialog) return 0;
+  FocusOf[dialog] = control;
+  ApplyFocus(dialog, control);
+  return 1;
+}
+LONG DesktopCx = PM_DESKTOP_CX, DesktopCy = PM_DESKTOP_CY;
+void PmSetDesktopSize(LONG cx, LONG cy) {
+  DesktopCx = cx;
+  DesktopCy = cy;
+}
+void PmDesktopSize(LONG* cx, LONG* cy) {
+  *cx = DesktopCx;
+  *cy = DesktopCy;
+}
+
+int PmInputMove(HWND window, LONG x, LONG y) { return Record({"move", window, x, y, ""}); }
+int PmInputEscape(HWND window) { return Record({"escape", window, 0, 0, ""}); }
 
 void FakeShowWindows(const std::vector<PmWindowInfo>& windows) {
   {
     std::lock_guard<std::mutex> hold(Lock);
     Windows = windows;
+    if (windows.empty()) FocusOf.clear();
+    // A scene shown again keeps the focus the display gave it.
+    for (auto [dialog, control] : FocusOf) ApplyFocus(dialog, control);
     ++Changes;
   }
   unsigned long before = GuiRefreshCount();

@@ -9,7 +9,7 @@
 #include "platform/display/display.h"
 
 struct FakeInput {
-  std::string call;  // "press", "select", "cursor", "text", "close", "answer", "focus"
+  std::string call;  // "press", "select", "cursor", "text", "close", "answer", "escape"
   HWND hwnd = 0;
   long value = 0;    // select: the line; cursor: the line; answer: the MBID
   long on = 0;       // select: 1 select, 0 deselect

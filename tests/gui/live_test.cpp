@@ -238,6 +238,15 @@ bool FindShown(const std::string& title, int w, int h, XPlace* place, int notW =
   });
 }
 
+// Every window the server shows, for a message.
+std::string Shown() {
+  std::string out;
+  for (const XSeen& seen : XServerWindows())
+    out += "\"" + seen.name + "\" " + std::to_string(seen.place.x) + "," + std::to_string(seen.place.y) + " " +
+           std::to_string(seen.place.w) + "x" + std::to_string(seen.place.h) + "\n";
+  return out;
+}
+
 // A control given in dialog units, as in the templates, inside a dialog shown
 // at place; dx, dy from the control's top left corner, or its centre.
 void ClickUnits(const XPlace& dialog, int x, int y, int cx, int cy, int dx = -1, int dy = -1) {
@@ -286,22 +295,138 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
 // Nothing but the display gives the installer's windows the keyboard on a
 // server without a window manager: keys work at once, with the pointer
 // outside every window.
-TEST(GuiLive, KeysReachTheInstallerWithoutAWindowManager) {
+// The keyboard alone, without a window manager, through every dialog of an
+// installation: each key (xdotool's names) and the transcript line it
+// leads to.
+struct KeyStep {
+  const char* what;
+  const char* keys;
+  const char* line;
+};
+
+struct KeyWalk {
+  const char* name;
+  std::vector<KeyStep> steps;
+};
+
+const KeyWalk KeyWalks[] = {
+    {"keyboard", {
+    {"the wizard opens on Next", "Return", "input press 256 260"},
+    {"the packages dialog opens on its list", "space", "input select 305 306 0 1"},
+    {"Down and Space mark the second line", "Down space", "input select 305 306 1 1"},
+    {"Tab goes over OK to Select All", "Tab Tab space", "input press 305 308"},
+    {"Shift+Tab comes back to the list", "shift+Tab shift+Tab space", "input select 305 306 1 0"},
+    {"Enter in the list is OK", "Return", "dialog-open 311"},
+    {"Tab leaves the drive list", "Tab", "input focus 311 313"},
+    {"and Shift+Tab comes back to it", "shift+Tab", "input focus 311 312"},
+    {"Enter in the drive list is OK", "Return", "dialog-open 300"},
+    {"Enter in the destination field is OK", "Return", "To Begin Copying Files Press Next..."},
+    {"the focus is back on Next", "Return", "msgbox-open 0x5034"},
+    {"Enter answers Yes", "Return", "-> 6\nmsgbox-open 0x5034"},
+    {"Esc answers No", "Escape", "-> 7"},
+    {"Enter presses Finish", "Return", "exit 0"},
+    }},
+    {"escape", {{"Esc on the first page is Cancel", "Escape", "input press 256 258"},
+                {"and ends the installer", "", "exit 0"}}},
+};
+
+// Runs the sample installer in the graphical display on a fresh system in
+// dir and walks it by keys; look() is called at every step, before its keys.
+// The installer's exit code, -1 when it got stuck.
+int WalkByKeys(const KeyWalk& walk, const fs::path& dir, const std::function<void()>& look = [] {}) {
+  fs::path installer = BuildSample(dir);
+  if (installer.empty()) return ADD_FAILURE() << "no installer", -1;
+  pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  XPlace wizard;
+  if (!transcript.WaitFor("dialog-open 271") || !FindShown("Sample Installer", 618, 420, &wizard)) {
+    ADD_FAILURE() << "no wizard";
+    return WaitExit(run, 1);
+  }
+  XServerRun("xdotool mousemove 1 1");
+  bool going = true;
+  for (const KeyStep& step : walk.steps) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+    look();
+    if (*step.keys) XServerRun(std::string("xdotool key ") + step.keys);
+    going = transcript.WaitFor(step.line);
+    if (!going) {
+      ADD_FAILURE() << step.what << ": no \"" << step.line << "\"\n" << ReadFile(dir / "transcript.txt");
+      break;
+    }
+  }
+  return WaitExit(run, going ? 20 : 1);
+}
+
+TEST(GuiLive, TheKeyboardAloneWalksThroughEveryDialog) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
-  fs::path dir = ScratchDir("keyboard");
+  for (const KeyWalk& walk : KeyWalks) {
+    SCOPED_TRACE(walk.name);
+    EXPECT_EQ(WalkByKeys(walk, ScratchDir(walk.name)), 0);
+  }
+}
+
+// On screens of three sizes every window of a whole installation stands
+// inside the screen, as the X server itself places them.
+TEST(GuiLive, EveryWindowStandsInsideTheScreenWhateverItsSize) {
+  struct Screen {
+    const char* geometry;
+    int w, h;
+  };
+  for (Screen screen : {Screen{"640x480", 640, 480}, Screen{"800x600", 800, 600}, Screen{"1024x768", 1024, 768}}) {
+    SCOPED_TRACE(screen.geometry);
+    XServerStop();
+    setenv("TARVEN_GUI_SCREEN", screen.geometry, 1);
+    bool started = XServerStart();
+    unsetenv("TARVEN_GUI_SCREEN");
+    if (!started) GTEST_SKIP() << "no X server (Xvfb)";
+    int looked = 0;
+    auto inside = [&] {
+      for (const XSeen& seen : XServerWindows()) {
+        ++looked;
+        const XPlace& p = seen.place;
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.w <= screen.w && p.y + p.h <= screen.h)
+            << "\"" << seen.name << "\" at " << p.x << "," << p.y << " size " << p.w << "x" << p.h;
+      }
+    };
+    EXPECT_EQ(WalkByKeys(KeyWalks[0], ScratchDir((std::string("screen-") + screen.geometry).c_str()), inside), 0);
+    EXPECT_GT(looked, 0);
+  }
+  XServerStop();  // the next test starts it again at its usual size
+}
+
+// A drag of the wizard's title bar moves it, and so does a window manager
+// (xdotool moves the X window as one would); the splash keeps its place over
+// it either way.
+TEST(GuiLive, TheSplashFollowsTheWizardWhenItIsDragged) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("drag");
   fs::path installer = BuildSample(dir);
   ASSERT_FALSE(installer.empty());
   pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
   Transcript transcript(dir / "transcript.txt");
-  XPlace wizard;
+  XPlace wizard, splash;
   ASSERT_TRUE(transcript.WaitFor("dialog-open 271") && FindShown("Sample Installer", 618, 420, &wizard));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
-  XServerRun("xdotool mousemove 1 1 key Tab key Return");  // from Cancel over the disabled Back to Next
-  EXPECT_TRUE(transcript.WaitFor("input press 256 260"));
-  EXPECT_TRUE(transcript.WaitFor("dialog-open 305"));
+  ASSERT_TRUE(FindShown("", 525, 127, &splash));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  XServerRun("xdotool key Return");  // the packages dialog has it now
-  EXPECT_TRUE(transcript.WaitFor("input press 305 "));
+  const int dx = -150, dy = 80;
+  int grabX = wizard.x + 100, grabY = wizard.y + 6;
+  XServerRun("xdotool mousemove " + std::to_string(grabX) + " " + std::to_string(grabY) + " mousedown 1 mousemove " +
+             std::to_string(grabX + dx / 2) + " " + std::to_string(grabY + dy / 2) + " mousemove " +
+             std::to_string(grabX + dx) + " " + std::to_string(grabY + dy) + " mouseup 1");
+  XPlace moved, followed;
+  auto standsAt = [&](int x, int y) {
+    return WaitUntil([&] {
+      return FindShown("Sample Installer", 618, 420, &moved) && moved.x == x && moved.y == y &&
+             FindShown("", 525, 127, &followed) && followed.x == splash.x + x - wizard.x &&
+             followed.y == splash.y + y - wizard.y;
+    }, 10);
+  };
+  EXPECT_TRUE(standsAt(wizard.x + dx, wizard.y + dy))
+      << "wizard at " << moved.x << "," << moved.y << " (was " << wizard.x << "," << wizard.y << "), splash at "
+      << followed.x << "," << followed.y << " (was " << splash.x << "," << splash.y << ")\n" << Shown();
+  XServerRun("xdotool search --name '^Sample Installer$' windowmove %1 100 50");
+  EXPECT_TRUE(standsAt(100, 50)) << "a window manager's move stands\n" << Shown();
   kill(run, SIGTERM);
   WaitExit(run, 10);
 }
@@ -310,10 +435,8 @@ TEST(GuiLive, KeysReachTheInstallerWithoutAWindowManager) {
 // packages (a click on the first, then Select All), the first drive, the
 // default destination, All at the overwrite prompts when overwrites is set,
 // Yes to both questions, Finish. Pictures of the pages go to shots, each of
-// the one window it is about (docs/*.png are these, taken with
-// TARVEN_GUI_SCREEN=1280x800 so that the wizard, which hangs over the
-// desktop's right edge, is whole). Returns the exit code, -1 when the
-// installer got stuck.
+// the one window it is about (docs/*.png are these). Returns the exit
+// code, -1 when the installer got stuck.
 int ClickThrough(const fs::path& installer, const fs::path& system, const fs::path& transcriptFile,
                  const fs::path& shots, bool overwrites, const fs::path& record = {}) {
   fs::create_directories(shots);

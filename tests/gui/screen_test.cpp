@@ -206,6 +206,9 @@ TEST_F(GuiScreen, DrawsTheSplashUprightInItsThinBorder) {
   EXPECT_EQ(XServerPixel(splash.x + 20, splash.y + 6), 0x00FF00ul);
   EXPECT_EQ(XServerPixel(splash.x + 20, splash.y + 10), 0xFF0000ul);
   EXPECT_EQ(XServerPixel(splash.x, splash.y + 6), 0x000000ul);
+  // Without a title bar of its own it gets none from a window manager either.
+  EXPECT_TRUE(splash.unmanaged);
+  EXPECT_FALSE(XServerPlace(GuiWindowXid(Wizard)).unmanaged);
 }
 
 TEST_F(GuiScreen, DrawsTheTitleBarWithItsIconAndGreysItWhileBlocked) {
@@ -298,7 +301,7 @@ TEST_F(GuiScreen, TurnsClicksIntoInputForTheirWindow) {
   }
 }
 
-TEST_F(GuiScreen, EnterPressesTheDefaultButton) {
+TEST_F(GuiScreen, EnterPressesTheDefaultButtonAndEscIsTheWindowSystems) {
   // A prompt with a default button beside an ordinary one.
   PmWindowInfo frame = FakeFrame(Destination, 269, "Sample Installer", 182, 151, 178, 62, FS_DLGBORDER);
   PmWindowInfo yes = FakeControl(frame, 601, PmKindButton, 265, "Yes", 5, 5, 38, 12);
@@ -308,10 +311,13 @@ TEST_F(GuiScreen, EnterPressesTheDefaultButton) {
   struct Case {
     const char* what;
     std::vector<PmWindowInfo> scene;
+    const char* key;
     std::string expected;
   } cases[] = {
-      {"a dialog", prompt, "press 601 0 0; "},
-      {"a message box", question, "answer 500 6 0; "},
+      {"a dialog", prompt, "Return", "press 601 0 0; "},
+      {"a message box", question, "Return", "answer 500 6 0; "},
+      {"Esc in a dialog", prompt, "Escape", "escape 600 0 0; "},
+      {"Esc in a message box", question, "Escape", "escape 500 0 0; "},
   };
   for (const Case& c : cases) {
     FakeShowWindows({});
@@ -319,7 +325,7 @@ TEST_F(GuiScreen, EnterPressesTheDefaultButton) {
     // Without a window manager the keyboard goes to the window under the pointer.
     XPlace place = XServerPlace(GuiWindowXid(c.scene[0].hwnd));
     XServerRun("xdotool mousemove " + std::to_string(place.x + place.w / 2) + " " + std::to_string(place.y + 30) +
-               " key Return");
+               " key " + c.key);
     EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
   }
 }

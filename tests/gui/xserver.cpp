@@ -112,6 +112,7 @@ XPlace XServerPlace(unsigned long window) {
   place.w = attributes.width;
   place.h = attributes.height;
   place.viewable = attributes.map_state == IsViewable;
+  place.unmanaged = attributes.override_redirect != 0;
   return place;
 }
 

@@ -9,8 +9,8 @@
 // Starts the server once per process; false when Xvfb or xdotool is not
 // installed or the server does not come up (the caller skips).
 // The screen is 1024 x 768 pixels unless TARVEN_GUI_SCREEN gives another
-// WIDTHxHEIGHT (a wider one shows the whole of a wizard that hangs over the
-// desktop's right edge, for pictures).
+// WIDTHxHEIGHT; a test that stops the server may start it again at another
+// size.
 bool XServerStart(void);
 void XServerStop(void);
 
@@ -26,6 +26,7 @@ int XServerStackPosition(unsigned long window);
 struct XPlace {
   int x = 0, y = 0, w = 0, h = 0;
   bool viewable = false;
+  bool unmanaged = false;  // override-redirect: no window manager handles it
 };
 XPlace XServerPlace(unsigned long window);
 

@@ -27,6 +27,10 @@ enum : ULONG {
   DlgSmall = 200,       // one push button
   IdSmallButton = 201,
   DlgUnknownClass = 300,  // names a class the window system lacks
+  DlgKeys = 400,        // names its first focus (the list) and its Esc button (Back)
+  IdKeysBack = 401,
+  IdKeysGo = 402,       // BS_DEFAULT
+  IdKeysList = 403,
   PointerIcon = 50,
 };
 

@@ -145,7 +145,8 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
     const char* env = "TARVEN_SCRIPT_TIMEOUT=10";
   };
   const Case cases[] = {
-      {"press 999 1\n", "line 1: dialog 999 did not appear while nothing happened for 0.5 s", Short},
+      {"press 999 1\n", "line 1: dialog 999 did not appear while nothing happened for 0.5 s; on the screen: dialog 100 \"Child\\nTitle\"",
+       Short},
       {"\n# comment\npress 100 102\n", "line 3: control 102 of dialog 100 is disabled"},
       {"press 100 555\n", "line 1: dialog 100 has no control 555"},
       {"type 100 101 x\n", "line 1: control 101 of dialog 100 is not an entry field"},
@@ -154,7 +155,9 @@ TEST(ScriptDisplay, AStepThatCannotBeDoneEndsTheProgramWithCode4NamingItsLine) {
       {"press 100 105\nanswer ok\n", "line 2: the message box has no button for that answer"},
       {"answer yes\n", "line 1: no message box appeared while nothing happened for 0.5 s", Short},
       {"select 100 103 1\n", "line 1: the script has ended, but dialog 100 waits for input"},
-      {"press 100 105\n", "line 1: the script has ended, but a message box waits for input"},
+      {"press 100 105\n",
+       "line 1: the script has ended, but a message box waits for input; on the screen: dialog 100 \"Child\\nTitle\", "
+       "message box \"Delete the files?\""},
       {"", "line 0: the script has ended, but dialog 100 waits for input"},
       {"press 100 101\nwiggle 100\n", "line 2: unknown step \"wiggle\""},
       {"cursor 100 108 0 1\n", "line 1: cursor takes one line number"},

@@ -23,6 +23,16 @@ const DLGITEM SmallItems[] = {
 const DLGTEMPLATE SmallDialog = {DlgSmall, "Small", 300, 200, 60, 30, WS_VISIBLE, FCF_TITLEBAR, nullptr,
                                  SmallItems, 1};
 
+// A dialog whose template names its keyboard: the list has the focus at
+// first, Esc presses Back, Go is the default button.
+const DLGITEM KeysItems[] = {
+    {WC_BUTTON, IdKeysBack, "Back", 5, 5, 30, 12, WS_VISIBLE | WS_TABSTOP, nullptr},
+    {WC_BUTTON, IdKeysGo, "Go", 40, 5, 30, 12, WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, nullptr},
+    {WC_LISTBOX, IdKeysList, "", 5, 20, 60, 30, WS_VISIBLE, nullptr},
+};
+const DLGTEMPLATE KeysDialog = {DlgKeys, "Keys", 50, 50, 80, 60, WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR,
+                                nullptr, KeysItems, 3, IdKeysList, IdKeysBack};
+
 const DLGITEM UnknownItems[] = {{0x77, 1, "", 0, 0, 10, 10, WS_VISIBLE, nullptr}};
 const DLGTEMPLATE UnknownDialog = {DlgUnknownClass, "", 0, 0, 50, 50, 0, 0, nullptr, UnknownItems, 1};
 
@@ -30,9 +40,9 @@ const BYTE NoColours[768] = {};
 const BYTE IconPixels[4] = {};
 const POINTERRES Icon = {PointerIcon, 2, 2, NoColours, IconPixels};
 
-const DLGTEMPLATE* const Dialogs[] = {&ControlsDialog, &SmallDialog, &UnknownDialog};
+const DLGTEMPLATE* const Dialogs[] = {&ControlsDialog, &SmallDialog, &UnknownDialog, &KeysDialog};
 const POINTERRES* const Pointers[] = {&Icon};
-const RESOURCES TestResources = {Dialogs, 3, nullptr, 0, Pointers, 1};
+const RESOURCES TestResources = {Dialogs, 4, nullptr, 0, Pointers, 1};
 
 const int Attached = (WinSetProgramResources(&TestResources), 1);
 

@@ -15,16 +15,20 @@ std::vector<TtyAction> Key(const Windows& w, TtyFocusState* s, TtyKeyKind kind, 
   return TtyHandleKey(w, TtyLayOut(w, 25, 80), s, key);
 }
 
-std::vector<TtyAction> Click(const Windows& w, TtyFocusState* s, int row, int col) {
+std::vector<TtyAction> Mouse(const Windows& w, TtyFocusState* s, TtyKeyKind kind, int row, int col) {
   TtyKey key;
-  key.kind = TtyKeyClick;
+  key.kind = kind;
   key.row = row;
   key.col = col;
   return TtyHandleKey(w, TtyLayOut(w, 25, 80), s, key);
 }
 
+std::vector<TtyAction> Click(const Windows& w, TtyFocusState* s, int row, int col) {
+  return Mouse(w, s, TtyKeyClick, row, col);
+}
+
 // The actions written short: "press 104", "select 101 2 1", "cursor 101 2",
-// "text 101 abc", "close 100", "answer 100 7", "focus 102".
+// "text 101 abc", "close 100", "answer 100 7", "focus 102", "escape 100".
 std::vector<std::string> Short(const std::vector<TtyAction>& actions) {
   std::vector<std::string> out;
   for (const TtyAction& a : actions) {
@@ -37,6 +41,8 @@ std::vector<std::string> Short(const std::vector<TtyAction>& actions) {
       case TtyDoClose: out.push_back("close " + h); break;
       case TtyDoAnswer: out.push_back("answer " + h + " " + std::to_string(a.mbid)); break;
       case TtyDoFocus: out.push_back("focus " + h); break;
+      case TtyDoEscape: out.push_back("escape " + h); break;
+      case TtyDoMove: out.push_back("move " + h + " " + std::to_string(a.x) + " " + std::to_string(a.y)); break;
     }
   }
   return out;
@@ -122,8 +128,8 @@ TEST(TtyKeys, ButtonsAndWindows) {
        [](const Windows& w, size_t d) { return std::vector<std::string>{"press " + H(w, ControlIndex(w, d, 304))}; }},
       {"Space presses it too", TtyKeySpace,
        [](const Windows& w, size_t d) { return std::vector<std::string>{"press " + H(w, ControlIndex(w, d, 304))}; }},
-      {"Esc closes the window", TtyKeyEscape,
-       [](const Windows& w, size_t d) { return std::vector<std::string>{"close " + H(w, d)}; }},
+      {"Esc is the window system's to carry out", TtyKeyEscape,
+       [](const Windows& w, size_t d) { return std::vector<std::string>{"escape " + H(w, d)}; }},
       {"a letter on a button does nothing", TtyKeyChar,
        [](const Windows&, size_t) { return std::vector<std::string>{}; }},
   };
@@ -311,9 +317,7 @@ TEST(TtyKeys, MessageBoxAnswers) {
       {0x5034, {TtyKeyEnter}, MBID_YES},
       {0x5034, {TtyKeyTab, TtyKeyEnter}, MBID_NO},
       {0x5034, {TtyKeyRight, TtyKeyRight, TtyKeySpace}, MBID_YES},  // wraps round
-      {0x5034, {TtyKeyEscape}, MBID_NO},
-      {MB_OKCANCEL, {TtyKeyEscape}, MBID_CANCEL},
-      {0x5040, {TtyKeyEscape}, MBID_OK},
+      {0x5034, {TtyKeyEscape}, 0},  // 0: Esc, answered by the window system
       {0x5040, {TtyKeyTab, TtyKeyEnter}, MBID_OK},
       {0x5034 | MB_DEFBUTTON2, {TtyKeyEnter}, MBID_NO},  // a question whose default is No
       {0x5034 | MB_DEFBUTTON2, {TtyKeyTab, TtyKeyEnter}, MBID_YES},
@@ -326,7 +330,8 @@ TEST(TtyKeys, MessageBoxAnswers) {
     TtyFocusState s;
     std::vector<TtyAction> last;
     for (TtyKeyKind key : c.keys) last = Key(w, &s, key);
-    EXPECT_EQ(Short(last), std::vector<std::string>{"answer " + H(w, box) + " " + std::to_string(c.answer)});
+    std::string expected = c.answer ? "answer " + H(w, box) + " " + std::to_string(c.answer) : "escape " + H(w, box);
+    EXPECT_EQ(Short(last), std::vector<std::string>{expected});
   }
 }
 
@@ -356,6 +361,29 @@ TEST(TtyClicks, PressButtonsPickLinesAndRespectASystemModalBox) {
   EXPECT_TRUE(Click(w, &s, button.row, button.col + 1).empty()) << "the system-modal box takes all input";
   const TtyRect& answer = boxed.boxButtons[box][0].rect;
   EXPECT_EQ(Short(Click(w, &s, answer.row, answer.col)), std::vector<std::string>{"answer " + H(w, box) + " 1"});
+}
+
+std::vector<TtyAction> Release(const Windows& w, TtyFocusState* s, int row, int col) {
+  return Mouse(w, s, TtyKeyRelease, row, col);
+}
+
+// A press on a title bar and its release elsewhere move the window by the
+// desktop pixels the cells stand for: 1024 / 80 across, 768 / 25 down.
+TEST(TtyClicks, ATitleBarDraggedMovesItsWindow) {
+  Windows w;
+  size_t wizard = AddWizard(&w);
+  w[wizard].style |= FS_DLGBORDER;
+  TtyRect frame = TtyLayOut(w, 25, 80).rects[wizard];
+  TtyFocusState s;
+  EXPECT_TRUE(Click(w, &s, frame.row, frame.col + 10).empty());
+  EXPECT_EQ(Short(Release(w, &s, frame.row + 2, frame.col + 5)),
+            std::vector<std::string>{"move " + H(w, wizard) + " 352 165"});  // from 416, 226
+  EXPECT_TRUE(Release(w, &s, frame.row + 3, frame.col).empty()) << "the drag has ended";
+  Click(w, &s, frame.row, frame.col + 10);
+  EXPECT_TRUE(Release(w, &s, frame.row, frame.col + 10).empty()) << "a click on the title moves nothing";
+  w[wizard].style &= ~FS_DLGBORDER;
+  Click(w, &s, frame.row, frame.col + 10);
+  EXPECT_TRUE(Release(w, &s, frame.row + 2, frame.col + 5).empty()) << "no title bar, no drag";
 }
 
 TEST(TtyActionsShown, TellsWhetherTheInputHasArrived) {

@@ -101,6 +101,22 @@ TEST(TtyLayout, EveryControlFitsOnTheScreenAndInsideItsWindow) {
   }
 }
 
+// Where every window fits no notice is due; a terminal smaller than a window
+// learns the size the window needs.
+TEST(TtyLayout, TellsWhenTheScreenIsTooSmallForAWindow) {
+  for (const Scene& scene : Scenes()) {
+    SCOPED_TRACE(scene.name);
+    Windows w;
+    scene.make(&w);
+    int rows = 0, cols = 0;
+    EXPECT_EQ(TtyTooSmall(TtyLayOut(w, 25, 80), &rows, &cols), 0);
+    EXPECT_EQ(TtyTooSmall(TtyLayOut(w, rows, cols), &rows, &cols), 0) << "exactly the size it needs";
+    EXPECT_EQ(TtyTooSmall(TtyLayOut(w, rows - 1, cols), &rows, &cols), 1) << "a row short";
+    EXPECT_EQ(TtyTooSmall(TtyLayOut(w, 12, 40), &rows, &cols), 1);
+    EXPECT_GT(cols, 40);
+  }
+}
+
 TEST(TtyLayout, ControlsApartInPixelsStayApartInCells) {
   for (const Scene& scene : Scenes()) {
     SCOPED_TRACE(scene.name);

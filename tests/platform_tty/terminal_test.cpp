@@ -94,25 +94,30 @@ TEST(TtyTerminalExit, GivesTheTerminalBack) {
 
 namespace {
 
-TEST(TtyTerminalBitmap, DrawsInHalfBlocksWithColoursElseAsABoxWithItsSize) {
+TEST(TtyTerminalBitmap, DrawsInHalfBlocksWithColoursElseLeavesThePlaceBlank) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     std::vector<std::string> env;
-    const char* shown;
-    const char* absent;
+    bool drawn;
   };
   const Case cases[] = {
-      {{}, "\u2580\u2580\u2580", "bitmap 8x4"},
-      {{"TERM=vt100"}, "bitmap 8x4", "\u2580"},               // no colours
-      {{"LANG=C", "LC_ALL=C"}, "bitmap 8x4", "\u2580"},       // no UTF-8
+      {{}, true},
+      {{"TERM=vt100"}, false},          // no colours
+      {{"LANG=C", "LC_ALL=C"}, false},  // no UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env.empty() ? "colours and UTF-8" : c.env.front());
     TmuxSession tmux;
     ASSERT_TRUE(tmux.Start(TTY_DEMO, c.env));
     ASSERT_TRUE(tmux.WaitForScreen("Pick colours")) << tmux.Screen();
-    EXPECT_TRUE(tmux.WaitForScreen(c.shown)) << tmux.Screen();
-    EXPECT_EQ(tmux.Screen().find(c.absent), std::string::npos) << tmux.Screen();
+    if (c.drawn) {
+      EXPECT_TRUE(tmux.WaitForScreen("\u2580\u2580\u2580")) << tmux.Screen();
+    } else {
+      // Nothing stands for the picture: no half blocks, no words about it.
+      EXPECT_TRUE(tmux.WaitForScreen("Done")) << tmux.Screen();
+      EXPECT_EQ(tmux.Screen().find("\u2580"), std::string::npos) << tmux.Screen();
+    }
+    EXPECT_EQ(tmux.Screen().find("bitmap"), std::string::npos) << tmux.Screen();
   }
 }
 

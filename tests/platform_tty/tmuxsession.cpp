@@ -110,6 +110,17 @@ void TmuxSession::Click(int row, int col) const {
   Tmux(*this, args);
 }
 
+void TmuxSession::Drag(int row, int col, int toRow, int toCol) const {
+  // Apart, as a person's hand makes them: a press and a release that come
+  // together at different cells reach the program as the release alone.
+  char args[128];
+  std::snprintf(args, sizeof args, "send-keys -t tty -H 1b 5b 4d 20 %02x %02x", 33 + col, 33 + row);
+  Tmux(*this, args);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::snprintf(args, sizeof args, "send-keys -t tty -H 1b 5b 4d 23 %02x %02x", 33 + toCol, 33 + toRow);
+  Tmux(*this, args);
+}
+
 void TmuxSession::Find(const std::string& text, int* row, int* col, bool last) const {
   std::istringstream screen(Screen());
   std::string line;

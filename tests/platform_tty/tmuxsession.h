@@ -29,6 +29,8 @@ struct TmuxSession {
   // A press and release of the first mouse button on a cell (row and column
   // from 0), as the terminal reports it in the X10 protocol.
   void Click(int row, int col) const;
+  // A press on one cell and the release on another: a drag.
+  void Drag(int row, int col, int toRow, int toCol) const;
   // Where text first stands on the screen; row -1 when it is not there.
   // last: the lowest occurrence on the screen instead of the first.
   void Find(const std::string& text, int* row, int* col, bool last = false) const;

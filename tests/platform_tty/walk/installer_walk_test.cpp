@@ -40,7 +40,7 @@ struct Walk {
 const Step FirstPage = {"the wizard and the splash are drawn", {},
                         {"Walk Installer", "Press Next to begin the installation...", "[ Next > ]", "\u2580"},
                         {"dialog-open 256", "dialog-open 271"}};
-const Step OpenPackages = {"Next opens the packages dialog", {"Tab", "Enter"},
+const Step OpenPackages = {"Next, where the wizard opens, opens the packages dialog", {"Enter"},
                            {"Packages to Install", "[ ] Walk base", "[ ] Walk extras"},
                            {"input press 256 260", "dialog-open 305"}};
 const Step FinishPage = {"Finish closes the installer", {"Enter"}, {}, {"dialog-close 256 0", "exit 0"}};
@@ -76,9 +76,10 @@ const Walk Walks[] = {
      {FirstPage, OpenPackages,
       {"the first package is chosen", {"Space", "Tab", "Enter"}, {"Select Installation Drive"},
        {"input select 305 306 0 1", "dialog-close 305 0"}},
-      {"the drive stays", {"Tab", "Enter"}, {"Destination Directory", "C:\\WALK"},
+      {"Enter in the drive list is OK", {"Enter"}, {"Destination Directory", "C:\\WALK"},
        {"dialog-close 311 0", "dialog-open 300"}},
-      {"the destination stays", {"Tab", "Enter"}, {"To Begin Copying Files Press Next..."}, {"dialog-close 300 0"}},
+      {"Enter in the destination field is OK", {"Enter"}, {"To Begin Copying Files Press Next..."},
+       {"dialog-close 300 0"}},
       {"copying stops at the existing file", {"Enter"},
        {"Overwrite file \"C:\\WALK\\readme.txt\"?", "[  Yes  ]", "[  No   ]", "[  All  ]", "[ Cancel ]"},
        {"dialog-open 269", "enable 256 258 0"}},
