@@ -6,6 +6,7 @@
 
 #include "core/payload.h"
 #include "core/installstate.h"
+#include "core/exitcodes.h"
 #include "core/startup.h"
 #include "platform/runtime.h"
 
@@ -110,7 +111,7 @@ int LoadSettings(void) {
   long markerAt = FindInSelf(SettingsMarker());
   if (markerAt < 0) {
     ShowInfoBox("Could not find Selfinstaller header in executable.");
-    RtExit(2);
+    RtExit(ExitNoSettings);
   }
   char* record = (char*)malloc(SettingsReach);
   if (!record) return 0;

@@ -10,6 +10,15 @@
 // ReasonError and InstallState to StateAborted, and shows the message box.
 int ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same, for damage to the installer's own data: AbortReason is
+// ReasonDamaged, so that the run ends saying the installer may be corrupt.
+int DamageBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The engine's error box: DamageBox for the engine's texts of a damaged
+// archive (a CRC error, an invalid archive, a read error, a member it
+// cannot decode), ErrorBox for the rest (a full disk, access denied).
+int EngineErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Formats the question and runs dialog 269; returns the OverwriteChoice, or
 // DID_ERROR when the dialog cannot be made.
 unsigned OverwritePrompt(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/installstate.h"
+#include "core/runoutcome.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
@@ -13,6 +14,7 @@
 #include "system/keptfiles.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/installerhost.h"
 #include "wizard/logfailure.h"
 #include "wizard/pages.h"
 #include "wizard/worker.h"
@@ -20,6 +22,10 @@
 #define QuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
 
 int WizardPage = PageWelcome;
+
+// What became of a stopped run's files, for the last page.
+enum { StoppedNothingCopied = 0, StoppedFilesRemoved = 1, StoppedFilesKept = 2 };
+static int StoppedFiles = StoppedNothingCopied;
 
 static void EnableButton(HWND wizard, ULONG id, BOOL enable) {
   WinEnableWindow(WinWindowFromID(wizard, id), enable);
@@ -92,44 +98,68 @@ static void EnterCopying(HWND wizard) {
 
 #define ErrorStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
 
+static void ShowClosingFailure(const char* text) {
+  ClosingStepFailed = 1;
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
+}
+
 // A CONFIG.SYS update that failed is told, with its reason; the run
 // otherwise ends as it would, so the stop is not requested.
 static void UpdateConfigSys(void) {
   if (ApplyConfigEntries()) return;
   char text[512];
   snprintf(text, sizeof text, "CONFIG.SYS was left unchanged: %s!", ConfigFailure);
-  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
+  ShowClosingFailure(text);
+}
+
+static void MakeDesktopObjects(void) {
+  if (CreateDesktopObjects()) return;
+  char text[512];
+  snprintf(text, sizeof text, "The desktop object \"%s\" could not be made!", ObjectFailure);
+  ShowClosingFailure(text);
 }
 
 static void AskClosingSteps(void) {
   const InstallSettingsRecord& s = InstallSettings;
   if ((*s.ProgramObjects || *s.FolderObjects || *s.ShadowObjects) &&
       AskYes("Do you wish to make WPS items on your desktop?"))
-    CreateDesktopObjects();
+    MakeDesktopObjects();
   ReportLogFailure();
   if ((*s.ConfigSetVariables || *s.ConfigPathVariables) &&
       AskYes("Do you wish to add the required entries to your CONFIG.SYS?"))
     UpdateConfigSys();
 }
 
-static void OfferRemoval(HWND wizard) {
-  // The removal pass deletes the files of the product's last log section;
-  // when this run wrote no section, that would be an earlier installation.
-  if (!LogFile || !LogSectionStarted) return;
-  if (!AskYes("Do you wish to delete the files that were already copied?")) {
-    DeleteKeptFiles();
-    return;
-  }
+static void RemoveThisRunsFiles(HWND wizard) {
   CloseInstallLog("<Removed>\r\n<End>\r\n");
   RemoveInstalledFiles();
   FilesDone = 0;
   WinPostMsg(wizard, WM_USER, MPVOID, MPVOID);
 }
 
+static void OfferRemoval(HWND wizard) {
+  // The removal pass deletes the files of the product's last log section;
+  // when this run wrote no section, that would be an earlier installation.
+  if (!LogFile || !LogSectionStarted) return;
+  // With no file copied there is nothing to ask about; the removal still
+  // puts back a file that was set aside for one that never came.
+  if (FilesRecorded == 0) {
+    RemoveThisRunsFiles(wizard);
+    return;
+  }
+  if (!AskYes("Do you wish to delete the files that were already copied?")) {
+    StoppedFiles = StoppedFilesKept;
+    DeleteKeptFiles();
+    return;
+  }
+  StoppedFiles = StoppedFilesRemoved;
+  RemoveThisRunsFiles(wizard);
+}
+
 static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
-  WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
+  WinSetDlgItemText(wizard, IdStatus, InstallState == StateDone ? "Files finished Copying." : "Copying was stopped.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
   if (InstallState == StateDone) {
     DeleteKeptFiles();  // every file of the run is in place
@@ -139,10 +169,21 @@ static void EnterCopied(HWND wizard) {
   PostNext(wizard);
 }
 
+static const char* ClosingStatus(void) {
+  if (InstallState == StateDone) return "Installation has completed, press Finish to close Install.";
+  switch (StoppedFiles) {
+    case StoppedFilesRemoved: return "The installation was stopped and its files were removed, press Finish to close Install.";
+    case StoppedFilesKept: return "The installation was stopped; the files copied were kept, press Finish to close Install.";
+    default: return "The installation was stopped before any file was copied, press Finish to close Install.";
+  }
+}
+
 static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
-  WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
+  WinSetDlgItemText(wizard, IdStatus, ClosingStatus());
+  // On the page, not in a box: an unattended run's script has no step for it.
+  if (ConfigSysChanged) WinSetDlgItemText(wizard, IdNotice, "CONFIG.SYS was changed: restart OS/2 for the change to take effect.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
   if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
 }

@@ -12,12 +12,12 @@ TEST_F(InstallerTest, PackageWithoutArchiveRecordIsReportedAndNotExtracted) {
   // The only record stands for another package: nothing names package 0.
   std::string payload = Payload(SampleSettings(), {{5, StoredAceArchive(SampleMembers()), 3}});
 
-  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "answer no",
-                                                          "press 256 260"}));
+  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "press 256 260"}));
 
-  EXPECT_EQ(run.exitCode, 0);
+  // Nothing was copied: no question whether to delete it.
+  EXPECT_EQ(run.exitCode, 8);
   std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
-  ASSERT_EQ(boxes.size(), 3u) << run.transcript;
+  ASSERT_EQ(boxes.size(), 2u) << run.transcript;
   EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" \"\\nInvalid archive file: Installer.ACE\\n\"");
   EXPECT_EQ(boxes[1], "msgbox-open 0x5040 \"Sample Installer\" \"Error unpacking files, Installer may be corrupt!\"");
   EXPECT_FALSE(Exists("C:\\APPS\\SAMPLE\\sample.exe"));
