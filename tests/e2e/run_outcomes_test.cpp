@@ -11,6 +11,13 @@ std::vector<StoredMember> ManyMembers() {
   return members;
 }
 
+// The sample's archive with readme.txt marked as a directory, its data kept.
+std::string FileMarkedAsDirectory() {
+  std::vector<StoredMember> members = SampleMembers();
+  members[1].directory = true;
+  return StoredAceArchive(members);
+}
+
 // The sample's archive with one byte of sample.exe's data changed.
 std::string DamagedArchive() {
   std::string archive = StoredAceArchive(SampleMembers());
@@ -70,6 +77,10 @@ std::vector<RunCase> RunCases() {
        Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "answer no", "press 256 260"}), 8,
        {"\\nCRC error in sample.exe, file is damaged.\\n", "Error unpacking files, Installer may be corrupt!", remove},
        StoppedKept, false},
+      {"FileMarkedAsDirectory", Payload(SampleSettings(), {{0, FileMarkedAsDirectory(), 3}}), "",
+       Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "press 256 260"}), 8,
+       {"\\nInvalid archive file: Installer.ACE\\n", "Error unpacking files, Installer may be corrupt!"}, StoppedEarly,
+       false},
       {"ConfigSysCannotBeWritten", Payload(SampleSettings(), {{0, sample, 3}}), "copy:1:ENOSPC",
        Steps(ChooseDefaults, answerAll), 7,
        {objects, config, "CONFIG.SYS was left unchanged: C:\\\\CONFIG.NST could not be written (disk full)!"},
