@@ -6,7 +6,7 @@
 int ClosingStepFailed;
 
 int RunExitCode(void) {
-  if (AbortReason == ReasonDamaged) return ExitDamaged;
+  if (AbortReason == ReasonDamaged || AbortReason == ReasonInstallerDamaged) return ExitDamaged;
   switch (InstallState.load()) {
     case StateIdle: return ExitLeftBeforeCopying;
     case StateDone: return ClosingStepFailed ? ExitClosingStepFailed : ExitInstalled;

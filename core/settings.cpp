@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "platform/runtime.h"
 
+long SettingsStart = -1;
 long SettingsEnd = -1;
 
 namespace {
@@ -123,6 +124,7 @@ int LoadSettings(void) {
   long end = ParseSettingsFields(record, length);
   free(record);
   if (end < 0) return 0;
+  SettingsStart = markerAt;
   SettingsEnd = markerAt + SettingsMarkerLength + end + 1;
   return strlen(InstallSettings.DefaultInstallPath) < InstallPathSize;
 }

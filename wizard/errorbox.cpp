@@ -36,10 +36,10 @@ int ErrorBox(const char* format, ...) {
   return length;
 }
 
-int DamageBox(const char* format, ...) {
+int StopBox(int reason, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  int length = StopWithBox(ReasonDamaged, format, arguments);
+  int length = StopWithBox(reason, format, arguments);
   va_end(arguments);
   return length;
 }

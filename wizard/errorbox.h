@@ -10,11 +10,13 @@
 // ReasonError and InstallState to StateAborted, and shows the message box.
 int ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The same, for damage to the installer's own data: AbortReason is
-// ReasonDamaged, so that the run ends saying the installer may be corrupt.
-int DamageBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same with another AbortReason: ReasonDamaged for damage to the
+// installer's data found while extracting, so that the run ends saying the
+// installer may be corrupt; ReasonInstallerDamaged for the check of the
+// whole file before anything is written.
+int StopBox(int reason, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The engine's error box: DamageBox for the engine's texts of a damaged
+// The engine's error box: StopBox with ReasonDamaged for its texts of a damaged
 // archive (a CRC error, an invalid archive, a read error, a member it
 // cannot decode), ErrorBox for the rest (a full disk, access denied).
 int EngineErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -21,10 +21,21 @@
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
 #include "wizard/logfailure.h"
+#include "wizard/selfcheck.h"
 
 #define WorkPathSize 2048
 #define StatusTextSize 512
 #define FinalReportStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
+
+// Before the first file is written: a damaged or cut file is told in one
+// box and nothing is installed.
+static int CheckInstallerFile(void) {
+  WinSetDlgItemText(WizardWindow, IdStatus, "Checking the installer...");
+  char part[64];
+  if (InstallerFileIsWhole(part, sizeof part)) return 1;
+  StopBox(ReasonInstallerDamaged, "The installer file is damaged (%s). Obtain it again.", part);
+  return 0;
+}
 
 static void OpenLogOrEnd(void) {
   if (OpenInstallLog()) return;
@@ -103,14 +114,14 @@ static void InstallPackage(int package, int ordinal, int total) {
   if (!located) {
     // Without its record the package's archive cannot be told from the
     // bytes around it; reading there would unpack whatever stands there.
-    DamageBox(InvalidArchiveText, "Installer.ACE");
+    StopBox(ReasonDamaged, InvalidArchiveText, "Installer.ACE");
     return;
   }
   ResetEngine();
   ExtractArchive("Installer", ModeExtract);
   // An archive that ends before the members its record counts was cut
   // short: the files behind the cut would be missing without a word.
-  if (InstallState != StateAborted && FilesDone < ArchiveFileCount) DamageBox(InvalidArchiveText, "Installer.ACE");
+  if (InstallState != StateAborted && FilesDone < ArchiveFileCount) StopBox(ReasonDamaged, InvalidArchiveText, "Installer.ACE");
 }
 
 static void InstallSelectedPackages(void) {
@@ -144,8 +155,10 @@ void InstallWorker(void*) {
   int idle = StateIdle;
   InstallState.compare_exchange_strong(idle, StateRunning);
   UseBootDrivePaths();
-  OpenLogOrEnd();
-  if (PrepareDestination()) InstallSelectedPackages();
+  if (CheckInstallerFile()) {
+    OpenLogOrEnd();
+    if (PrepareDestination()) InstallSelectedPackages();
+  }
   ReportOutcome();
   WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
   WinDestroyMsgQueue(queue);

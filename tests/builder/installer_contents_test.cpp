@@ -91,7 +91,7 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
       {"intact", bytes, "  1  Gadget extras: 1 members, 7 bytes, archive of", 0},
       {"a byte of the first package's data", flipped(second - 100), "  0  Gadget base: ", 1},
       {"the second package's record spoiled", flipped(second + 3), "TARVEN-ACE1) is missing", 1},
-      {"cut inside the second archive", bytes.substr(0, bytes.size() - 10), "runs past the end of the file", 1},
+      {"cut inside the second archive", bytes.substr(0, bytes.rfind("TARVEN-EXT") - 10), "runs past the end of the file", 1},
       {"a member count that is not the archive's", std::string(bytes).replace(second + 11, 1, "7"),
        "its record counts 7 members", 1},
   };

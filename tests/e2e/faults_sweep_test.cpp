@@ -215,6 +215,7 @@ TEST_F(FaultSweep, UnusableDestinationStopsBeforeTheFirstMember) {
 
 // A package whose archive ends before the member count of its record:
 // the members there are installed, and the rest are not missing in silence.
+// A file cut short is found before anything is copied.
 TEST_F(FaultSweep, ArchiveShorterThanItsRecordIsAnInvalidArchive) {
   std::string whole = StoredAceArchive(SampleMembers());
   std::vector<StoredMember> firstTwo = SampleMembers();
@@ -225,21 +226,25 @@ TEST_F(FaultSweep, ArchiveShorterThanItsRecordIsAnInvalidArchive) {
   struct Case {
     const char* what;
     std::string payload;
+    std::vector<std::string> steps;  // from the press that starts copying
+    std::string firstBox;
+    const char* readme;  // what the destination then holds
   } cases[] = {
-      {"more members counted than stored", Payload(SampleSettings(), {{0, shorter, 3}})},
-      {"the file cut where the last member begins", full.substr(0, full.size() - (whole.size() - shorter.size()))},
+      {"more members counted than stored", Payload(SampleSettings(), {{0, shorter, 3}}),
+       {"press 256 260", "answer ok", "answer ok", "answer no", "press 256 260"},
+       "\"\\nInvalid archive file: Installer.ACE\\n\"", "Read me first.\r\n"},
+      {"the file cut where the last member begins", full.substr(0, full.size() - (whole.size() - shorter.size())),
+       {"press 256 260", "answer ok", "press 256 260"},
+       "\"The installer file is damaged (cut short). Obtain it again.\"", ""},
   };
   for (const Case& c : cases) {
     FreshSystem();
-    RunResult run = Install(c.payload,
-                            Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "answer no",
-                                                   "press 256 260"}));
+    RunResult run = Install(c.payload, Steps(ChooseDefaults, c.steps));
     EXPECT_EQ(run.exitCode, 8) << c.what;
     std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
-    ASSERT_EQ(boxes.size(), 2u) << c.what << "\n" << run.transcript;
-    EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" \"\\nInvalid archive file: Installer.ACE\\n\"")
-        << c.what;
-    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "Read me first.\r\n") << c.what;
+    ASSERT_FALSE(boxes.empty()) << c.what << "\n" << run.transcript;
+    EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" " + c.firstBox) << c.what;
+    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), c.readme) << c.what;
   }
 }
 

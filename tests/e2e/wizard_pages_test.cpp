@@ -133,8 +133,9 @@ TEST_F(InstallerTest, OnlySelectedPackagesAreInstalledAndCounted) {
   settings[12] = "Alpha";
   settings.push_back("Beta");
   settings.push_back("Gamma");
-  // Beta has no archive record at all: it must never be looked for.
+  // Beta's archive is no archive at all: it must never be read.
   std::string payload = Payload(settings, {{0, StoredAceArchive({{"alpha.txt", "a"}}), 1},
+                                           {1, "not an archive", 1},
                                            {2, StoredAceArchive({{"gamma.txt", "g"}}), 1}});
   std::vector<std::string> steps = {"press 256 260", "select 305 306 0 2", "press 305 313",
                                     "cursor 311 312 0", "press 311 313", "press 300 304"};
