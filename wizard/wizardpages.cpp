@@ -17,6 +17,7 @@
 #include "wizard/installerhost.h"
 #include "wizard/logfailure.h"
 #include "wizard/pages.h"
+#include "wizard/spacecheck.h"
 #include "wizard/worker.h"
 
 #define QuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
@@ -56,24 +57,27 @@ static void ShowWelcome(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
 }
 
+// The drive and destination dialogs; 0 when the choice failed.
+static int ChooseDestination(HWND wizard) {
+  WinSetDlgItemText(wizard, IdStatus, "Confirm Destination Location...");
+  ULONG result = RunDialog(DriveDialog, DlgDrive);
+  if (result == DID_ERROR || !DriveChosen) return 0;
+  if (RunDialog(DestinationDialog, DlgDestination) == DID_ERROR) DosBeep(100, 200);
+  return 1;
+}
+
 // The three secondary dialogs in turn; 0 when the choice failed.
 static int ChoosePackagesAndDestination(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Select Packages for Installation...");
   ULONG result = RunDialog(PackagesDialog, DlgPackages);
   if (!PackagesChosen) ShowInfoBox("No packages selected for installation!");
   if (result == DID_ERROR || !PackagesChosen) return 0;
-  WinSetDlgItemText(wizard, IdStatus, "Confirm Destination Location...");
-  result = RunDialog(DriveDialog, DlgDrive);
-  if (result == DID_ERROR || !DriveChosen) return 0;
-  if (RunDialog(DestinationDialog, DlgDestination) == DID_ERROR) DosBeep(100, 200);
-  return 1;
+  return ChooseDestination(wizard);
 }
 
-static void EnterReady(HWND wizard) {
-  // The secondary dialogs belong to the desktop, so the wizard's buttons
-  // would stay live behind them.
-  SetButtons(wizard, FALSE, FALSE, FALSE);
-  if (!ChoosePackagesAndDestination(wizard)) {
+// The ready page after the dialogs, or the first page when they failed.
+static void StandReady(HWND wizard, int chosen) {
+  if (!chosen) {
     WizardPage = PageWelcome;
     SetButtons(wizard, FALSE, TRUE, TRUE);
     WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
@@ -83,9 +87,24 @@ static void EnterReady(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
 }
 
+static void EnterReady(HWND wizard) {
+  // The secondary dialogs belong to the desktop, so the wizard's buttons
+  // would stay live behind them.
+  SetButtons(wizard, FALSE, FALSE, FALSE);
+  StandReady(wizard, ChoosePackagesAndDestination(wizard));
+}
+
 static void EnterCopying(HWND wizard) {
+  // A selection the drive cannot take is told before anything is copied,
+  // and the user chooses the drive again.
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
+  if (!SelectionFitsDestination()) {
+    WizardPage = PageReady;
+    EnableButton(wizard, IdCancel, FALSE);
+    StandReady(wizard, ChooseDestination(wizard));
+    return;
+  }
   WinSetDlgItemText(wizard, IdStatus, "Copying Files, Press Cancel to Abort.");
   // Running from here on: a Cancel that arrives before the worker's first
   // instruction requests the stop instead of closing the wizard under it.

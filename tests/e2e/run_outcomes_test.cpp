@@ -128,3 +128,32 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunOutcome, ::testing::ValuesIn(RunCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A selection the chosen drive cannot take is told when the copying is to
+// start; nothing is copied and the user chooses the drive again.
+TEST_F(InstallerTest, SpaceShortfallReturnsToTheDriveDialog) {
+  AddDrive('D');
+  settings = "TARVEN_FREE_SPACE=D:262144";
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive({{"big.bin", std::string(1 << 20, 'b')}}), 1}});
+  std::vector<std::string> toD = {"press 256 260", "select 305 306 0", "press 305 313",
+                                  "cursor 311 312 1", "press 311 313", "press 300 304"};
+  RunResult run = Install(payload, Steps(toD, {"press 256 260", "answer ok", "cursor 311 312 0", "press 311 313",
+                                               "press 300 304", "press 256 260", "answer-all no", "press 256 260"}));
+
+  EXPECT_EQ(run.exitCode, 0) << run.transcript;
+  std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
+  ASSERT_EQ(boxes.size(), 1u) << run.transcript;
+  EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" "
+                      "\"Drive D: has 256 KB free; the selected packages need 1.0 MB.\"");
+  // The drive list keeps its text the second time.
+  EXPECT_EQ(Lines(run.transcript, "item 311 312 Drive D: 262144 bytes free.").size(), 2u) << run.transcript;
+  EXPECT_EQ(Lines(run.transcript, "dialog-open 311").size(), 2u);
+  EXPECT_FALSE(Exists("D:\\APPS"));
+  EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\big.bin").size(), size_t{1} << 20);
+  // The log has one section, the run that copied.
+  EXPECT_EQ(Occurrences(Read(LogFilePath), "[Sample]"), 1);
+}
+
+}  // namespace
