@@ -73,14 +73,28 @@ const std::vector<std::string> ChooseBoth = {
 
 class InstallerIntegrity : public InstallerTest {};
 
-TEST_F(InstallerIntegrity, WholeInstallerWithExtensionAndPicturesInstalls) {
+TEST_F(InstallerIntegrity, WholeInstallersInstallWithAndWithoutTheExtension) {
   MadePayload made = MakePayload();
-  RunResult run = Install(made.bytes, Steps(ChooseBoth, {"press 256 260", "press 256 260"}));
+  struct Case {
+    const char* what;
+    std::string payload;
+  } cases[] = {
+      {"with the extension and pictures", made.bytes},
+      // As installers were made before the extension record: only the
+      // chain is checked.
+      {"pictures without the extension", made.bytes.substr(0, made.extensionAt) + made.bytes.substr(made.picturesAt)},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(system);
+    ASSERT_EQ(EmuInitSystem(system.c_str(), 'C'), 1);
+    EmuUseSystem(system.c_str());
+    RunResult run = Install(c.payload, Steps(ChooseBoth, {"press 256 260", "press 256 260"}));
 
-  EXPECT_EQ(run.exitCode, 0) << run.transcript;
-  EXPECT_TRUE(Lines(run.transcript, "msgbox-open ").empty()) << run.transcript;
-  EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\extra.txt"), std::string(500, 'e'));
-  EXPECT_EQ(Lines(run.transcript, "text 256 263 Checking the installer...").size(), 1u);
+    EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.transcript;
+    EXPECT_TRUE(Lines(run.transcript, "msgbox-open ").empty()) << c.what << "\n" << run.transcript;
+    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\extra.txt"), std::string(500, 'e')) << c.what;
+    EXPECT_EQ(Lines(run.transcript, "text 256 263 Checking the installer...").size(), 1u) << c.what;
+  }
 }
 
 TEST_F(InstallerIntegrity, DamageIsFoundBeforeAnythingIsWritten) {
