@@ -12,4 +12,5 @@ enum ExitCode {
   ExitStopped = 6,            // the copying stopped, by the user or an error
   ExitClosingStepFailed = 7,  // the files are installed, but CONFIG.SYS or a desktop object is not
   ExitDamaged = 8,            // the installer file is damaged
+  ExitUninstallIncomplete = 9,  // an uninstall left something of the installation, which stays recorded
 };

@@ -60,7 +60,7 @@ TEST_F(UninstallLogTest, WhatCannotBeDeletedKeepsTheInstallationRecorded) {
   std::string log = Section("<FileInst>,C:\\APP\\busy\r\n<FileInst>,C:\\APP\\a.txt\r\n");
   Write(LogFilePathForTest, log);
 
-  EXPECT_EQ(Uninstall("Sample"), 1);
+  EXPECT_EQ(Uninstall("Sample"), 2);
 
   EXPECT_FALSE(Exists("C:\\APP\\a.txt"));
   EXPECT_NE(Said.find("cannot delete C:\\APP\\busy"), std::string::npos) << Said;
@@ -96,7 +96,7 @@ TEST_F(UninstallLogTest, UnreadableDesktopAndFailedDirectoryRemovalFailTheUninst
     std::string log = Section(c.body);
     Write(LogFilePathForTest, log);
 
-    EXPECT_EQ(Uninstall("Sample"), 1) << c.what << "\n" << Said;
+    EXPECT_EQ(Uninstall("Sample"), 2) << c.what << "\n" << Said;
     EmuFailCall(EmuCallDelete, 0, 0);
 
     EXPECT_NE(Said.find(c.said), std::string::npos) << c.what << "\n" << Said;
