@@ -43,6 +43,13 @@ static void PassOverContinuedData(void) {
 // dictionary stays in step with the archive, and when it goes on in the next
 // volume, so that the member loop goes on behind it there.
 static int ExtractMember(void) {
+  // A member marked as a directory that carries bytes would make a
+  // directory and lose its data without a word: no archive is made so.
+  if ((BlockHeader.Attributes & AttributeDirectory) && BlockHeader.UnpackedSize > 0) {
+    Host->ShowError(InvalidArchiveText, ArchiveName);
+    EngineError = EngineReadError;
+    return MemberFailed;
+  }
   FILE* file = CreateOutput(OutputName, BlockHeader.Attributes);
   if (!file) {
     int mustDecode = ArchiveInfo.Solid || (BlockHeader.Flags & FlagContinued);

@@ -3,7 +3,8 @@
 # this one run on the same corpus: the C++ standard library headers packed as
 # one tar, and the libstdc++ shared library; then the cost per file against
 # tar on trees of many files (bench/perfile.sh), the fixed cost of a run
-# (bench/startup.sh), the compressor against its
+# (bench/startup.sh), the installer's check of its own file
+# (bench/integrity.sh), the compressor against its
 # peers (bench/compressor.sh), and decoding against gzip, libdeflate and zstd
 # on that corpus and five larger sets (bench/decode-peers.sh).
 #   bench/run.sh BUILD_DIR        (make bench passes build-bench)
@@ -115,6 +116,8 @@ echo "(6) Per file: many small files, the C++ headers as a tree and 100 MB from 
 "$(dirname "$0")/perfile.sh" "$build"
 echo
 "$(dirname "$0")/startup.sh" "$build"
+echo
+"$(dirname "$0")/integrity.sh" "$build"
 echo
 "$(dirname "$0")/compressor.sh" "$tarven" "$work" "${files[@]}"
 echo

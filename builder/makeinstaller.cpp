@@ -16,6 +16,7 @@
 #include "builder/installer.h"
 #include "builder/installerproject.h"
 #include "builder/packagecheck.h"
+#include "builder/payloadcheck.h"
 #include "builder/picture.h"
 
 namespace fs = std::filesystem;
@@ -225,15 +226,22 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   }
   MakeInstallerReport report;
   auto fill = [&](std::FILE* file) {
-    WriteInstallerImage(stub, project.fields, packages, [&](const unsigned char* bytes, size_t count) {
+    PayloadCheck check = StartPayloadCheck(stub.size(), project.fields, packages);
+    auto put = [&](const unsigned char* bytes, size_t count) {
       if (count && std::fwrite(bytes, 1, count, file) != count)
         throw std::runtime_error("cannot write " + options.output.string());
       report.bytes += count;
+    };
+    WriteInstallerImage(stub, project.fields, packages, [&](const unsigned char* bytes, size_t count) {
+      TakePayloadBytes(check, bytes, count);
+      put(bytes, count);
     });
-    // Behind everything else, where no search for a record reaches them.
-    if (!pictures.empty() && std::fwrite(pictures.data(), 1, pictures.size(), file) != pictures.size())
-      throw std::runtime_error("cannot write " + options.output.string());
-    report.bytes += pictures.size();
+    // Behind the last archive, where the walk along the records ends; the
+    // pictures behind everything else, where no search for a record
+    // reaches them.
+    std::string extension = ExtensionRecordFor(check, pictures);
+    put(reinterpret_cast<const unsigned char*>(extension.data()), extension.size());
+    put(pictures.data(), pictures.size());
   };
   try {
     WriteFileThrough(options.output,

@@ -83,6 +83,18 @@ int SearchForRecord(int package, ArchiveRecord* record) {
 
 }  // namespace
 
+int ArchiveChainEnds(long* ends, int max) {
+  if (SettingsEnd < 0) return 0;
+  ArchiveRecord record{};
+  long at = SettingsEnd;
+  int count = 0;
+  while (count < max && record.size >= 0 && ReadRecordAt(at, count, &record)) {
+    at = record.start + record.size;
+    ends[count++] = at;
+  }
+  return count;
+}
+
 int LocateArchive(int package) {
   ArchiveRecord record{};
   FilesDone = 0;

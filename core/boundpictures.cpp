@@ -15,25 +15,33 @@ const POINTERRES* PointerTable[8];
 RESOURCES Bound;
 unsigned char* BoundBytes;
 
+// The entries' length that the trailer at the end of a file of size bytes
+// gives, or -1 when no trailer stands there or its length does not fit.
+long TrailerEntriesLength(FILE* file, long size) {
+  const long trailer = BoundPicturesLengthDigits + BoundPicturesTagLength;
+  char tail[BoundPicturesLengthDigits + BoundPicturesTagLength + 1] = {0};
+  if (size < trailer || fseek(file, size - trailer, SEEK_SET) != 0 || fread(tail, 1, trailer, file) != (size_t)trailer ||
+      memcmp(tail + BoundPicturesLengthDigits, BoundPicturesTag, BoundPicturesTagLength) != 0)
+    return -1;
+  tail[BoundPicturesLengthDigits] = 0;
+  char* end = nullptr;
+  long length = strtol(tail, &end, 10);
+  bool whole = end == tail + BoundPicturesLengthDigits && length > 0 && length <= size - trailer;
+  return whole ? length : -1;
+}
+
+long FileSize(FILE* file) { return fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1; }
+
 // The entries' bytes, or nullptr; *length is their count.
 unsigned char* ReadEntries(FILE* file, long* length) {
   const long trailer = BoundPicturesLengthDigits + BoundPicturesTagLength;
-  char tail[BoundPicturesLengthDigits + BoundPicturesTagLength + 1] = {0};
-  unsigned char* bytes = nullptr;
-  long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  if (size >= trailer && fseek(file, size - trailer, SEEK_SET) == 0 && fread(tail, 1, trailer, file) == (size_t)trailer &&
-      memcmp(tail + BoundPicturesLengthDigits, BoundPicturesTag, BoundPicturesTagLength) == 0) {
-    tail[BoundPicturesLengthDigits] = 0;
-    char* end = nullptr;
-    *length = strtol(tail, &end, 10);
-    bool whole = end == tail + BoundPicturesLengthDigits && *length > 0 && *length <= size - trailer;
-    if (whole && fseek(file, size - trailer - *length, SEEK_SET) == 0) {
-      bytes = (unsigned char*)malloc((size_t)*length);
-      if (bytes && fread(bytes, 1, (size_t)*length, file) != (size_t)*length) {
-        free(bytes);
-        bytes = nullptr;
-      }
-    }
+  long size = FileSize(file);
+  *length = TrailerEntriesLength(file, size);
+  if (*length < 0 || fseek(file, size - trailer - *length, SEEK_SET) != 0) return nullptr;
+  unsigned char* bytes = (unsigned char*)malloc((size_t)*length);
+  if (bytes && fread(bytes, 1, (size_t)*length, file) != (size_t)*length) {
+    free(bytes);
+    bytes = nullptr;
   }
   return bytes;
 }
@@ -111,4 +119,10 @@ const RESOURCES* ResourcesWithBoundPictures(const RESOURCES* builtIn, FILE* file
   Bound.pointerCount = Replaced(builtIn->pointers, builtIn->pointerCount,
                                 BoundPointer.pixels ? &BoundPointer : nullptr, PointerTable);
   return &Bound;
+}
+
+long BoundPicturesStart(FILE* file) {
+  long size = FileSize(file);
+  long length = size < 0 ? -1 : TrailerEntriesLength(file, size);
+  return length < 0 ? size : size - BoundPicturesLengthDigits - BoundPicturesTagLength - length;
 }

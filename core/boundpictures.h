@@ -29,3 +29,8 @@
 // closed afterwards. No file, a file without bound pictures, or one with
 // any entry that does not add up gives the built-in resources unchanged.
 const RESOURCES* ResourcesWithBoundPictures(const RESOURCES* builtIn, FILE* file);
+
+// Offset of the bound pictures' first entry: the file's size when it has no
+// trailer (or one whose length does not fit); -1 when the file's size
+// cannot be had. Moves the file's position.
+long BoundPicturesStart(FILE* file);

@@ -35,7 +35,11 @@ extern char InstallPath[InstallPathSize];
 extern FILE* SelfFile;
 
 enum { StateIdle = 0, StateRunning = 1, StateAborted = 2, StateDone = 3 };
-enum { ReasonNone = 0, ReasonError = 1, ReasonUserAbort = 2 };
+// ReasonDamaged: the installer's own data is damaged (a CRC error, an
+// archive that cannot be read); ReasonInstallerDamaged: the check of the
+// whole file found it so before anything was written; ReasonError:
+// anything else that failed.
+enum { ReasonNone = 0, ReasonError = 1, ReasonUserAbort = 2, ReasonDamaged = 3, ReasonInstallerDamaged = 4 };
 extern std::atomic<int> InstallState;
 extern std::atomic<int> AbortReason;
 extern std::atomic<int32_t> FilesDone;

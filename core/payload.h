@@ -39,3 +39,12 @@ const char* SettingsMarker(void);
 // Offset in the program's file of the byte behind the settings record's ';'
 // (where package 0's archive record begins); -1 until LoadSettings read it.
 extern long SettingsEnd;
+// Offset of the settings marker, where the payload begins; -1 until
+// LoadSettings read the record.
+extern long SettingsStart;
+
+// The chain of archive records from the settings record: package k's
+// record stands where package k - 1's archive ends (package 0's at
+// SettingsEnd). Fills ends[k] with the offset behind package k's archive
+// for as long as the chain goes on, at most max; the number filled.
+int ArchiveChainEnds(long* ends, int max);

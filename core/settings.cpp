@@ -6,9 +6,11 @@
 
 #include "core/payload.h"
 #include "core/installstate.h"
+#include "core/exitcodes.h"
 #include "core/startup.h"
 #include "platform/runtime.h"
 
+long SettingsStart = -1;
 long SettingsEnd = -1;
 
 namespace {
@@ -110,7 +112,7 @@ int LoadSettings(void) {
   long markerAt = FindInSelf(SettingsMarker());
   if (markerAt < 0) {
     ShowInfoBox("Could not find Selfinstaller header in executable.");
-    RtExit(2);
+    RtExit(ExitNoSettings);
   }
   char* record = (char*)malloc(SettingsReach);
   if (!record) return 0;
@@ -122,6 +124,7 @@ int LoadSettings(void) {
   long end = ParseSettingsFields(record, length);
   free(record);
   if (end < 0) return 0;
+  SettingsStart = markerAt;
   SettingsEnd = markerAt + SettingsMarkerLength + end + 1;
   return strlen(InstallSettings.DefaultInstallPath) < InstallPathSize;
 }

@@ -1,7 +1,9 @@
 // Start-up and shut-down: PM for the main thread, the program's own file,
 // the settings, the wizard, and the exit codes of a failed start.
 #include "core/payload.h"
+#include "core/exitcodes.h"
 #include "core/installstate.h"
+#include "core/runoutcome.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
@@ -23,7 +25,7 @@ int ProgramMain(int argc, char** argv, char**) {
   SelfFile = argc > 0 && argv[0] ? RtOpen(argv[0], "rb") : nullptr;
   if (!SelfFile) {
     ShowInfoBox("Could not open SFX archive for reading!");
-    RtExit(1);
+    RtExit(ExitNoFile);
   }
   // The payload is searched and the archives are read in small pieces; a
   // wide stream buffer makes them few system calls.
@@ -31,12 +33,12 @@ int ProgramMain(int argc, char** argv, char**) {
   setvbuf(SelfFile, selfBuffer, _IOFBF, sizeof selfBuffer);
   if (!LoadSettings()) {
     ShowInfoBox("Could not load all required variables!");
-    RtExit(3);
+    RtExit(ExitIncompleteSettings);
   }
   snprintf(InstallPath, sizeof InstallPath, "%s", InstallSettings.DefaultInstallPath);
   if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProcedure, 0, WizardDialog, nullptr) == DID_ERROR)
     DosBeep(100, 200);
   WinDestroyMsgQueue(MainQueue);
   WinTerminate(MainAnchor);
-  return 0;
+  return RunExitCode();
 }

@@ -8,9 +8,11 @@
 int ShowInfoBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The program's main function; argv[0] is the program's own full file name.
-// Exit codes: 0 after the wizard, 1 when the program's file cannot be
-// opened, 2 when it holds no settings marker, 3 when its settings record is
-// not complete or its DefaultInstallPath does not fit InstallPath.
+// Its exit code is one of core/exitcodes.h: after the wizard, the run's
+// outcome (RunExitCode); before it, ExitNoFile when the program's file
+// cannot be opened, ExitNoSettings when it holds no settings marker,
+// ExitIncompleteSettings when its settings record is not complete or its
+// DefaultInstallPath does not fit InstallPath.
 int ProgramMain(int argc, char** argv, char** envp);
 // The dialog procedure of the wizard (dialog 256) that ProgramMain runs; the
 // installer's entry sets it.

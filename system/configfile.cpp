@@ -14,6 +14,7 @@
 
 std::vector<std::string> ConfigLines;
 std::string ConfigRecords;
+int ConfigSysChanged;
 char ConfigFailure[ConfigFailureSize];
 
 namespace {
@@ -91,6 +92,7 @@ int WriteConfigLines(void) {
     TemporaryPath(newPath);
     written = WriteLinesTo(newPath) && ReplaceConfigFile(newPath);
     DosDelete(newPath);
+    if (written) ConfigSysChanged = 1;
   }
   ConfigLines.clear();
   ConfigRecords.clear();

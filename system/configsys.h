@@ -12,6 +12,10 @@ int ApplyConfigEntries(void);
 
 // Why the last update failed: the file and the reason, such as
 // "C:\CONFIG.NST could not be written (disk full)".
+// 1 once this run has replaced CONFIG.SYS with a changed file: the system
+// must be restarted for the change to take effect.
+extern int ConfigSysChanged;
+
 #define ConfigFailureSize 256
 extern char ConfigFailure[ConfigFailureSize];
 

@@ -2,6 +2,7 @@
 // object id can be the location of the programs and shadows made after it.
 #include "system/desktopobjects.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/installstate.h"
@@ -9,7 +10,19 @@
 #include "system/installlog.h"
 #include "system/settingslist.h"
 
+char ObjectFailure[ObjectFailureSize];
+
 namespace {
+
+int ObjectsRefused;
+
+// An object the desktop did not make must not stay in the log, or the
+// uninstall would count it as made and then gone.
+void CheckMade(HOBJECT made, long logged, const std::string& title) {
+  if (made) return;
+  LogTakeBack(logged);
+  if (ObjectsRefused++ == 0) snprintf(ObjectFailure, sizeof ObjectFailure, "%s", title.c_str());
+}
 
 // Icon, program and target files are relative to the destination.
 std::string InstalledFile(const char* file) { return std::string(InstallPath) + "\\" + file; }
@@ -29,27 +42,32 @@ HOBJECT CreateObject(const char* className, const char* title, const std::string
 // made once the log cannot take records.
 void CreateFolders(const char* list) {
   for (const SettingsGroup& f : SplitSettingsList(list, 5)) {
+    long logged = LogLength();
     if (!LogRecord("<WPSFolderAdd>,%s,%s,%s,%s,%s\r\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
                    f[3].c_str(), f[4].c_str()))
       return;
-    CreateFolderObject(f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str());
+    CheckMade(CreateFolderObject(f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str()), logged,
+              f[0]);
   }
 }
 
 void CreatePrograms(const char* list) {
   for (const SettingsGroup& p : SplitSettingsList(list, 6)) {
+    long logged = LogLength();
     if (!LogRecord("<WPSProgramAdd>,%s,%s,%s,%s,%s,%s\r\n", p[0].c_str(), p[1].c_str(), p[2].c_str(),
                    p[3].c_str(), p[4].c_str(), p[5].c_str()))
       return;
-    CreateProgramObject(p[0].c_str(), p[1].c_str(), p[2].c_str(), p[3].c_str(), p[4].c_str(),
-                        p[5].c_str());
+    CheckMade(CreateProgramObject(p[0].c_str(), p[1].c_str(), p[2].c_str(), p[3].c_str(), p[4].c_str(),
+                                  p[5].c_str()),
+              logged, p[0]);
   }
 }
 
 void CreateShadows(const char* list) {
   for (const SettingsGroup& s : SplitSettingsList(list, 3)) {
+    long logged = LogLength();
     if (!LogRecord("<WPSShadowAdd>,%s,%s,%s\r\n", s[0].c_str(), s[1].c_str(), s[2].c_str())) return;
-    CreateShadowObject(s[0].c_str(), s[1].c_str(), s[2].c_str());
+    CheckMade(CreateShadowObject(s[0].c_str(), s[1].c_str(), s[2].c_str()), logged, s[0]);
   }
 }
 
@@ -77,8 +95,11 @@ HOBJECT CreateShadowObject(const char* title, const char* target, const char* lo
   return CreateObject("WPShadow", title, "SHADOWID=" + InstalledFile(target), location);
 }
 
-void CreateDesktopObjects(void) {
+int CreateDesktopObjects(void) {
+  ObjectsRefused = 0;
+  ObjectFailure[0] = 0;
   if (InstallSettings.FolderObjects[0]) CreateFolders(InstallSettings.FolderObjects);
   if (InstallSettings.ProgramObjects[0]) CreatePrograms(InstallSettings.ProgramObjects);
   if (InstallSettings.ShadowObjects[0]) CreateShadows(InstallSettings.ShadowObjects);
+  return ObjectsRefused == 0;
 }

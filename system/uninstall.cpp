@@ -133,7 +133,7 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
   if (tally.failures > 0) {
     Complain(request, std::to_string(tally.failures) + " of the installation's files, directories or objects "
                           "could not be removed; it stays recorded as installed, so that uninstalling again retries them");
-    return 1;
+    return 2;
   }
   if (!logged && StillStands(found)) {
     Complain(request, std::string("everything was removed, but the install log ") + LogPath +

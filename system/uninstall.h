@@ -17,5 +17,6 @@ struct UninstallRequest {
 // 0 when the installation is undone (or, for a dry run, could be); 1 with
 // the reason complained about when the product is not installed, the log or
 // CONFIG.SYS cannot be read, CONFIG.SYS cannot be written (then nothing at
-// all has changed), or something could not be removed.
+// all has changed) or the log could not take the mark; 2 when something of
+// the installation could not be removed (it stays recorded as installed).
 int UninstallProduct(const UninstallRequest& request);

@@ -93,7 +93,11 @@ const LogSection* Keeper(const std::vector<LogSection>& sections, size_t chosen,
 void DestroyObject(const UninstallRequest& request, const std::vector<RecordedObject>& objects,
                    const RecordedObject& object, UninstallTally& tally) {
   HOBJECT handle = object.objectId.empty() ? FindInFolder(object) : WinQueryObject(object.objectId.c_str());
-  if (handle == NULLHANDLE) {
+  if (handle == NULLHANDLE && WpsQueryFolderContents(DesktopId, nullptr, 0) < 0) {
+    // Not found because the desktop cannot be read: it may well be there.
+    Report(request, "cannot destroy " + Described(object) + ": the desktop cannot be read");
+    tally.failures++;
+  } else if (handle == NULLHANDLE) {
     Report(request, "already gone: " + Described(object));
   } else if (object.className == "WPFolder" && ForeignObjects(objects, object.objectId) > 0) {
     Report(request, "left " + Described(object) + ": it holds objects that are not this installation's");

@@ -19,6 +19,7 @@
 #include "system/bootdrive.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
+#include "core/exitcodes.h"
 #include "system/producthistory.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
@@ -188,7 +189,9 @@ void RunUninstall(const SystemOptions& options) {
   request.unfinished = options.unfinished;
   request.report = PrintLine;
   request.complain = PrintComplaint;
-  if (UninstallProduct(request) != 0) throw CLI::RuntimeError(1);
+  int result = UninstallProduct(request);
+  if (result == 2) throw CLI::RuntimeError(ExitUninstallIncomplete);
+  if (result != 0) throw CLI::RuntimeError(1);
 }
 
 // The files that installations replaced and kept: put back for runs that

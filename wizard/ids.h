@@ -12,6 +12,7 @@ enum {
   PtrWizardIcon = 261,
   IdStatus = 263,
   IdProgressBar = 264,
+  IdNotice = 272,  // the last page's notice (CONFIG.SYS changed)
 
   // The overwrite prompt, dialog 269.
   DlgOverwrite = 269,

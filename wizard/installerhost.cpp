@@ -4,6 +4,7 @@
 #include "wizard/installerhost.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "ace/userbreak.h"
 #include "core/installstate.h"
@@ -12,6 +13,8 @@
 #include "system/keptfiles.h"
 #include "wizard/errorbox.h"
 #include "wizard/logfailure.h"
+
+int FilesRecorded;
 
 static void PostProgress(void) { WinPostMsg(WizardWindow, WM_USER, MPVOID, MPVOID); }
 
@@ -22,6 +25,7 @@ static int WriteLogRecord(const char* format, ...) {
   int written = LogRecordV(format, args);
   va_end(args);
   if (!written) ReportLogFailure();
+  else if (strncmp(format, "<FileInst>", 10) == 0) ++FilesRecorded;
   return written;
 }
 
@@ -31,5 +35,5 @@ static int KeepFile(const char* name) {
   return kept;
 }
 
-const EngineHost InstallerHost = {ErrorBox,     OverwritePrompt, OverwritePrompt, WriteLogRecord,
+const EngineHost InstallerHost = {EngineErrorBox,    OverwritePrompt, OverwritePrompt, WriteLogRecord,
                                   PostProgress, TakeInterrupt,   KeepFile, NoteInstalledFile};

@@ -28,6 +28,7 @@ static const DLGITEM WizardItems[] = {
     {WC_BUTTON, IdBack, "< Back", 224, 22, 38, 12, Button, ControlFont},
     {WC_BUTTON, IdNext, "Next >", 262, 22, 38, 12, Button | BS_DEFAULT, ControlFont},
     {WC_STATIC, IdStatus, "Press Next to begin the installation...", 15, 54, 283, 8, Label, BoldFont},
+    {WC_STATIC, IdNotice, "", 15, 64, 283, 8, Label, BoldFont},
     // Style 0x01A4 holds SLS_READONLY: the bar shows progress, never takes it.
     {WC_SLIDER, IdProgressBar, "", 18, 24, 150, 9, Shown | 0x01A4u, nullptr},
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/installstate.h"
+#include "core/runoutcome.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
@@ -13,14 +14,20 @@
 #include "system/keptfiles.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/installerhost.h"
 #include "wizard/logfailure.h"
 #include "wizard/pages.h"
 #include "wizard/productcheck.h"
+#include "wizard/spacecheck.h"
 #include "wizard/worker.h"
 
 #define QuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
 
 int WizardPage = PageWelcome;
+
+// What became of a stopped run's files, for the last page.
+enum { StoppedNothingCopied = 0, StoppedFilesRemoved = 1, StoppedFilesKept = 2 };
+static int StoppedFiles = StoppedNothingCopied;
 
 static void EnableButton(HWND wizard, ULONG id, BOOL enable) {
   WinEnableWindow(WinWindowFromID(wizard, id), enable);
@@ -51,25 +58,27 @@ static void ShowWelcome(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
 }
 
+// The drive and destination dialogs; 0 when the choice failed.
+static int ChooseDestination(HWND wizard) {
+  WinSetDlgItemText(wizard, IdStatus, "Confirm Destination Location...");
+  ULONG result = RunDialog(DriveDialog, DlgDrive);
+  if (result == DID_ERROR || !DriveChosen) return 0;
+  if (RunDialog(DestinationDialog, DlgDestination) == DID_ERROR) DosBeep(100, 200);
+  return 1;
+}
+
 // The three secondary dialogs in turn; 0 when the choice failed.
 static int ChoosePackagesAndDestination(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Select Packages for Installation...");
   ULONG result = RunDialog(PackagesDialog, DlgPackages);
   if (!PackagesChosen) ShowInfoBox("No packages selected for installation!");
   if (result == DID_ERROR || !PackagesChosen) return 0;
-  WinSetDlgItemText(wizard, IdStatus, "Confirm Destination Location...");
-  result = RunDialog(DriveDialog, DlgDrive);
-  if (result == DID_ERROR || !DriveChosen) return 0;
-  if (RunDialog(DestinationDialog, DlgDestination) == DID_ERROR) DosBeep(100, 200);
-  return 1;
+  return ChooseDestination(wizard);
 }
 
-static void EnterReady(HWND wizard) {
-  // The secondary dialogs belong to the desktop, so the wizard's buttons
-  // would stay live behind them.
-  SetButtons(wizard, FALSE, FALSE, FALSE);
-  TakeInstalledPlace();
-  if (!ChoosePackagesAndDestination(wizard)) {
+// The ready page after the dialogs, or the first page when they failed.
+static void StandReady(HWND wizard, int chosen) {
+  if (!chosen) {
     WizardPage = PageWelcome;
     SetButtons(wizard, FALSE, TRUE, TRUE);
     WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
@@ -79,14 +88,30 @@ static void EnterReady(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
 }
 
+static void EnterReady(HWND wizard) {
+  // The secondary dialogs belong to the desktop, so the wizard's buttons
+  // would stay live behind them.
+  SetButtons(wizard, FALSE, FALSE, FALSE);
+  TakeInstalledPlace();
+  StandReady(wizard, ChoosePackagesAndDestination(wizard));
+}
+
 static void EnterCopying(HWND wizard) {
   if (!ReadyToCopy()) {
     WizardPage = PageWelcome;
     ShowWelcome(wizard);
     return;
   }
+  // A selection the drive cannot take is told before anything is copied,
+  // and the user chooses the drive again.
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
+  if (!SelectionFitsDestination()) {
+    WizardPage = PageReady;
+    EnableButton(wizard, IdCancel, FALSE);
+    StandReady(wizard, ChooseDestination(wizard));
+    return;
+  }
   WinSetDlgItemText(wizard, IdStatus, "Copying Files, Press Cancel to Abort.");
   // Running from here on: a Cancel that arrives before the worker's first
   // instruction requests the stop instead of closing the wizard under it.
@@ -99,51 +124,88 @@ static void EnterCopying(HWND wizard) {
 
 #define ErrorStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
 
+static void ShowClosingFailure(const char* text) {
+  ClosingStepFailed = 1;
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
+}
+
 // A CONFIG.SYS update that failed is told, with its reason; the run
 // otherwise ends as it would, so the stop is not requested.
 static void UpdateConfigSys(void) {
   if (ApplyConfigEntries()) return;
   char text[512];
   snprintf(text, sizeof text, "CONFIG.SYS was left unchanged: %s!", ConfigFailure);
-  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
+  ShowClosingFailure(text);
+}
+
+static void MakeDesktopObjects(void) {
+  if (CreateDesktopObjects()) return;
+  char text[512];
+  snprintf(text, sizeof text, "The desktop object \"%s\" could not be made!", ObjectFailure);
+  ShowClosingFailure(text);
 }
 
 static void AskClosingSteps(void) {
   const InstallSettingsRecord& s = InstallSettings;
   if ((*s.ProgramObjects || *s.FolderObjects || *s.ShadowObjects) &&
       AskYes("Do you wish to make WPS items on your desktop?"))
-    CreateDesktopObjects();
+    MakeDesktopObjects();
   ReportLogFailure();
   if ((*s.ConfigSetVariables || *s.ConfigPathVariables) &&
       AskYes("Do you wish to add the required entries to your CONFIG.SYS?"))
     UpdateConfigSys();
 }
 
-static void OfferRemoval(HWND wizard) {
-  // The removal pass deletes the files of the product's last log section;
-  // when this run wrote no section, that would be an earlier installation.
-  if (!LogFile || !LogSectionStarted) return;
-  if (!AskYes("Do you wish to delete the files that were already copied?")) return;
+static void RemoveThisRunsFiles(HWND wizard) {
   CloseInstallLog("<Removed>\r\n<End>\r\n");
   RemoveInstalledFiles();
   FilesDone = 0;
   WinPostMsg(wizard, WM_USER, MPVOID, MPVOID);
 }
 
+static void OfferRemoval(HWND wizard) {
+  // The removal pass deletes the files of the product's last log section;
+  // when this run wrote no section, that would be an earlier installation.
+  if (!LogFile || !LogSectionStarted) return;
+  // With no file copied there is nothing to ask about; the removal still
+  // puts back a file that was set aside for one that never came.
+  if (FilesRecorded == 0) {
+    RemoveThisRunsFiles(wizard);
+    return;
+  }
+  if (!AskYes("Do you wish to delete the files that were already copied?")) {
+    StoppedFiles = StoppedFilesKept;
+    return;
+  }
+  StoppedFiles = StoppedFilesRemoved;
+  RemoveThisRunsFiles(wizard);
+}
+
 static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
-  WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
+  WinSetDlgItemText(wizard, IdStatus, InstallState == StateDone ? "Files finished Copying." : "Copying was stopped.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
   if (InstallState == StateDone) AskClosingSteps();
   else OfferRemoval(wizard);
   PostNext(wizard);
 }
 
+static const char* ClosingStatus(void) {
+  if (InstallState == StateDone) return "Installation has completed, press Finish to close Install.";
+  switch (StoppedFiles) {
+    case StoppedFilesRemoved: return "The installation was stopped and its files were removed, press Finish to close Install.";
+    case StoppedFilesKept: return "The installation was stopped; the files copied were kept, press Finish to close Install.";
+    default: return "The installation was stopped before any file was copied, press Finish to close Install.";
+  }
+}
+
 static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
-  WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
+  WinSetDlgItemText(wizard, IdStatus, ClosingStatus());
+  // On the page, not in a box: an unattended run's script has no step for it.
+  if (ConfigSysChanged) WinSetDlgItemText(wizard, IdNotice, "CONFIG.SYS was changed: restart OS/2 for the change to take effect.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
   if (LogClosed) return;
   // The earlier files are kept until the log says the run is over: a kill

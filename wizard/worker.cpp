@@ -10,6 +10,7 @@
 #include "ace/messages.h"
 #include "core/payload.h"
 #include "core/installstate.h"
+#include "core/exitcodes.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
@@ -20,15 +21,26 @@
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
 #include "wizard/logfailure.h"
+#include "wizard/selfcheck.h"
 
 #define WorkPathSize 2048
 #define StatusTextSize 512
 #define FinalReportStyle (MB_OK | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE)
 
+// Before the first file is written: a damaged or cut file is told in one
+// box and nothing is installed.
+static int CheckInstallerFile(void) {
+  WinSetDlgItemText(WizardWindow, IdStatus, "Checking the installer...");
+  char part[64];
+  if (InstallerFileIsWhole(part, sizeof part)) return 1;
+  StopBox(ReasonInstallerDamaged, "The installer file is damaged (%s). Obtain it again.", part);
+  return 0;
+}
+
 static void OpenLogOrEnd(void) {
   if (OpenInstallLog()) return;
   ErrorBox("Log file \"%s\" open failed! Installation aborted!", LogPath);
-  RtExit(1);
+  RtExit(ExitNoFile);
 }
 
 // Creates a directory and records it when this call made it. 0 when the
@@ -102,14 +114,14 @@ static void InstallPackage(int package, int ordinal, int total) {
   if (!located) {
     // Without its record the package's archive cannot be told from the
     // bytes around it; reading there would unpack whatever stands there.
-    ErrorBox(InvalidArchiveText, "Installer.ACE");
+    StopBox(ReasonDamaged, InvalidArchiveText, "Installer.ACE");
     return;
   }
   ResetEngine();
   ExtractArchive("Installer", ModeExtract);
   // An archive that ends before the members its record counts was cut
   // short: the files behind the cut would be missing without a word.
-  if (InstallState != StateAborted && FilesDone < ArchiveFileCount) ErrorBox(InvalidArchiveText, "Installer.ACE");
+  if (InstallState != StateAborted && FilesDone < ArchiveFileCount) StopBox(ReasonDamaged, InvalidArchiveText, "Installer.ACE");
 }
 
 static void InstallSelectedPackages(void) {
@@ -125,7 +137,9 @@ static void InstallSelectedPackages(void) {
 
 static void ReportOutcome(void) {
   const char* text = nullptr;
-  if (AbortReason == ReasonError) text = "Error unpacking files, Installer may be corrupt!";
+  // An error of the disk or the destination was told by its own box; only
+  // damaged data makes the installer itself suspect.
+  if (AbortReason == ReasonDamaged) text = "Error unpacking files, Installer may be corrupt!";
   if (AbortReason == ReasonUserAbort) text = "User aborted installation!";
   if (text) WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, FinalReportStyle);
   // A Cancel pressed on the wizard at this very moment must not be lost.
@@ -141,8 +155,10 @@ void InstallWorker(void*) {
   int idle = StateIdle;
   InstallState.compare_exchange_strong(idle, StateRunning);
   UseBootDrivePaths();
-  OpenLogOrEnd();
-  if (PrepareDestination()) InstallSelectedPackages();
+  if (CheckInstallerFile()) {
+    OpenLogOrEnd();
+    if (PrepareDestination()) InstallSelectedPackages();
+  }
   ReportOutcome();
   WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
   WinDestroyMsgQueue(queue);

@@ -120,6 +120,7 @@ void DisplayExit(int code) {
   if (Exiting.exchange(true)) return;
   TranscriptOpen();
   TranscriptLine("exit %d", code);
+  TranscriptEnd();
   const DisplayOps* ops = PmActiveDisplay();
   if (ops && ops->Close) ops->Close(code);
 }

@@ -20,7 +20,7 @@
 //   step 7 press 256 260            the script's line 7 is carried out (written before its input)
 //   script-failed 7 WHY             the script's line 7 could not be done (then: exit 4)
 //   beep 100 200                    a beep of 100 Hz for 200 ms
-//   exit 0                          the process ends with code 0
+//   exit 0                          the process ends with code 0 (always the last line)
 //
 // Texts at the end of a line stand as they are; quoted texts have \" for a
 // double quote. In both, a backslash is written \\, a line feed \n and a
@@ -60,6 +60,13 @@ void TranscriptLine(const char* format, ...) {
   va_end(args);
   std::fputc('\n', TranscriptFile);
   std::fflush(TranscriptFile);
+}
+
+void TranscriptEnd(void) {
+  std::lock_guard<std::mutex> hold(TranscriptLock);
+  TranscriptTried = true;
+  if (TranscriptFile) std::fclose(TranscriptFile);
+  TranscriptFile = nullptr;
 }
 
 std::string TranscriptEscape(const char* text, bool quoted) {

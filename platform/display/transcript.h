@@ -13,6 +13,10 @@ void TranscriptOpen(void);
 // texts they put in with TranscriptEscape. Safe from any thread.
 void TranscriptLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Ends the transcript: later lines are dropped, so that the exit line stays
+// the last even while other threads still wind down.
+void TranscriptEnd(void);
+
 // The text with backslash, line feed and carriage return written as \\, \n
 // and \r (and, when quoted is set, the double quote as \"), so that an event
 // stays on one line.

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
 #include "platform/dos/fsallocate.h"
+#include "platform/dos/freespaceseam.h"
 #include "platform/machine/systemstate.h"
 
 namespace {
@@ -32,9 +33,10 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
   if (level != FSIL_ALLOC) return ERROR_INVALID_LEVEL;
   if (!buffer || size < RecordSize) return ERROR_BUFFER_OVERFLOW;
   std::string root;
+  int number;
   {
     std::lock_guard<std::mutex> hold(emu::StateLock());
-    int number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
+    number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
     if (number < 1 || number > 26) return ERROR_INVALID_DRIVE;
     if (APIRET rc = emu::DriveDirLocked(number, root)) return rc;
   }
@@ -42,8 +44,11 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
   if (statvfs(root.c_str(), &info) != 0) return ERROR_NOT_READY;
   FSALLOCATE record;
   std::memset(&record, 0, sizeof record);
-  emu::DescribeAllocation(uint64_t(info.f_blocks) * info.f_frsize, uint64_t(info.f_bavail) * info.f_frsize,
-                          record);
+  uint64_t total = uint64_t(info.f_blocks) * info.f_frsize;
+  uint64_t available = uint64_t(info.f_bavail) * info.f_frsize;
+  int64_t seam = FreeSpaceSeam(number);
+  if (seam >= 0) available = uint64_t(seam) < total ? uint64_t(seam) : total;
+  emu::DescribeAllocation(total, available, record);
   std::memcpy(buffer, &record, RecordSize);
   return NO_ERROR;
 }

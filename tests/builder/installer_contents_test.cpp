@@ -106,7 +106,7 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
        {"  0  Gadget base: 3 members, 20009 bytes", ": DAMAGED, 2 of them failed\n"},
        1},
       {"the second package's record spoiled", flipped(second + 3), {"TARVEN-ACE1) is missing"}, 1},
-      {"cut inside the second archive", bytes.substr(0, bytes.size() - 10), {"runs past the end of the file"}, 1},
+      {"cut inside the second archive", bytes.substr(0, bytes.rfind("TARVEN-EXT") - 10), {"runs past the end of the file"}, 1},
       {"a member count that is not the archive's", std::string(bytes).replace(second + 11, 1, "7"),
        {"its record counts 7 members"}, 1},
       {"a package count that is not the names'", recountedPackages, {"the record counts 3 packages but names 2\n"}, 1},

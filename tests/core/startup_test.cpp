@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ProgramMain, WizardThatCannotBeMadeBeepsAndEndsWithZero) {
+TEST(ProgramMain, WizardThatCannotBeMadeBeepsAndEndsAsLeftBeforeCopying) {
   char pattern[] = "/tmp/tarven-startup-test-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   fs::path dir = pattern;
@@ -31,7 +31,7 @@ TEST(ProgramMain, WizardThatCannotBeMadeBeepsAndEndsWithZero) {
   WinSetProgramResources(&NoTemplates);
   char name[] = "X:\\SETUP.EXE";
   char* argv[] = {name, nullptr};
-  EXPECT_EQ(ProgramMain(1, argv, nullptr), 0);
+  EXPECT_EQ(ProgramMain(1, argv, nullptr), 5);  // nothing was installed
   EXPECT_STREQ(InstallPath, "C:\\APP");
 
   std::ifstream in(dir / "transcript");

@@ -49,6 +49,7 @@ TEST_F(InstallerTest, CompleteInstallationWritesLogObjectsAndConfigSys) {
       "text 256 263 Confirm Destination Location...",
       "text 256 263 To Begin Copying Files Press Next...",
       "text 256 263 Copying Files, Press Cancel to Abort.",
+      "text 256 263 Checking the installer...",
       "text 256 263 Copying Files for Sample 1.0 1/1, Press Cancel to Abort.",
       "text 256 263 Files finished Copying.",
       "text 256 263 Installation has completed, press Finish to close Install.",

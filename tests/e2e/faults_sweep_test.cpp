@@ -76,7 +76,11 @@ class FaultSweep : public InstallerTest {
     bool boxShown = !Lines(run.transcript, "msgbox-open 0x5040 ").empty();
     bool complete = now.files == clean.files && now.log == clean.log && now.config == clean.config;
     if (!killPlan && !boxShown && !complete) broken.push_back("a failure passed over in silence");
-    if (!killPlan && run.exitCode != 0 && run.exitCode != 1) broken.push_back("exit code " + std::to_string(run.exitCode));
+    // 0 only for a run that installed everything; otherwise the log that
+    // cannot be opened, a stopped run, or a closing step that failed.
+    std::set<int> codes = {0, 1, 6, 7};
+    if (!killPlan && !codes.count(run.exitCode)) broken.push_back("exit code " + std::to_string(run.exitCode));
+    if (!killPlan && !complete && run.exitCode == 0) broken.push_back("exit code 0 for a run that did not install all");
     return broken;
   }
 };
@@ -116,13 +120,15 @@ TEST_F(FaultSweep, FailuresAreToldWithTheirCause) {
   struct Case {
     const char* plan;
     const char* box;  // the first error box's text, as the transcript quotes it
+    int exitCode;
   } cases[] = {
       {"write:2:ENOSPC",
        "\"The install log \\\"C:\\\\OS2\\\\INSTALL\\\\TARVIX.LOG\\\" could not be written: disk full! Removal of "
-       "the installed files can no longer be trusted. Installation aborted!\""},
-      {"write:6:EIO", "\"\\nWrite error\\nC:\\\\APPS\\\\SAMPLE\\\\doc\\\\readme.txt: device error\\n\""},
-      {"copy:1:ENOSPC", "\"CONFIG.SYS was left unchanged: C:\\\\CONFIG.NST could not be written (disk full)!\""},
-      {"copy:2:EACCES", "\"CONFIG.SYS was left unchanged: C:\\\\CONFIG.SYS could not be replaced (access denied)!\""},
+       "the installed files can no longer be trusted. Installation aborted!\"",
+       6},
+      {"write:6:EIO", "\"\\nWrite error\\nC:\\\\APPS\\\\SAMPLE\\\\doc\\\\readme.txt: device error\\n\"", 6},
+      {"copy:1:ENOSPC", "\"CONFIG.SYS was left unchanged: C:\\\\CONFIG.NST could not be written (disk full)!\"", 7},
+      {"copy:2:EACCES", "\"CONFIG.SYS was left unchanged: C:\\\\CONFIG.SYS could not be replaced (access denied)!\"", 7},
   };
   std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(SampleMembers()), 3}});
   for (const Case& c : cases) {
@@ -133,6 +139,9 @@ TEST_F(FaultSweep, FailuresAreToldWithTheirCause) {
     ASSERT_FALSE(boxes.empty()) << c.plan << "\n" << run.transcript;
     EXPECT_EQ(boxes[0], std::string("msgbox-open 0x5040 \"Sample Installer\" ") + c.box) << c.plan;
     EXPECT_EQ(Occurrences(run.transcript, boxes[0]), 1) << c.plan;
+    // The disk is to blame, not the installer.
+    EXPECT_EQ(run.transcript.find("Installer may be corrupt"), std::string::npos) << c.plan;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.plan;
     if (std::string(c.plan).rfind("copy:", 0) == 0) {
       // CONFIG.SYS left as it was, no record of it, and the run ends as it would.
       EXPECT_EQ(Read(LogFilePath).find("<CS"), std::string::npos) << c.plan;
@@ -186,23 +195,27 @@ TEST_F(FaultSweep, UnusableDestinationStopsBeforeTheFirstMember) {
     steps.push_back("press 300 304");
     RunResult run = Install(Payload(SampleSettings(), {{0, StoredAceArchive(SampleMembers()), 3}}),
                             Steps(steps, InstallAndAnswerEverything));
-    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.exitCode, 6) << c.what;
     std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
-    ASSERT_EQ(boxes.size(), 2u) << c.what << "\n" << run.transcript;
+    ASSERT_EQ(boxes.size(), 1u) << c.what << "\n" << run.transcript;
     EXPECT_NE(boxes[0].find("The destination "), std::string::npos) << c.what << ": " << boxes[0];
     EXPECT_NE(boxes[0].find("cannot be used"), std::string::npos) << c.what << ": " << boxes[0];
-    EXPECT_NE(boxes[1].find("Error unpacking files"), std::string::npos) << c.what;
+    EXPECT_TRUE(Lines(run.transcript, "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to delete").empty())
+        << c.what;
     EXPECT_EQ(Read(LogFilePath).find("<FileInst>"), std::string::npos) << c.what;
     EXPECT_FALSE(Exists("C:\\sample.exe")) << c.what;
     EXPECT_FALSE(Exists("C:\\doc")) << c.what;
     EXPECT_EQ(Read("C:\\CONFIG.SYS"), configBefore) << c.what;
-    EXPECT_EQ(Lines(run.transcript, "text 256 263 Installation has completed").size(), 1u) << c.what;
+    EXPECT_EQ(LastLine(run.transcript, "text 256 263 "),
+              "text 256 263 The installation was stopped before any file was copied, press Finish to close Install.")
+        << c.what;
   }
   faultPlan.clear();
 }
 
 // A package whose archive ends before the member count of its record:
 // the members there are installed, and the rest are not missing in silence.
+// A file cut short is found before anything is copied.
 TEST_F(FaultSweep, ArchiveShorterThanItsRecordIsAnInvalidArchive) {
   std::string whole = StoredAceArchive(SampleMembers());
   std::vector<StoredMember> firstTwo = SampleMembers();
@@ -213,21 +226,25 @@ TEST_F(FaultSweep, ArchiveShorterThanItsRecordIsAnInvalidArchive) {
   struct Case {
     const char* what;
     std::string payload;
+    std::vector<std::string> steps;  // from the press that starts copying
+    std::string firstBox;
+    const char* readme;  // what the destination then holds
   } cases[] = {
-      {"more members counted than stored", Payload(SampleSettings(), {{0, shorter, 3}})},
-      {"the file cut where the last member begins", full.substr(0, full.size() - (whole.size() - shorter.size()))},
+      {"more members counted than stored", Payload(SampleSettings(), {{0, shorter, 3}}),
+       {"press 256 260", "answer ok", "answer ok", "answer no", "press 256 260"},
+       "\"\\nInvalid archive file: Installer.ACE\\n\"", "Read me first.\r\n"},
+      {"the file cut where the last member begins", full.substr(0, full.size() - (whole.size() - shorter.size())),
+       {"press 256 260", "answer ok", "press 256 260"},
+       "\"The installer file is damaged (cut short). Obtain it again.\"", ""},
   };
   for (const Case& c : cases) {
     FreshSystem();
-    RunResult run = Install(c.payload,
-                            Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "answer no",
-                                                   "press 256 260"}));
-    EXPECT_EQ(run.exitCode, 0) << c.what;
+    RunResult run = Install(c.payload, Steps(ChooseDefaults, c.steps));
+    EXPECT_EQ(run.exitCode, 8) << c.what;
     std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
-    ASSERT_EQ(boxes.size(), 2u) << c.what << "\n" << run.transcript;
-    EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" \"\\nInvalid archive file: Installer.ACE\\n\"")
-        << c.what;
-    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "Read me first.\r\n") << c.what;
+    ASSERT_FALSE(boxes.empty()) << c.what << "\n" << run.transcript;
+    EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" " + c.firstBox) << c.what;
+    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), c.readme) << c.what;
   }
 }
 

@@ -12,16 +12,16 @@ TEST_F(InstallerTest, PackageWithoutArchiveRecordIsReportedAndNotExtracted) {
   // The only record stands for another package: nothing names package 0.
   std::string payload = Payload(SampleSettings(), {{5, StoredAceArchive(SampleMembers()), 3}});
 
-  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "answer no",
-                                                          "press 256 260"}));
+  RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "answer ok", "press 256 260"}));
 
-  EXPECT_EQ(run.exitCode, 0);
+  // Found before anything is written, the log included.
+  EXPECT_EQ(run.exitCode, 8);
   std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
-  ASSERT_EQ(boxes.size(), 3u) << run.transcript;
-  EXPECT_EQ(boxes[0], "msgbox-open 0x5040 \"Sample Installer\" \"\\nInvalid archive file: Installer.ACE\\n\"");
-  EXPECT_EQ(boxes[1], "msgbox-open 0x5040 \"Sample Installer\" \"Error unpacking files, Installer may be corrupt!\"");
-  EXPECT_FALSE(Exists("C:\\APPS\\SAMPLE\\sample.exe"));
-  EXPECT_EQ(Read(LogFilePath).find("<FileInst>"), std::string::npos);
+  ASSERT_EQ(boxes.size(), 1u) << run.transcript;
+  EXPECT_EQ(boxes[0],
+            "msgbox-open 0x5040 \"Sample Installer\" \"The installer file is damaged (package 1). Obtain it again.\"");
+  EXPECT_FALSE(Exists("C:\\APPS"));
+  EXPECT_FALSE(Exists(LogFilePath));
 }
 
 TEST_F(InstallerTest, LongPackageNameIsShortenedAndTheCountStays) {

@@ -166,9 +166,12 @@ TEST_F(RecordReplay, CancelWhileCopyingIsRecordedInTheMarkedForm) {
   std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(members), 200}});
   fs::path recording = root / "recorded.txt";
   settings = "TARVEN_RECORD='" + recording.string() + "'";
-  RunResult first = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press! 256 258", "answer no", "press 256 260"}));
+  // The Cancel may come before the first file is copied, and then no
+  // question whether to delete it comes either: answer-all takes both.
+  RunResult first = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press! 256 258", "answer-all no",
+                                                            "press 256 260"}));
   settings.clear();
-  ASSERT_EQ(first.exitCode, 0) << first.transcript;
+  ASSERT_EQ(first.exitCode, 6) << first.transcript;
   std::ifstream in(recording);
   std::stringstream content;
   content << in.rdbuf();
@@ -176,11 +179,16 @@ TEST_F(RecordReplay, CancelWhileCopyingIsRecordedInTheMarkedForm) {
   EXPECT_EQ(Lines(content.str(), "press! 256 258").size(), 1u) << content.str();
 
   Restore(false);
-  RunResult again = Install(payload, SplitLines(content.str()));
-  EXPECT_EQ(again.exitCode, 0) << again.transcript;
-  EXPECT_EQ(LastLine(again.transcript, "msgbox-open "),
-            "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to delete the files that were already copied?\"");
-  EXPECT_LT(Occurrences(Read(LogFilePath), "<FileInst>"), 200);
+  std::vector<std::string> replay = SplitLines(content.str());
+  for (std::string& step : replay)
+    if (step == "answer no") step = "answer-all no";
+  RunResult again = Install(payload, replay);
+  EXPECT_EQ(again.exitCode, 6) << again.transcript;
+  std::string log = Read(LogFilePath);
+  EXPECT_LT(Occurrences(log, "<FileInst>"), 200);
+  EXPECT_EQ(Lines(again.transcript, "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to delete").size(),
+            Occurrences(log, "<FileInst>") > 0 ? 1u : 0u)
+      << again.transcript;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RecordReplay, ::testing::ValuesIn(ReplayCases),

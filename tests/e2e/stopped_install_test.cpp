@@ -17,6 +17,7 @@ struct StopCase {
   bool sampleExeExists;                 // a file the prompt asks about
   std::vector<std::string> stopSteps;   // from the press that starts copying
   const char* stopMessage;              // the worker's final report, if any
+  int exitCode;
   std::vector<std::string> records;     // this run's records after <Start>
   bool recordsCutShort;                 // the stop comes at no fixed point: a leading part of them
 };
@@ -42,13 +43,13 @@ std::vector<std::string> ManyMembersRecords() {
 
 const StopCase StopCases[] = {
     {"OverwritePromptCancel", SampleMembers(), true,
-     {"press 256 260", "press 269 267", "answer ok"}, "User aborted installation!",
+     {"press 256 260", "press 269 267", "answer ok"}, "User aborted installation!", 6,
      {"<NewDir>,C:\\APPS\\SAMPLE\\doc", "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt"}, false},
     {"ErrorDuringExtraction", WithEncryptedMember(), false,
-     {"press 256 260", "answer ok", "answer ok"}, "Error unpacking files, Installer may be corrupt!",
+     {"press 256 260", "answer ok", "answer ok"}, "Error unpacking files, Installer may be corrupt!", 8,
      {"<NewDir>,C:\\APPS", "<NewDir>,C:\\APPS\\SAMPLE", "<NewDir>,C:\\APPS\\SAMPLE\\doc",
       "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt", "<FileInst>,C:\\APPS\\SAMPLE\\sample.exe"}, false},
-    {"WizardCancelWhileCopying", ManyMembers(), false, {"press 256 260", "press! 256 258"}, nullptr,
+    {"WizardCancelWhileCopying", ManyMembers(), false, {"press 256 260", "press! 256 258"}, nullptr, 6,
      ManyMembersRecords(), true},
 };
 
@@ -76,24 +77,37 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
   std::string configBefore = Read("C:\\CONFIG.SYS");
   std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(stop.members), int(stop.members.size())}});
 
+  // The Cancel of the wizard may come before the first file: then there is
+  // no question to answer.
   RunResult run = Install(payload, Steps(Steps(ChooseDefaults, stop.stopSteps),
-                                         {deleteFiles ? "answer yes" : "answer no", "press 256 260"}));
+                                         {deleteFiles ? "answer-all yes" : "answer-all no", "press 256 260"}));
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, stop.exitCode);
+  EXPECT_EQ(LastLine(run.transcript, "exit "), "exit " + std::to_string(stop.exitCode));
+  std::string log = Read(LogFilePath);
+  bool fileCopied = LastSectionRecords(log).size() > 2 &&
+                    Occurrences(log.substr(log.rfind("[Sample]\r\n")), "<FileInst>,") > 0;
   std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
   std::vector<std::string> expectedBoxes;
   if (stop.stopMessage)
     expectedBoxes.push_back("msgbox-open 0x5040 \"Sample Installer\" \"" + std::string(stop.stopMessage) + "\"");
-  expectedBoxes.push_back(
-      "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to delete the files that were already copied?\"");
+  if (fileCopied)
+    expectedBoxes.push_back(
+        "msgbox-open 0x5034 \"Sample Installer\" \"Do you wish to delete the files that were already copied?\"");
   ASSERT_GE(boxes.size(), expectedBoxes.size()) << run.transcript;
   EXPECT_EQ(std::vector<std::string>(boxes.end() - expectedBoxes.size(), boxes.end()), expectedBoxes);
+  // The last page tells what became of the run's files.
+  const char* closing = !fileCopied   ? "The installation was stopped before any file was copied, press Finish to close Install."
+                        : deleteFiles ? "The installation was stopped and its files were removed, press Finish to close Install."
+                                      : "The installation was stopped; the files copied were kept, press Finish to close Install.";
+  EXPECT_EQ(LastLine(run.transcript, "text 256 263 "), std::string("text 256 263 ") + closing) << run.transcript;
+  EXPECT_EQ(Lines(run.transcript, "text 256 263 Installation has completed").size(), 0u);
+  EXPECT_EQ(Lines(run.transcript, "text 256 263 Files finished Copying.").size(), 0u);
 
-  std::string log = Read(LogFilePath);
   ASSERT_EQ(log.rfind(EarlierSection, 0), 0u) << log;
   std::vector<std::string> records = LastSectionRecords(log);
   std::vector<std::string> ending =
-      deleteFiles ? std::vector<std::string>{"<Removed>", "<End>"} : std::vector<std::string>{"<End>"};
+      deleteFiles || !fileCopied ? std::vector<std::string>{"<Removed>", "<End>"} : std::vector<std::string>{"<End>"};
   ASSERT_GE(records.size(), ending.size()) << log;
   EXPECT_EQ(std::vector<std::string>(records.end() - ending.size(), records.end()), ending) << log;
   records.resize(records.size() - ending.size());
@@ -118,7 +132,7 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
   }
   // Each deleted file moves the bar back a step as it goes, before the
   // wizard puts it to its start.
-  if (deleteFiles) {
+  if (deleteFiles && fileCopied) {
     size_t answered = run.transcript.rfind("msgbox 0x5034 \"Do you wish to delete");
     ASSERT_NE(answered, std::string::npos) << run.transcript;
     std::vector<std::string> after = Lines(run.transcript.substr(answered), "arm 256 264 ");
@@ -149,7 +163,7 @@ TEST_F(InstallerTest, SecondCancelWhileCopyingEndsAtOnceWithoutEndRecord) {
 
   RunResult run = Install(payload, Steps(ChooseDefaults, {"press 256 260", "press! 256 258", "press! 256 258"}));
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 6);
   EXPECT_EQ(Lines(run.transcript, "dialog-close 256 0").size(), 1u) << run.transcript;
   EXPECT_TRUE(Lines(run.transcript, "msgbox-open ").empty()) << run.transcript;
   EXPECT_EQ(Read(LogFilePath).find("<End>"), std::string::npos);

@@ -53,6 +53,7 @@ class UninstallTest : public InstallerTest {
   using InstallerTest::Objects;
   using InstallerTest::Read;
   using InstallerTest::Write;
+  using InstallerTest::system;
 
   // Runs the tarven command on this test's system.
   Outcome Tarven(const std::vector<std::string>& args) {
@@ -278,6 +279,21 @@ const UninstallCase Cases[] = {
      1,
      {"cannot read the install log C:\\OS2\\INSTALL\\TARVIX.LOG"},
      nullptr},
+    {"DesktopThatCannotBeRead",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       // A directory where the desktop's objects are kept: they cannot be
+       // looked at, so they cannot be taken for gone.
+       fs::remove(t.system / "objects.txt");
+       fs::create_directory(t.system / "objects.txt");
+     },
+     {"uninstall", "Sample"},
+     9,
+     {"the desktop cannot be read", "could not be removed; it stays recorded as installed"},
+     [](UninstallTest& t, const Outcome&) {
+       fs::remove(t.system / "objects.txt");
+       EXPECT_EQ(t.Tarven({"installed"}).out.find("uninstalled"), std::string::npos);
+     }},
     {"ConfigSysCannotBeWritten",
      [](UninstallTest& t) {
        t.InstallSample();
@@ -309,8 +325,9 @@ TEST_P(UninstallCases, UndoesWhatTheLogSectionRecords) {
     EXPECT_NE(at, std::string::npos) << "\"" << text << "\" (in this order) in:\n" << said;
     if (at != std::string::npos) from = at;
   }
-  // A refusal and a dry run leave every file, line and object as it was.
-  if (c.exitCode != 0 || std::find(c.args.begin(), c.args.end(), "--dry-run") != c.args.end()) {
+  // A refusal and a dry run leave every file, line and object as it was;
+  // an uninstall that left something (9) did what it could.
+  if ((c.exitCode != 0 && c.exitCode != 9) || std::find(c.args.begin(), c.args.end(), "--dry-run") != c.args.end()) {
     EXPECT_EQ(Snapshot(), before);
   }
   if (c.check) c.check(*this, outcome);
@@ -357,7 +374,9 @@ TEST_F(UninstallTest, EveryFailurePointKeepsTheSystemWholeAndARetryFinishes) {
       return run.transcript;
     }
     if (!point.kill) {
-      EXPECT_EQ(run.exitCode, 1);
+      // 9: something could not be removed and the installation stays; 1:
+      // nothing was changed, or the mark could not be written.
+      EXPECT_TRUE(run.exitCode == 1 || run.exitCode == 9) << run.exitCode;
       EXPECT_NE(run.err, "") << "a failure passed over in silence\n" << run.out;
     }
     // A run ended after its mark was in the log is done, and the retry

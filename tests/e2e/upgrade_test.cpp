@@ -61,7 +61,7 @@ TEST_F(UpgradeTest, StoppedUpgradeWithRemovalLeavesTheEarlierInstallation) {
   // All for the first package, Cancel at the second package's question.
   RunResult run = Install(upgrade, Steps(ChooseBothPackages, {"press 256 260", "press 269 268", "press 269 267",
                                                               "answer ok", "answer yes", "press 256 260"}));
-  EXPECT_EQ(run.exitCode, 0) << run.transcript;
+  EXPECT_EQ(run.exitCode, 6) << run.transcript;
   ExpectVersion("1", "after the removal");
   EXPECT_FALSE(Exists("C:\\APPS\\SAMPLE\\new.txt"));
   EXPECT_EQ(KeptCopies(), std::vector<std::string>{});
@@ -79,15 +79,16 @@ TEST_F(UpgradeTest, EndedUpgradeDeletesTheKeptCopies) {
     const char* what;
     std::vector<std::string> steps;
     const char* version;
+    int exitCode;
   } cases[] = {
-      {"completed", {"press 256 260", "press 269 268", "press 269 268", "answer no", "press 256 260"}, "2"},
+      {"completed", {"press 256 260", "press 269 268", "press 269 268", "answer no", "press 256 260"}, "2", 0},
       {"stopped, copied files kept",
        {"press 256 260", "press 269 268", "press 269 267", "answer ok", "answer no", "press 256 260"},
-       "2"},
+       "2", 6},
   };
   for (const Case& c : cases) {
     RunResult run = Install(upgrade, Steps(ChooseBothPackages, c.steps));
-    EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.transcript;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.transcript;
     EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "readme 2\r\n") << c.what;
     EXPECT_EQ(KeptCopies(), std::vector<std::string>{}) << c.what;
   }

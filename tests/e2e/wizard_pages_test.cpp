@@ -13,7 +13,7 @@ const std::vector<std::string> CopyAndFinish = {"press 256 260", "answer no", "a
 TEST_F(InstallerTest, CancelOnFirstPageEndsWithoutWritingAnything) {
   RunResult run = Install(OnePackage(), {"press 256 258"});
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 5);  // left before copying
   EXPECT_FALSE(Exists(LogFilePath));
   EXPECT_FALSE(Exists("C:\\APPS"));
   EXPECT_TRUE(Lines(run.transcript, "dialog-open 305").empty());
@@ -23,7 +23,7 @@ TEST_F(InstallerTest, BackReturnsToFirstPageAndNextRunsTheDialogsAgain) {
   RunResult run = Install(OnePackage(), Steps(Steps(ChooseDefaults, {"press 256 259"}),
                                               Steps(ChooseDefaults, {"press 256 258"})));
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 5);
   for (const char* dialog : {"dialog-open 305", "dialog-open 311", "dialog-open 300"})
     EXPECT_EQ(Lines(run.transcript, dialog).size(), 2u) << dialog;
   std::vector<std::string> status = Lines(run.transcript, "text 256 263 ");
@@ -61,7 +61,7 @@ TEST_P(FailedSelectionTest, ReturnsToFirstPage) {
 
   RunResult run = Install(OnePackage(), steps);
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 5);
   std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open ");
   if (failure.noPackagesBox) {
     ASSERT_EQ(boxes.size(), 1u) << run.transcript;
@@ -104,7 +104,7 @@ TEST_F(InstallerTest, DriveChosenForAnEmptyDestinationGivesTheDrivesRoot) {
 
   RunResult run = Install(OnePackage(), Steps(Steps(emptied, ChooseDefaults), {"press 256 258"}));
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 5);
   std::vector<std::string> shown = Lines(run.transcript, "text 300 301 ");
   // Shown, emptied by the user, shown again with the drive's root.
   ASSERT_EQ(shown.size(), 3u) << run.transcript;
@@ -133,8 +133,9 @@ TEST_F(InstallerTest, OnlySelectedPackagesAreInstalledAndCounted) {
   settings[12] = "Alpha";
   settings.push_back("Beta");
   settings.push_back("Gamma");
-  // Beta has no archive record at all: it must never be looked for.
+  // Beta's archive is no archive at all: it must never be read.
   std::string payload = Payload(settings, {{0, StoredAceArchive({{"alpha.txt", "a"}}), 1},
+                                           {1, "not an archive", 1},
                                            {2, StoredAceArchive({{"gamma.txt", "g"}}), 1}});
   std::vector<std::string> steps = {"press 256 260", "select 305 306 0 2", "press 305 313",
                                     "cursor 311 312 0", "press 311 313", "press 300 304"};

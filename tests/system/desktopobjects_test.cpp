@@ -65,10 +65,10 @@ const ObjectCase Cases[] = {
      "WPShadow\tB\tSHADOWID=C:\\SAMPLE\\b.txt\t<WP_DESKTOP>\t\n",
      "<WPSShadowAdd>,A,a.txt,<WP_DESKTOP>\r\n<WPSShadowAdd>,B,b.txt,<WP_DESKTOP>\r\n"},
     // The comma behind the last entry begins an empty one, which the desktop
-    // refuses (it has no location); its record is written all the same.
+    // refuses (it has no location); its record is taken back.
     {"trailing comma", "", "", "A,a.txt,<WP_DESKTOP>,",
      "WPShadow\tA\tSHADOWID=C:\\SAMPLE\\a.txt\t<WP_DESKTOP>\t\n",
-     "<WPSShadowAdd>,A,a.txt,<WP_DESKTOP>\r\n<WPSShadowAdd>,,,\r\n"},
+     "<WPSShadowAdd>,A,a.txt,<WP_DESKTOP>\r\n"},
     {"empty lists", "", "", "", "", ""},
 };
 
@@ -99,6 +99,35 @@ TEST_F(DesktopObjectsTest, SecondRunReplacesObjectsWithTheSameId) {
             "WPProgram\tApp\tEXENAME=D:\\NEW\\app.exe;OBJECTID=<APP>\t<WP_DESKTOP>\t<APP>\n"
             "WPProgram\tOther\tEXENAME=C:\\SAMPLE\\o.exe\t<WP_DESKTOP>\t\n"
             "WPProgram\tOther\tEXENAME=D:\\NEW\\o.exe\t<WP_DESKTOP>\t\n");
+}
+
+// An object the desktop does not make is told, and not left in the log as
+// made; the objects behind it are still made.
+TEST_F(DesktopObjectsTest, RefusedObjectIsToldAndItsRecordTakenBack) {
+  struct Case {
+    const char* what;
+    const char* programs;
+    bool storeUnreadable;
+    const char* failed;   // ObjectFailure
+    const char* log;
+  } cases[] = {
+      {"an entry the desktop refuses", "Bad,b.exe,,<NOWHERE>,,,Good,g.exe,,<WP_DESKTOP>,,", false, "Bad",
+       "<WPSProgramAdd>,Good,g.exe,,<WP_DESKTOP>,,\r\n"},
+      {"a store that cannot be read", "App,app.exe,,<WP_DESKTOP>,,", true, "App", ""},
+  };
+  for (const Case& c : cases) {
+    EmuInitSystem(root.c_str(), 'C');
+    std::filesystem::remove_all(root / "objects.txt");
+    if (c.storeUnreadable) std::filesystem::create_directory(root / "objects.txt");
+    SetText(&InstallSettings.FolderObjects, 2, "");
+    SetText(&InstallSettings.ShadowObjects, 4, "");
+    SetText(&InstallSettings.ProgramObjects, 3, c.programs);
+    ClearLog();
+    EXPECT_EQ(CreateDesktopObjects(), 0) << c.what;
+    EXPECT_STREQ(ObjectFailure, c.failed) << c.what;
+    EXPECT_EQ(Logged(), c.log) << c.what;
+    std::filesystem::remove_all(root / "objects.txt");
+  }
 }
 
 // Once the log refuses a record, no object is made without one.

@@ -60,6 +60,7 @@ class EmuSystemTest : public ::testing::Test {
   void ClearLog() {
     fclose(LogFile);
     LogFile = tmpfile();
+    LogTakeBack(0);  // the log's length is measured afresh
   }
 
   std::filesystem::path Host(const std::string& os2Path) {

@@ -2,7 +2,10 @@
 // what happens when something cannot be removed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "emusystem.h"
+#include "platform/emu.h"
 #include "system/logsections.h"
 #include "system/uninstall.h"
 
@@ -57,7 +60,7 @@ TEST_F(UninstallLogTest, WhatCannotBeDeletedKeepsTheInstallationRecorded) {
   std::string log = Section("<FileInst>,C:\\APP\\busy\r\n<FileInst>,C:\\APP\\a.txt\r\n");
   Write(LogFilePathForTest, log);
 
-  EXPECT_EQ(Uninstall("Sample"), 1);
+  EXPECT_EQ(Uninstall("Sample"), 2);
 
   EXPECT_FALSE(Exists("C:\\APP\\a.txt"));
   EXPECT_NE(Said.find("cannot delete C:\\APP\\busy"), std::string::npos) << Said;
@@ -70,6 +73,40 @@ TEST_F(UninstallLogTest, WhatCannotBeDeletedKeepsTheInstallationRecorded) {
   EXPECT_EQ(Uninstall("Sample"), 0) << Said;
   EXPECT_NE(Said.find("already gone: C:\\APP\\a.txt"), std::string::npos) << Said;
   EXPECT_FALSE(Exists("C:\\APP\\busy"));
+}
+
+// What cannot be looked at or removed for a reason other than someone
+// else's files is a failure: the installation stays recorded.
+TEST_F(UninstallLogTest, UnreadableDesktopAndFailedDirectoryRemovalFailTheUninstall) {
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* said;
+  } cases[] = {
+      {"a desktop that cannot be read", "<WPSProgramAdd>,App,app.exe,,<WP_DESKTOP>,<APP>,\r\n",
+       "cannot destroy WPProgram \"App\" <APP> in the desktop: the desktop cannot be read"},
+      {"a directory the device cannot remove", "<NewDir>,C:\\APP\r\n", "cannot remove the directory C:\\APP: "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root / "objects.txt");
+    std::filesystem::create_directories(Host("C:\\APP"));
+    bool desktop = c.body.rfind("<WPS", 0) == 0;
+    if (desktop) std::filesystem::create_directory(root / "objects.txt");
+    else EmuFailCall(EmuCallDelete, 1, EIO);
+    std::string log = Section(c.body);
+    Write(LogFilePathForTest, log);
+
+    EXPECT_EQ(Uninstall("Sample"), 2) << c.what << "\n" << Said;
+    EmuFailCall(EmuCallDelete, 0, 0);
+
+    EXPECT_NE(Said.find(c.said), std::string::npos) << c.what << "\n" << Said;
+    EXPECT_EQ(Said.find("already gone"), std::string::npos) << c.what << "\n" << Said;
+    EXPECT_EQ(Said.find("holds files that are not"), std::string::npos) << c.what << "\n" << Said;
+    std::vector<LogSection> sections;
+    ASSERT_EQ(ReadLogSections(LogFilePathForTest, sections), 1);
+    EXPECT_NE(sections[0].state, SectionUninstalled) << c.what;
+  }
+  std::filesystem::remove_all(root / "objects.txt");
 }
 
 TEST_F(UninstallLogTest, MarkBeginsOnALineOfItsOwnAfterACutLine) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wizard/boundedtext.h"
+#include "wizard/spacecheck.h"
 #include "wizard/worker.h"
 
 namespace {
@@ -55,6 +56,23 @@ TEST(BoundedText, CutsLongTextsInsideTheBufferAndMarksTheCut) {
   EXPECT_EQ(cut.substr(0, 26), "Overwrite file \"C:\\SAMPLE\\");
   EXPECT_EQ(cut.substr(1020), "...");
   EXPECT_EQ(Bounded(3, "%s", "abcdef"), "ab");
+}
+
+TEST(SpaceShortfall, SizesAreRoundedSoThatTheyNeverReadAsFitting) {
+  struct Case {
+    int64_t free, need;
+    const char* text;
+  } cases[] = {
+      {262144, 1 << 20, "Drive D: has 256 KB free; the selected packages need 1.0 MB."},
+      {500, 1025, "Drive D: has 500 bytes free; the selected packages need 2 KB."},
+      {(1 << 20) + 100000, (1 << 20) + 110000, "Drive D: has 1.0 MB free; the selected packages need 1.2 MB."},
+      {int64_t{3} << 30, (int64_t{3} << 30) + 1, "Drive D: has 3.0 GB free; the selected packages need 3.1 GB."},
+  };
+  for (const Case& c : cases) {
+    char text[160];
+    FormatSpaceShortfall(text, sizeof text, 'D', c.free, c.need);
+    EXPECT_STREQ(text, c.text);
+  }
 }
 
 }  // namespace
