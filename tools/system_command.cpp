@@ -4,6 +4,7 @@
 // kept.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "system/bootdrive.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
+#include "system/systemlock.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
 
@@ -36,6 +38,7 @@ struct SystemOptions {
   std::string version;
   bool dryRun = false;
   bool unfinished = false;
+  double waitSeconds = -1;  // --wait; below 0: for as long as it takes
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -160,6 +163,23 @@ void RunInstalled(const SystemOptions& options) {
   PrintInstalled(sections);
 }
 
+// The system's lock for the whole run of a command that changes the
+// system; while another installer or command holds it, says so and waits.
+void HoldSystem(const SystemOptions& options, const char* command) {
+  int taken = TakeSystemLock(SEM_IMMEDIATE_RETURN);
+  if (taken == LockBusy) {
+    bool bounded = options.waitSeconds >= 0;
+    std::string how = bounded ? "up to " + std::to_string(std::lround(options.waitSeconds)) + " s" : "until it ends";
+    std::fprintf(stderr, "tarven system %s: another installation or uninstall is running on this system; waiting %s\n",
+                 command, how.c_str());
+    double milliseconds = std::min(options.waitSeconds * 1000, 4e9);  // below SEM_INDEFINITE_WAIT
+    taken = TakeSystemLock(bounded ? static_cast<ULONG>(milliseconds) : SEM_INDEFINITE_WAIT);
+  }
+  if (taken == LockBusy)
+    Fail(std::string("gave up waiting: another installation or uninstall still runs on ") + EmuSystemDir());
+  if (taken != LockTaken) Fail(std::string("cannot take the lock of the system ") + EmuSystemDir());
+}
+
 void PrintLine(const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
@@ -180,6 +200,7 @@ void RunUninstall(const SystemOptions& options) {
   request.unfinished = options.unfinished;
   request.report = PrintLine;
   request.complain = PrintComplaint;
+  if (!options.dryRun) HoldSystem(options, "uninstall");
   if (UninstallProduct(request) != 0) throw CLI::RuntimeError(1);
 }
 
@@ -189,6 +210,7 @@ void RunRestore(const SystemOptions& options) {
   UseChosenSystem(options);
   RequireSystem();
   UseBootDrivePaths();
+  HoldSystem(options, "restore");
   int restored = SettleKeptFiles();
   if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
   std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");
@@ -229,9 +251,15 @@ void AddSystemCommand(CLI::App& app) {
   uninstall->add_flag("--dry-run", options->dryRun, "List what would be done and change nothing");
   uninstall->add_flag("--unfinished", options->unfinished,
                       "Also undo an installation whose run did not finish (killed)");
+  uninstall->add_option("--wait", options->waitSeconds,
+                        "While another installation runs, wait at most this many seconds (default: until it ends)")
+      ->check(CLI::NonNegativeNumber);
   uninstall->callback([options] { RunUninstall(*options); });
 
   CLI::App* restore = system->add_subcommand(
       "restore", "Put back the files that stopped or killed installations replaced, as the install log keeps them");
+  restore->add_option("--wait", options->waitSeconds,
+                      "While another installation runs, wait at most this many seconds (default: until it ends)")
+      ->check(CLI::NonNegativeNumber);
   restore->callback([options] { RunRestore(*options); });
 }

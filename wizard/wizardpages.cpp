@@ -11,8 +11,10 @@
 #include "system/desktopobjects.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
+#include "system/systemlock.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
+#include "wizard/lockbox.h"
 #include "wizard/logfailure.h"
 #include "wizard/pages.h"
 #include "wizard/worker.h"
@@ -63,6 +65,11 @@ static int ChoosePackagesAndDestination(HWND wizard) {
   return 1;
 }
 
+static void ShowReady(HWND wizard) {
+  SetButtons(wizard, TRUE, TRUE, TRUE);
+  WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
+}
+
 static void EnterReady(HWND wizard) {
   // The secondary dialogs belong to the desktop, so the wizard's buttons
   // would stay live behind them.
@@ -73,11 +80,17 @@ static void EnterReady(HWND wizard) {
     WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
     return;
   }
-  SetButtons(wizard, TRUE, TRUE, TRUE);
-  WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
+  ShowReady(wizard);
 }
 
 static void EnterCopying(HWND wizard) {
+  // Everything from here to the last step reads the log, CONFIG.SYS and the
+  // objects and then changes them: no other writer may come between.
+  if (!TakeLockForInstall()) {
+    WizardPage = PageReady;
+    ShowReady(wizard);
+    return;
+  }
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, "Copying Files, Press Cancel to Abort.");
@@ -145,6 +158,7 @@ static void EnterComplete(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
   if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
+  ReleaseSystemLock();
 }
 
 void EndWizard(HWND wizard) {

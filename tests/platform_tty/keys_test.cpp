@@ -313,6 +313,8 @@ TEST(TtyKeys, MessageBoxAnswers) {
       {0x5034, {TtyKeyRight, TtyKeyRight, TtyKeySpace}, MBID_YES},  // wraps round
       {0x5034, {TtyKeyEscape}, MBID_NO},
       {MB_OKCANCEL, {TtyKeyEscape}, MBID_CANCEL},
+      {MB_RETRYCANCEL, {TtyKeyEnter}, MBID_RETRY},
+      {MB_RETRYCANCEL, {TtyKeyEscape}, MBID_CANCEL},
       {0x5040, {TtyKeyEscape}, MBID_OK},
       {0x5040, {TtyKeyTab, TtyKeyEnter}, MBID_OK},
   };
