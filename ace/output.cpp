@@ -8,6 +8,7 @@
 #include "ace/messages.h"
 #include "core/failurereason.h"
 #include "core/installstate.h"
+#include "core/os2path.h"
 #include "platform/runtime.h"
 
 int OverwriteAllChosen;
@@ -92,6 +93,14 @@ int DeleteExisting(const char* name) {
   return 1;
 }
 
+// The member's full name as the log records it: one spelling, whatever the
+// form of the destination ("C:\\" or "C:\\APP") and of the stored name.
+static const char* RecordedName(const char* name) {
+  static char full[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, full, sizeof full);
+  return full;
+}
+
 static void MakeDirectoryMember(const char* name, int state) {
   if (!(state & RtPathExists)) {
     if (RtMkdir(name) != 0) {
@@ -102,7 +111,7 @@ static void MakeDirectoryMember(const char* name, int state) {
     Host->ShowError("%s", CannotCreateDirectoryText);
     return;
   }
-  Host->WriteLog("<NewDir>,%s\\%s\r\n", InstallPath, name);
+  Host->WriteLog("<NewDir>,%s\r\n", RecordedName(name));
 }
 
 // 1 when the existing file may be replaced and is gone; the answer All
@@ -138,7 +147,7 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
   if ((state & RtPathExists) && !MayReplace(name)) return nullptr;
   // The record goes first: a file that is made must be named in the log,
   // while a record whose file never came is passed over by the removal.
-  if (!Host->WriteLog("<FileInst>,%s\\%s\r\n", InstallPath, name)) {
+  if (!Host->WriteLog("<FileInst>,%s\r\n", RecordedName(name))) {
     EngineError = EngineWriteError;
     return nullptr;
   }

@@ -4,6 +4,8 @@
 #include <set>
 #include <toml++/toml.h>
 
+#include "core/destinationcheck.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -72,6 +74,10 @@ class Reader {
       Fail("destination", "'" + destination + "' holds '/'; OS/2 paths separate directories with '\\', " + example);
     if (destination.size() >= DestinationBufferSize)
       Fail("destination", "is " + std::to_string(destination.size()) + " bytes long; at most 399 fit");
+    char canonical[DestinationBufferSize];
+    int fault = ::CheckDestination(destination.c_str(), canonical, sizeof canonical);
+    if (fault != DestinationUsable)
+      Fail("destination", "'" + destination + "' cannot be installed into: " + DestinationFaultText(fault));
   }
 
   int64_t Integer(const toml::table& table, const std::string& where, const std::string& key,

@@ -1,10 +1,11 @@
 #include "system/keptfiles.h"
 
-#include <cctype>
 #include <set>
 #include <vector>
 
+#include "ace/output.h"
 #include "core/installstate.h"
+#include "core/os2path.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
@@ -24,9 +25,11 @@ int KeepReplacedFile(const char* name) {
   if (!RtExists(name) || RtIsDir(name)) return -1;
   // A kept copy already there is an earlier run's that was never settled.
   if (RtExists(kept.c_str())) return 2;
-  if (!LogRecord("<FileKept>,%s\\%s\r\n", InstallPath, name)) return 1;
+  char full[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, full, sizeof full);
+  if (!LogRecord("<FileKept>,%s\r\n", full)) return 1;
   if (DosMove(name, kept.c_str()) != NO_ERROR) return 2;
-  KeptFiles.push_back(std::string(InstallPath) + "\\" + name);
+  KeptFiles.push_back(full);
   return 0;
 }
 
@@ -59,11 +62,10 @@ struct SectionKept {
   bool completed = false;  // ended without "<Removed>"
 };
 
-// OS/2 names match whatever their case, and runs record the destination as
-// the user typed it.
+// One file, one key, however a record spells it.
 std::string NameKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) c = (char)toupper((unsigned char)c);
+  char key[2048];
+  if (CanonicalPath(path.c_str(), AsciiCodePage, 1, key, sizeof key) == PathTooLong) return path;
   return key;
 }
 
