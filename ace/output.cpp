@@ -8,7 +8,9 @@
 #include "ace/messages.h"
 #include "core/failurereason.h"
 #include "core/installstate.h"
+#include "core/os2names.h"
 #include "core/os2path.h"
+#include "core/systemfiles.h"
 #include "platform/runtime.h"
 
 int OverwriteAllChosen;
@@ -129,12 +131,24 @@ static int MayReplace(const char* name) {
   return DeleteExisting(name) == 0;
 }
 
+// A name OS/2 would take for a device or cut short, and a file of the
+// system (a package made to replace CONFIG.SYS, or the log with every
+// earlier installation in it), are refused before anything is written.
+static int IsRefusedName(const char* name) {
+  const char* why = NameFault(name);
+  if (!why && IsSystemFile(RecordedName(name))) why = "it is a file of the system, which no installation replaces";
+  if (!why) return 0;
+  Host->ShowError(RefusedNameText, RecordedName(name), why);
+  return 1;
+}
+
 FILE* CreateOutput(const char* name, unsigned attributes) {
   int isDirectory = (attributes & AttributeDirectory) != 0;
   if (!IsPlainRelativePath(name)) {
     Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;
   }
+  if (IsRefusedName(name)) return nullptr;
   // One look at the name tells whether it exists and whether the
   // directories above it do; only when they do not is each level looked at.
   int state = RtPathState(name);

@@ -7,6 +7,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/os2names.h"
+#include "core/os2path.h"
+#include "core/systemfiles.h"
+
 namespace {
 
 // OS/2 file systems keep the case of a name but do not tell names apart by
@@ -17,6 +21,24 @@ std::string FoldedName(std::string name) {
     if (c == '/') c = '\\';
   }
   return name;
+}
+
+// A destination that is a drive's root puts a member where the system's own
+// files may stand, on whichever drive the user picks.
+bool IsDriveRoot(const std::string& destination) {
+  char canonical[1024];
+  return CanonicalPath(destination.c_str(), AsciiCodePage, 0, canonical, sizeof canonical) == PathAbsolute &&
+         canonical[3] == 0;
+}
+
+// A name OS/2 cannot give the file, or one that would replace a file of the
+// system.
+void CheckMemberName(const std::string& name, const std::string& destination) {
+  if (const char* why = NameFault(name.c_str()))
+    throw std::runtime_error("\"" + name + "\" cannot be installed: " + why + "; rename it");
+  if (IsDriveRoot(destination) && IsSystemFileBelowRoot(name.c_str()))
+    throw std::runtime_error("\"" + name + "\" would replace the system's own " + name + " when installed into " +
+                             destination + "; give another destination or leave the file out");
 }
 
 std::string UnderDestination(const std::string& destination, const std::string& name) {
@@ -54,6 +76,7 @@ std::vector<PackageEntry> SurveyPackage(const std::filesystem::path& root, const
   TreeWalk walk(root);
   for (AceMember member; walk.Next(member);) {
     anyFile = anyFile || !member.directory;
+    CheckMemberName(member.name, destination);
     auto [seen, added] = byFoldedName.emplace(FoldedName(member.name), member.name);
     if (!added)
       throw std::runtime_error("\"" + seen->second + "\" and \"" + member.name +

@@ -6,6 +6,7 @@
 #include "ace/output.h"
 #include "core/installstate.h"
 #include "core/os2path.h"
+#include "core/systemfiles.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
@@ -103,13 +104,18 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
 // A kept copy on the disk is the one of the last run that kept that name (a
 // run never keeps over an unsettled copy), so only that run decides about
 // it: an earlier run that ended must not delete what a later killed one kept.
+std::vector<std::string> SystemFilesLeft;
+
 int SettleKeptFiles(void) {
+  SystemFilesLeft.clear();
   std::vector<SectionKept> sections;
   if (!ReadKeptSections(sections)) return -1;
   std::set<std::string> settled;
   int restored = 0;
   for (auto section = sections.rbegin(); section != sections.rend(); ++section)
-    for (const std::string& path : section->paths)
-      if (settled.insert(NameKey(path)).second) restored += Settle(path, *section);
+    for (const std::string& path : section->paths) {
+      if (IsSystemFile(path.c_str())) SystemFilesLeft.push_back(path);
+      else if (settled.insert(NameKey(path)).second) restored += Settle(path, *section);
+    }
   return restored;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #define KeptSuffix "~KEPT"
 
@@ -29,4 +30,8 @@ int RestoreKeptFile(const std::string& path);
 // ended otherwise are dealt with as DeleteKeptFiles does. For a
 // run that ended without its last records. The number of files put back,
 // or -1 when the log cannot be read.
+// Records that name a file of the system (CONFIG.SYS, its backup, the log)
+// are passed over: no kept copy ever replaces one. Their paths are left in
+// SystemFilesLeft.
 int SettleKeptFiles(void);
+extern std::vector<std::string> SystemFilesLeft;

@@ -5,6 +5,7 @@
 
 #include "core/installstate.h"
 #include "core/os2path.h"
+#include "core/systemfiles.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/keptfiles.h"
@@ -85,14 +86,8 @@ int IsPlainFullPath(const std::string& path) {
   return 1;
 }
 
-// The log and CONFIG.SYS with its backup are the system's, whatever a log
-// line says.
-int IsSystemFile(const std::string& path) {
-  return SamePath(path, LogPath) || SamePath(path, ConfigSysPath) || SamePath(path, ConfigBackupPath);
-}
-
 void DeleteFile(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
-  if (!IsPlainFullPath(path) || IsSystemFile(path)) {
+  if (!IsPlainFullPath(path) || IsSystemFile(path.c_str())) {
     Report(request, "left " + path + ": not a file an installation makes");
   } else if (!RtExists(path.c_str())) {
     Report(request, "already gone: " + path);
@@ -112,7 +107,7 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
 // there was one.
 int PutBackReplaced(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
   std::string copy = path + KeptSuffix;
-  if (!IsPlainFullPath(path) || IsSystemFile(path) || !RtExists(copy.c_str()) || RtIsDir(copy.c_str())) return 0;
+  if (!IsPlainFullPath(path) || IsSystemFile(path.c_str()) || !RtExists(copy.c_str()) || RtIsDir(copy.c_str())) return 0;
   if (request.dryRun) {
     Report(request, "would put back the file it replaced: " + path);
   } else if (RestoreKeptFile(path)) {

@@ -213,6 +213,8 @@ void RunRestore(const SystemOptions& options) {
   HoldSystem(options, "restore");
   int restored = SettleKeptFiles();
   if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
+  for (const std::string& path : SystemFilesLeft)
+    std::printf("left %s: a file of the system is never replaced by a kept copy\n", path.c_str());
   std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");
 }
 

@@ -169,6 +169,14 @@ std::vector<FaultCase> FaultCases() {
        "package[0].source: \"A.TXT\" and \"a.txt\" differ only in letter case"},
       {"path beyond 259 characters", "destination = 'C:\\" + std::string(200, 'D') + "'\n" + package("long"),
        "package[0].source: \"" + std::string(56, 'n') + "\" would be installed as a path of 260 characters"},
+      {"CONFIG.SYS into a drive's root", "destination = 'C:\\'\n" + package("system"),
+       "package[0].source: \"CONFIG.SYS\" would replace the system's own CONFIG.SYS when installed into C:\\"},
+      {"the install log into a drive's root", "destination = 'D:\\'\n" + package("log"),
+       "\"OS2\\INSTALL\\tarvix.log\" would replace the system's own"},
+      {"a device name with an extension", package("device"), "\"doc\\PRN.TXT\" cannot be installed: PRN.TXT names a device"},
+      {"a device name as a directory", package("devicedir"), "\"COM1\" cannot be installed: COM1 names a device"},
+      {"a name ending in a dot", package("dotted"), "cannot be installed: \"name.\" ends with a dot or a blank"},
+      {"a name ending in a blank", package("blank"), "cannot be installed: \"name \" ends with a dot or a blank"},
       {"more than 20 packages", twentyOne, "package: 22 packages; an installer holds at most 20"},
       {"a tree deeper than OS/2 paths reach", package("deep"),
        "package[0].source: \"" + std::string(255, 'a') + "\" would be installed as a path of 265 characters"},
@@ -193,6 +201,12 @@ TEST_F(BuildTest, FaultsOfTheDescriptionAreNamedAndLeaveNoOutput) {
   // C:\ + 200 + \ + 56 = 260 characters, one more than OS/2 creates.
   WriteFile(root / "long" / std::string(56, 'n'), "n");
   WriteFile(root / "notes.txt", "notes");
+  WriteFile(root / "system" / "CONFIG.SYS", "DEVICE=X\r\n");
+  WriteFile(root / "log" / "OS2" / "INSTALL" / "tarvix.log", "");
+  WriteFile(root / "device" / "doc" / "PRN.TXT", "p");
+  WriteFile(root / "devicedir" / "COM1" / "a.txt", "a");
+  WriteFile(root / "dotted" / "name.", "d");
+  WriteFile(root / "blank" / "name ", "b");
   for (const auto& c : FaultCases()) {
     SCOPED_TRACE(c.what);
     fs::path toml = root / "INSTALLER.toml";
@@ -304,3 +318,15 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
 }
 
 }  // namespace
+
+// Below a directory of its own, a CONFIG.SYS is an ordinary file.
+TEST_F(BuildTest, SystemFileNamesBelowADirectoryAreOrdinaryFiles) {
+  WriteFile(root / "files" / "CONFIG.SYS", "mine");
+  WriteFile(root / "files" / "OS2" / "INSTALL" / "TARVIX.LOG", "mine");
+  WriteFile(root / "INSTALLER.toml", Description({"", "destination = 'C:\\APP'\n", ""}));
+  MakeInstallerOptions options;
+  options.stub = Stub;
+  options.output = root / "out.exe";
+  EXPECT_NO_THROW(MakeInstaller(root / "INSTALLER.toml", options));
+  EXPECT_TRUE(fs::exists(root / "out.exe"));
+}

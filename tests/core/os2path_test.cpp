@@ -67,3 +67,32 @@ TEST(CanonicalPath, ASpellingThatDoesNotFitIsNone) {
 }
 
 }  // namespace
+
+#include "core/os2names.h"
+#include "core/systemfiles.h"
+
+namespace {
+
+TEST(NameFault, DevicesAndCutNamesInAnyStep) {
+  const char* const refused[] = {"CON",      "nul",        "COM1",      "CLOCK$", "KBD$",      "SCREEN$",
+                                 "LPT1",     "PRN.TXT",    "aux.x.y",   "lpt9",   "DOC\\CON",  "con\\readme.txt",
+                                 "a/Com3.c", "name.",      "name ",     "DOC.\\x", "d\\e. ",    "NUL .txt"};
+  const char* const accepted[] = {"CONFIG.SYS", "CONSOLE", "COM",   "COM10", "LPT0",  "COM1X.TXT",
+                                  "NULL",       "a.b",     "doc\\readme.txt", ".\\x", "..\\x", "SCREEN"};
+  for (const char* name : refused) EXPECT_NE(NameFault(name), nullptr) << name;
+  for (const char* name : accepted) EXPECT_EQ(NameFault(name), nullptr) << name << ": " << NameFault(name);
+  EXPECT_STREQ(NameFault("DOC\\PRN.TXT"), "PRN.TXT names a device");
+}
+
+TEST(SystemFiles, InEverySpelling) {
+  for (const char* path : {"C:\\CONFIG.SYS", "c:\\\\config.sys", "C:\\CONFIG.SYS\\", "C:/config.sys.",
+                           "C:\\APPS\\..\\CONFIG.NST", "C:\\OS2\\INSTALL\\TARVIX.LOG", "c:\\os2\\.\\install\\tarvix.log "})
+    EXPECT_TRUE(IsSystemFile(path)) << path;
+  for (const char* path : {"C:\\APP\\CONFIG.SYS", "D:\\CONFIG.SYS", "C:CONFIG.SYS", "C:\\CONFIG.SYS~KEPT"})
+    EXPECT_FALSE(IsSystemFile(path)) << path;
+  EXPECT_TRUE(IsSystemFileBelowRoot("config.sys"));
+  EXPECT_TRUE(IsSystemFileBelowRoot("OS2/INSTALL/TARVIX.LOG"));
+  EXPECT_FALSE(IsSystemFileBelowRoot("APP\\CONFIG.SYS"));
+}
+
+}  // namespace

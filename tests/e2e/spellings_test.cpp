@@ -1,15 +1,7 @@
 // Destinations in every spelling, typed in the dialog or offered by the
 // installer: each is refused with a box while the dialog stays open, or
 // installed under its one spelling and then wholly uninstalled.
-#include <sys/wait.h>
-
-#include <fstream>
-#include <sstream>
-
-#include "platform/emu.h"
 #include "tests/e2e/harness.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,25 +29,7 @@ const SpellingCase Cases[] = {
     {"UnknownDrive", "Q:\\APPS", "C:\\APPS\\SAMPLE", nullptr, "this system has no drive Q:"},
 };
 
-std::string ReadHost(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-class SpellingTest : public InstallerTest, public ::testing::WithParamInterface<SpellingCase> {
- protected:
-  int Uninstall(std::string* out) {
-    fs::path output = root / "uninstall.txt";
-    std::string command = std::string("'") + TARVEN_PATH + "' system --system '" + system.string() +
-                          "' uninstall Sample >'" + output.string() + "' 2>&1 </dev/null";
-    int status = std::system(command.c_str());
-    *out = ReadHost(output);
-    EmuUseSystem(system.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
+class SpellingTest : public InstallerTest, public ::testing::WithParamInterface<SpellingCase> {};
 
 TEST_P(SpellingTest, IsRefusedWithABoxOrInstalledUnderOneSpellingAndWhollyUninstalled) {
   const SpellingCase& c = GetParam();
@@ -85,8 +59,9 @@ TEST_P(SpellingTest, IsRefusedWithABoxOrInstalledUnderOneSpellingAndWhollyUninst
   EXPECT_NE(log.find("<FileInst>," + canonical + "\\doc\\readme.txt\r\n"), std::string::npos) << log;
   EXPECT_NE(Read("C:\\CONFIG.SYS").find(canonical + ";"), std::string::npos) << "LIBPATH gets the one spelling";
 
-  std::string said;
-  EXPECT_EQ(Uninstall(&said), 0) << said;
+  RunResult uninstall = Tool({"uninstall", "Sample"});
+  const std::string& said = uninstall.output;
+  EXPECT_EQ(uninstall.exitCode, 0) << said;
   EXPECT_NE(said.find("deleted " + canonical + "\\sample.exe"), std::string::npos) << said;
   EXPECT_FALSE(Exists(canonical));
   EXPECT_EQ(Read("C:\\CONFIG.SYS"), configBefore);
