@@ -72,6 +72,8 @@ void RunInit(const SystemOptions& options) {
   std::string dir = !options.initDir.empty() ? options.initDir : options.systemDir;
   if (!dir.empty()) EmuUseSystem(dir.c_str());
   char boot = DriveLetter(options.boot);
+  if (EmuDirHoldsOtherThings(EmuSystemDir()))
+    Fail(std::string(EmuSystemDir()) + " holds other things and no system; give a new or empty directory");
   if (!EmuInitSystem(EmuSystemDir(), boot)) Fail(std::string("cannot make a system in ") + EmuSystemDir());
   std::printf("System %s, boot drive %c:\n", EmuSystemDir(), boot);
 }

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/dos.h"
+#include "platform/machine/systemconf.h"
 #include "platform/machine/systemstate.h"
 
 namespace {
@@ -79,7 +80,7 @@ APIRET DosCreateMutexSem(PCSZ name, HMTX* handle, ULONG, BOOL owned) {
   {
     std::lock_guard<std::mutex> hold(emu::StateLock());
     if (!emu::EnsureSystemLocked()) return ERROR_PATH_NOT_FOUND;
-    dir = emu::SystemDirLocked() + "/sem32";
+    dir = emu::SystemDirLocked() + "/" + emu::SemaphoresDirName;
   }
   std::error_code error;
   std::filesystem::create_directories(dir, error);
