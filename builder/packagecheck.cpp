@@ -14,13 +14,11 @@
 namespace {
 
 // OS/2 file systems keep the case of a name but do not tell names apart by
-// it; ASCII letters are what they fold.
-std::string FoldedName(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
-  return name;
+// it: names are compared in their one spelling, folded.
+std::string FoldedName(const std::string& name) {
+  char folded[1024];
+  if (CanonicalPath(name.c_str(), AsciiCodePage, 1, folded, sizeof folded) == PathTooLong) return name;
+  return folded;
 }
 
 // A destination that is a drive's root puts a member where the system's own
