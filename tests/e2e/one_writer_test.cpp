@@ -298,6 +298,26 @@ TEST_F(HeldSystemTest, TheSecondInstallerAsksAndCancelKeepsItReadyWithNothingWri
   EXPECT_FALSE(Exists("C:\\APPS"));
 }
 
+// Retry, answered while the other still runs, asks again; once it has
+// finished, the installation goes on.
+TEST_F(HeldSystemTest, RetryGoesOnOnceTheOtherHasFinished) {
+  Hold();
+  std::string command = InstallerCommand("sample", SampleInstaller(), Installing());
+  pid_t installer = Start(command);
+  fs::path transcript = root / "sample" / "transcript.txt";
+  const std::string asked = "Another installation is running on this system.";
+  for (int look = 0; look < 6000 && Occurrences(ReadHost(transcript), "msgbox-open 0x5043") < 2; ++look) usleep(10000);
+  DosCloseMutexSem(held);
+  held = NULLHANDLE;
+  ASSERT_EQ(Finish(installer), 0) << ReadHost(transcript);
+  std::string said = ReadHost(transcript);
+  EXPECT_GE(Occurrences(said, "msgbox-open 0x5043 \"Sample Installer\" \"" + asked), 2) << said;
+  EXPECT_NE(said.find("-> 4"), std::string::npos) << "answered with Retry\n" << said;
+  EmuUseSystem(system.c_str());
+  ExpectSample(true);
+  ExpectWholeLog();
+}
+
 TEST_F(HeldSystemTest, TheToolsSayTheyWaitAndGiveUpAfterTheirTime) {
   ASSERT_EQ(RunAlone(InstallerCommand("sample", SampleInstaller(), Installing())), 0);
   Hold();
