@@ -11,6 +11,7 @@ const char DirectoryErrorText[] = "\n    Error while creating directory.\n";
 const char AccessDeniedText[] = "\n    Could not delete file or directory. Access denied.\n";
 const char CannotCreateDirectoryText[] = "\n    Could not create directory.\n";
 const char CannotCreateFileText[] = "\n    Could not create destination file.\n";
+const char RefusedNameText[] = "\n    Could not create %s: %s.\n";
 const char UserBreakText[] = "\nUser break\n";
 const char OverwriteQuestion[] = "Overwrite file \"%s\\%s\"?";
 const char NextVolumeQuestion[] = "Ready to process %s?";

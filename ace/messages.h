@@ -13,6 +13,7 @@ extern const char DirectoryErrorText[];
 extern const char AccessDeniedText[];
 extern const char CannotCreateDirectoryText[];
 extern const char CannotCreateFileText[];
+extern const char RefusedNameText[];          // %s: the file, %s: why
 extern const char UserBreakText[];
 extern const char OverwriteQuestion[];       // %s\%s: the destination and the member's name
 extern const char NextVolumeQuestion[];      // %s: the volume's name

@@ -8,6 +8,9 @@
 #include "ace/messages.h"
 #include "core/failurereason.h"
 #include "core/installstate.h"
+#include "core/os2names.h"
+#include "core/os2path.h"
+#include "core/systemfiles.h"
 #include "platform/runtime.h"
 
 int OverwriteAllChosen;
@@ -92,6 +95,14 @@ int DeleteExisting(const char* name) {
   return 1;
 }
 
+// The member's full name as the log records it: one spelling, whatever the
+// form of the destination ("C:\\" or "C:\\APP") and of the stored name.
+static const char* RecordedName(const char* name) {
+  static char full[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, full, sizeof full);
+  return full;
+}
+
 static void MakeDirectoryMember(const char* name, int state) {
   if (!(state & RtPathExists)) {
     if (RtMkdir(name) != 0) {
@@ -102,7 +113,7 @@ static void MakeDirectoryMember(const char* name, int state) {
     Host->ShowError("%s", CannotCreateDirectoryText);
     return;
   }
-  Host->WriteLog("<NewDir>,%s\\%s\r\n", InstallPath, name);
+  Host->WriteLog("<NewDir>,%s\r\n", RecordedName(name));
 }
 
 // 1 when the existing file may be replaced and is gone; the answer All
@@ -120,12 +131,24 @@ static int MayReplace(const char* name) {
   return DeleteExisting(name) == 0;
 }
 
+// A name OS/2 would take for a device or cut short, and a file of the
+// system (a package made to replace CONFIG.SYS, or the log with every
+// earlier installation in it), are refused before anything is written.
+static int IsRefusedName(const char* name) {
+  const char* why = NameFault(name);
+  if (!why && IsSystemFile(RecordedName(name))) why = "it is a file of the system, which no installation replaces";
+  if (!why) return 0;
+  Host->ShowError(RefusedNameText, RecordedName(name), why);
+  return 1;
+}
+
 FILE* CreateOutput(const char* name, unsigned attributes) {
   int isDirectory = (attributes & AttributeDirectory) != 0;
   if (!IsPlainRelativePath(name)) {
     Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;
   }
+  if (IsRefusedName(name)) return nullptr;
   // One look at the name tells whether it exists and whether the
   // directories above it do; only when they do not is each level looked at.
   int state = RtPathState(name);
@@ -138,7 +161,7 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
   if ((state & RtPathExists) && !MayReplace(name)) return nullptr;
   // The record goes first: a file that is made must be named in the log,
   // while a record whose file never came is passed over by the removal.
-  if (!Host->WriteLog("<FileInst>,%s\\%s\r\n", InstallPath, name)) {
+  if (!Host->WriteLog("<FileInst>,%s\r\n", RecordedName(name))) {
     EngineError = EngineWriteError;
     return nullptr;
   }

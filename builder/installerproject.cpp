@@ -9,6 +9,8 @@
 #include "builder/entrycheck.h"
 #include "builder/keysuggestion.h"
 
+#include "core/destinationcheck.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,6 +95,10 @@ class Reader {
            at);
     if (destination.size() >= DestinationBufferSize)
       Fail("destination", "is " + std::to_string(destination.size()) + " bytes long; at most 399 fit", at);
+    char canonical[DestinationBufferSize];
+    int fault = ::CheckDestination(destination.c_str(), canonical, sizeof canonical);
+    if (fault != DestinationUsable)
+      Fail("destination", "'" + destination + "' cannot be installed into: " + DestinationFaultText(fault), at);
   }
 
   // A true or false; false when absent.

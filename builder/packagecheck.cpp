@@ -7,16 +7,36 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/os2names.h"
+#include "core/os2path.h"
+#include "core/systemfiles.h"
+
 namespace {
 
 // OS/2 file systems keep the case of a name but do not tell names apart by
-// it; ASCII letters are what they fold.
-std::string FoldedName(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
-  return name;
+// it: names are compared in their one spelling, folded.
+std::string FoldedName(const std::string& name) {
+  char folded[1024];
+  if (CanonicalPath(name.c_str(), AsciiCodePage, 1, folded, sizeof folded) == PathTooLong) return name;
+  return folded;
+}
+
+// A destination that is a drive's root puts a member where the system's own
+// files may stand, on whichever drive the user picks.
+bool IsDriveRoot(const std::string& destination) {
+  char canonical[1024];
+  return CanonicalPath(destination.c_str(), AsciiCodePage, 0, canonical, sizeof canonical) == PathAbsolute &&
+         canonical[3] == 0;
+}
+
+// A name OS/2 cannot give the file, or one that would replace a file of the
+// system.
+void CheckMemberName(const std::string& name, const std::string& destination) {
+  if (const char* why = NameFault(name.c_str()))
+    throw std::runtime_error("\"" + name + "\" cannot be installed: " + why + "; rename it");
+  if (IsDriveRoot(destination) && IsSystemFileBelowRoot(name.c_str()))
+    throw std::runtime_error("\"" + name + "\" would replace the system's own " + name + " when installed into " +
+                             destination + "; give another destination or leave the file out");
 }
 
 std::string UnderDestination(const std::string& destination, const std::string& name) {
@@ -55,6 +75,7 @@ std::vector<PackageEntry> SurveyPackage(const std::filesystem::path& root, const
   TreeWalk walk(root);
   for (AceMember member; walk.Next(member);) {
     anyFile = anyFile || !member.directory;
+    CheckMemberName(member.name, destination);
     auto [seen, added] = byFoldedName.emplace(FoldedName(member.name), member.name);
     if (!added)
       throw std::runtime_error("\"" + seen->second + "\" and \"" + member.name +

@@ -22,6 +22,10 @@
 #define ERROR_DISK_FULL 112
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
+#define ERROR_SEM_OWNER_DIED 105
+#define ERROR_NOT_OWNER 288
+#define ERROR_TOO_MANY_HANDLES 290
+#define ERROR_TIMEOUT 640
 #define ERROR_FILENAME_EXCED_RANGE 206
 
 // DosQuerySysInfo indexes (1-based)
@@ -97,3 +101,20 @@ APIRET DosFindFirst(PCSZ searched, HDIR* hdir, ULONG attributes, PVOID buffer, U
                     ULONG level);
 APIRET DosFindNext(HDIR hdir, PVOID buffer, ULONG size, ULONG* count);
 APIRET DosFindClose(HDIR hdir);
+
+// Named mutex semaphores ("\\SEM32\\NAME"), shared by every process that
+// uses the same system. Creating one that exists opens it. Ownership
+// belongs to the handle. A semaphore whose owner ends without releasing it
+// is freed by the kernel; the next request is granted with
+// ERROR_SEM_OWNER_DIED, so that its new owner can mend what was left half
+// done. DosRequestMutexSem waits up to timeout milliseconds
+// (SEM_IMMEDIATE_RETURN: not at all) and gives ERROR_TIMEOUT when the
+// semaphore stays owned.
+typedef LHANDLE HMTX;
+#define DC_SEM_SHARED 0x01
+#define SEM_IMMEDIATE_RETURN 0UL
+#define SEM_INDEFINITE_WAIT 0xFFFFFFFFUL
+APIRET DosCreateMutexSem(PCSZ name, HMTX* handle, ULONG attributes, BOOL owned);
+APIRET DosRequestMutexSem(HMTX handle, ULONG timeout);
+APIRET DosReleaseMutexSem(HMTX handle);
+APIRET DosCloseMutexSem(HMTX handle);

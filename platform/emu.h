@@ -20,8 +20,15 @@ int EmuUseSystem(const char* dir);
 
 // Makes a fresh system in dir (nullptr: EmuSystemDir()) with its boot drive:
 // \OS2\INSTALL and a small CONFIG.SYS. What exists already is kept; the boot
-// drive setting is written. 1 on success.
+// drive setting is written. 1 on success; 0 also for a directory that holds
+// other things (EmuDirHoldsOtherThings).
 int EmuInitSystem(const char* dir, char bootDrive);
+
+// 1 when dir holds no system (no system.conf) but entries that no system
+// has, so is somebody else's directory and no system is made in it: anything
+// but drives, objects.txt, sem32 and what writing them leaves for a moment.
+// 0 for an empty or missing directory and for a system's.
+int EmuDirHoldsOtherThings(const char* dir);
 
 // Maps a drive letter to a host directory for this process only (not stored
 // in the system); the tools use it to extract below a host directory.

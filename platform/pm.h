@@ -101,6 +101,7 @@
 // ---- Message boxes -------------------------------------------------------------
 #define MB_OK 0x0000u
 #define MB_OKCANCEL 0x0001u
+#define MB_RETRYCANCEL 0x0003u
 #define MB_YESNO 0x0004u
 #define MB_INFORMATION 0x0030u
 #define MB_ICONASTERISK 0x0030u
@@ -111,6 +112,7 @@
 #define MB_MOVEABLE 0x4000u
 #define MBID_OK 1
 #define MBID_CANCEL 2
+#define MBID_RETRY 4
 #define MBID_YES 6
 #define MBID_NO 7
 #define MBID_ERROR 0xFFFF

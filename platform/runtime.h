@@ -37,3 +37,6 @@ int RtBeginThread(void (*entry)(void*), unsigned stackSize, void* arg);
 
 // The full name of the running program's own file, as the system gives it.
 const char* RtProgramName(void);
+
+// The running process's id, as the system numbers its processes.
+unsigned long RtProcessId(void);

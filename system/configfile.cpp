@@ -21,9 +21,10 @@ namespace {
 
 constexpr int PathSize = 64;
 
-// CONFIG.TMP beside CONFIG.SYS, on the same drive.
+// CONFIG.TMP.PID beside CONFIG.SYS, on the same drive: a name of this run's
+// own (what a killed run left goes when the system's lock is next taken).
 void TemporaryPath(char* path) {
-  snprintf(path, PathSize, "%.*sTMP", (int)strlen(ConfigSysPath) - 3, ConfigSysPath);
+  snprintf(path, PathSize, "%.*sTMP.%lu", (int)strlen(ConfigSysPath) - 3, ConfigSysPath, RtProcessId());
 }
 
 int Fail(const char* what, const char* path, int error) {

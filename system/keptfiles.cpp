@@ -1,10 +1,12 @@
 #include "system/keptfiles.h"
 
-#include <cctype>
 #include <set>
 #include <vector>
 
+#include "ace/output.h"
 #include "core/installstate.h"
+#include "core/os2path.h"
+#include "core/systemfiles.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
@@ -20,11 +22,10 @@ std::set<std::string> RunFiles;
 
 std::string KeptName(const std::string& path) { return path + KeptSuffix; }
 
-// OS/2 names match whatever their case and take either separator, and runs
-// record the destination as the user typed it.
+// One file, one key, however a record spells it.
 std::string NameKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) c = c == '/' ? '\\' : (char)toupper((unsigned char)c);
+  char key[2048];
+  if (CanonicalPath(path.c_str(), AsciiCodePage, 1, key, sizeof key) == PathTooLong) return path;
   return key;
 }
 
@@ -37,9 +38,11 @@ int KeepReplacedFile(const char* name) {
   if (!RtExists(name) || RtIsDir(name) || RunFiles.count(NameKey(name))) return -1;
   // A kept copy already there is an earlier run's that was never settled.
   if (RtExists(kept.c_str())) return 2;
-  if (!LogRecord("<FileKept>,%s\\%s\r\n", InstallPath, name)) return 1;
+  char full[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, full, sizeof full);
+  if (!LogRecord("<FileKept>,%s\r\n", full)) return 1;
   if (DosMove(name, kept.c_str()) != NO_ERROR) return 2;
-  KeptFiles.push_back(std::string(InstallPath) + "\\" + name);
+  KeptFiles.push_back(full);
   return 0;
 }
 
@@ -112,12 +115,22 @@ int LogFilesBack(const SectionKept& section, const std::vector<std::string>& pat
   return CloseInstallLog("") && written;
 }
 
+}  // namespace
+
+std::vector<std::string> SystemFilesLeft;
+
+namespace {
+
 // The kept copies of one section that are still to be settled: a
 // completed run's go, a stopped or killed run's come back.
 int SettleSection(const SectionKept& section, std::set<std::string>& settled,
                   const std::function<void(const std::string&)>& putBack, int acts) {
   std::vector<std::string> back;
   for (const std::string& path : section.paths) {
+    if (IsSystemFile(path.c_str())) {
+      SystemFilesLeft.push_back(path);
+      continue;
+    }
     if (!settled.insert(NameKey(path)).second || !acts) continue;
     if (section.completed) ForgetKeptCopy(path);
     else if (KeptCopyThere(path)) back.push_back(path);
@@ -138,6 +151,7 @@ int SettleSection(const SectionKept& section, std::set<std::string>& settled,
 // run never keeps over an unsettled copy), so only that run decides about
 // it: an earlier run that ended must not delete what a later killed one kept.
 int SettleKeptFiles(const std::function<void(const std::string&)>& putBack, const std::string& product) {
+  SystemFilesLeft.clear();
   std::vector<SectionKept> sections;
   if (!ReadKeptSections(sections)) return -1;
   std::set<std::string> settled;

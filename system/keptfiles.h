@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #define KeptSuffix "~KEPT"
 
@@ -40,3 +41,7 @@ int RestoreKeptFile(const std::string& path);
 // told to putBack when given, or -1 when the log cannot be read.
 int SettleKeptFiles(const std::function<void(const std::string&)>& putBack = nullptr,
                     const std::string& product = "");
+// Records that name a file of the system (CONFIG.SYS, its backup, the log)
+// are passed over: no kept copy ever replaces one. Their paths are left in
+// SystemFilesLeft.
+extern std::vector<std::string> SystemFilesLeft;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/installstate.h"
+#include "core/systemfiles.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
@@ -52,7 +53,7 @@ void RemoveRecordedFile(char* line) {
   char* comma = strchr(line, ',');
   if (comma) {
     StripLineEnding(comma + 1);
-    RtRemove(comma + 1);  // a file already gone is no error
+    if (!IsSystemFile(comma + 1)) RtRemove(comma + 1);  // a file already gone is no error
   }
   FilesDone--;
   WinSendMsg(WizardWindow, WM_USER, nullptr, nullptr);
@@ -76,7 +77,8 @@ void RemoveSectionFiles(FILE* log, char* line, long skipLines) {
     }
     if (strstr(line, "<End>")) break;
   }
-  for (const std::string& path : kept) RestoreKeptFile(path);
+  for (const std::string& path : kept)
+    if (!IsSystemFile(path.c_str())) RestoreKeptFile(path);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/installstate.h"
+#include "core/os2path.h"
+#include "core/systemfiles.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/keptfiles.h"
@@ -11,11 +13,22 @@
 
 namespace {
 
+int IsPlainFullPath(const std::string& path);
+
+// A record's path in its one spelling; one that is not a plain full path
+// stays as it stands, to be refused by name.
+std::string RecordedPath(const std::string& value) {
+  char canonical[2048];
+  if (!IsPlainFullPath(value) || CanonicalPath(value.c_str(), AsciiCodePage, 0, canonical, sizeof canonical) != PathAbsolute)
+    return value;
+  return canonical;
+}
+
 std::vector<std::string> RecordValues(const LogSection& section, const char* tag) {
   std::vector<std::string> values;
   for (const std::string& record : section.records) {
     std::string value;
-    if (RecordValue(record, tag, &value) && !value.empty()) values.push_back(value);
+    if (RecordValue(record, tag, &value) && !value.empty()) values.push_back(RecordedPath(value));
   }
   return values;
 }
@@ -73,14 +86,8 @@ int IsPlainFullPath(const std::string& path) {
   return 1;
 }
 
-// The log and CONFIG.SYS with its backup are the system's, whatever a log
-// line says.
-int IsSystemFile(const std::string& path) {
-  return SamePath(path, LogPath) || SamePath(path, ConfigSysPath) || SamePath(path, ConfigBackupPath);
-}
-
 void DeleteFile(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
-  if (!IsPlainFullPath(path) || IsSystemFile(path)) {
+  if (!IsPlainFullPath(path) || IsSystemFile(path.c_str())) {
     Report(request, "left " + path + ": not a file an installation makes");
   } else if (!RtExists(path.c_str())) {
     Report(request, "already gone: " + path);
@@ -100,7 +107,7 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
 // there was one.
 int PutBackReplaced(const UninstallRequest& request, const std::string& path, UninstallTally& tally) {
   std::string copy = path + KeptSuffix;
-  if (!IsPlainFullPath(path) || IsSystemFile(path) || !RtExists(copy.c_str()) || RtIsDir(copy.c_str())) return 0;
+  if (!IsPlainFullPath(path) || IsSystemFile(path.c_str()) || !RtExists(copy.c_str()) || RtIsDir(copy.c_str())) return 0;
   if (request.dryRun) {
     Report(request, "would put back the file it replaced: " + path);
   } else if (RestoreKeptFile(path)) {
@@ -170,13 +177,8 @@ const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t
 }
 
 int SamePath(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? (char)(a[i] - 32) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? (char)(b[i] - 32) : b[i];
-    if (x != y && !((x == '\\' || x == '/') && (y == '\\' || y == '/'))) return 0;
-  }
-  return 1;
+  // A NUL inside a record ends the name the system would take.
+  return SameOs2Path(a.c_str(), b.c_str(), AsciiCodePage);
 }
 
 void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t chosen,

@@ -4,6 +4,7 @@
 // kept.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "system/logsections.h"
 #include "core/exitcodes.h"
 #include "system/producthistory.h"
+#include "system/systemlock.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
 
@@ -39,6 +41,7 @@ struct SystemOptions {
   bool dryRun = false;
   bool unfinished = false;
   bool products = false;  // installed --products
+  double waitSeconds = -1;  // --wait; below 0: for as long as it takes
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -72,6 +75,8 @@ void RunInit(const SystemOptions& options) {
   std::string dir = !options.initDir.empty() ? options.initDir : options.systemDir;
   if (!dir.empty()) EmuUseSystem(dir.c_str());
   char boot = DriveLetter(options.boot);
+  if (EmuDirHoldsOtherThings(EmuSystemDir()))
+    Fail(std::string(EmuSystemDir()) + " holds other things and no system; give a new or empty directory");
   if (!EmuInitSystem(EmuSystemDir(), boot)) Fail(std::string("cannot make a system in ") + EmuSystemDir());
   std::printf("System %s, boot drive %c:\n", EmuSystemDir(), boot);
 }
@@ -169,6 +174,23 @@ void RunInstalled(const SystemOptions& options) {
   PrintInstalled(products);
 }
 
+// The system's lock for the whole run of a command that changes the
+// system; while another installer or command holds it, says so and waits.
+void HoldSystem(const SystemOptions& options, const char* command) {
+  int taken = TakeSystemLock(SEM_IMMEDIATE_RETURN);
+  if (taken == LockBusy) {
+    bool bounded = options.waitSeconds >= 0;
+    std::string how = bounded ? "up to " + std::to_string(std::lround(options.waitSeconds)) + " s" : "until it ends";
+    std::fprintf(stderr, "tarven system %s: another installation or uninstall is running on this system; waiting %s\n",
+                 command, how.c_str());
+    double milliseconds = std::min(options.waitSeconds * 1000, 4e9);  // below SEM_INDEFINITE_WAIT
+    taken = TakeSystemLock(bounded ? static_cast<ULONG>(milliseconds) : SEM_INDEFINITE_WAIT);
+  }
+  if (taken == LockBusy)
+    Fail(std::string("gave up waiting: another installation or uninstall still runs on ") + EmuSystemDir());
+  if (taken != LockTaken) Fail(std::string("cannot take the lock of the system ") + EmuSystemDir());
+}
+
 void PrintLine(const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
@@ -189,6 +211,7 @@ void RunUninstall(const SystemOptions& options) {
   request.unfinished = options.unfinished;
   request.report = PrintLine;
   request.complain = PrintComplaint;
+  if (!options.dryRun) HoldSystem(options, "uninstall");
   int result = UninstallProduct(request);
   if (result == 2) throw CLI::RuntimeError(ExitUninstallIncomplete);
   if (result != 0) throw CLI::RuntimeError(1);
@@ -200,8 +223,11 @@ void RunRestore(const SystemOptions& options) {
   UseChosenSystem(options);
   RequireSystem();
   UseBootDrivePaths();
+  HoldSystem(options, "restore");
   int restored = SettleKeptFiles();
   if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
+  for (const std::string& path : SystemFilesLeft)
+    std::printf("left %s: a file of the system is never replaced by a kept copy\n", path.c_str());
   std::printf("%d file%s put back\n", restored, restored == 1 ? "" : "s");
 }
 
@@ -242,9 +268,15 @@ void AddSystemCommand(CLI::App& app) {
   uninstall->add_flag("--dry-run", options->dryRun, "List what would be done and change nothing");
   uninstall->add_flag("--unfinished", options->unfinished,
                       "Also undo an installation whose run did not finish (killed)");
+  uninstall->add_option("--wait", options->waitSeconds,
+                        "While another installation runs, wait at most this many seconds (default: until it ends)")
+      ->check(CLI::NonNegativeNumber);
   uninstall->callback([options] { RunUninstall(*options); });
 
   CLI::App* restore = system->add_subcommand(
       "restore", "Put back the files that stopped or killed installations replaced, as the install log keeps them");
+  restore->add_option("--wait", options->waitSeconds,
+                      "While another installation runs, wait at most this many seconds (default: until it ends)")
+      ->check(CLI::NonNegativeNumber);
   restore->callback([options] { RunRestore(*options); });
 }

@@ -12,9 +12,11 @@
 #include "system/desktopobjects.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
+#include "system/systemlock.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
 #include "wizard/installerhost.h"
+#include "wizard/lockbox.h"
 #include "wizard/logfailure.h"
 #include "wizard/pages.h"
 #include "wizard/productcheck.h"
@@ -76,6 +78,11 @@ static int ChoosePackagesAndDestination(HWND wizard) {
   return ChooseDestination(wizard);
 }
 
+static void ShowReady(HWND wizard) {
+  SetButtons(wizard, TRUE, TRUE, TRUE);
+  WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
+}
+
 // The ready page after the dialogs, or the first page when they failed.
 static void StandReady(HWND wizard, int chosen) {
   if (!chosen) {
@@ -84,8 +91,7 @@ static void StandReady(HWND wizard, int chosen) {
     WinSetDlgItemText(wizard, IdStatus, "Press Next to begin the installation...");
     return;
   }
-  SetButtons(wizard, TRUE, TRUE, TRUE);
-  WinSetDlgItemText(wizard, IdStatus, "To Begin Copying Files Press Next...");
+  ShowReady(wizard);
 }
 
 static void EnterReady(HWND wizard) {
@@ -97,7 +103,15 @@ static void EnterReady(HWND wizard) {
 }
 
 static void EnterCopying(HWND wizard) {
+  // Everything from here to the last step reads the log, CONFIG.SYS and the
+  // objects and then changes them: no other writer may come between.
+  if (!TakeLockForInstall()) {
+    WizardPage = PageReady;
+    ShowReady(wizard);
+    return;
+  }
   if (!ReadyToCopy()) {
+    ReleaseSystemLock();
     WizardPage = PageWelcome;
     ShowWelcome(wizard);
     return;
@@ -107,6 +121,7 @@ static void EnterCopying(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, FALSE);
   if (!SelectionFitsDestination()) {
+    ReleaseSystemLock();
     WizardPage = PageReady;
     EnableButton(wizard, IdCancel, FALSE);
     StandReady(wizard, ChooseDestination(wizard));
@@ -207,11 +222,13 @@ static void EnterComplete(HWND wizard) {
   // On the page, not in a box: an unattended run's script has no step for it.
   if (ConfigSysChanged) WinSetDlgItemText(wizard, IdNotice, "CONFIG.SYS was changed: restart OS/2 for the change to take effect.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
-  if (LogClosed) return;
-  // The earlier files are kept until the log says the run is over: a kill
-  // before that leaves them to be put back.
-  if (CloseInstallLog("<End>\r\n")) DeleteKeptFiles();
-  else ReportLogFailure();
+  if (!LogClosed) {
+    // The earlier files are kept until the log says the run is over: a kill
+    // before that leaves them to be put back.
+    if (CloseInstallLog("<End>\r\n")) DeleteKeptFiles();
+    else ReportLogFailure();
+  }
+  ReleaseSystemLock();
 }
 
 void EndWizard(HWND wizard) {

@@ -11,6 +11,7 @@
 #include "core/payload.h"
 #include "core/installstate.h"
 #include "core/exitcodes.h"
+#include "core/os2path.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
@@ -87,9 +88,23 @@ static void ReportUnusableDestination(void) {
   ErrorBox("The destination \"%s\" cannot be used: %s! Installation aborted!", InstallPath, why);
 }
 
+// Everything recorded below the destination is spelt as the destination
+// is: one spelling for it, whatever form it came in. 0 when it is no full
+// path (only a hand-made installer's default can be).
+static int UseCanonicalDestination(void) {
+  char canonical[InstallPathSize];
+  if (CanonicalPath(InstallPath, AsciiCodePage, 0, canonical, sizeof canonical) != PathAbsolute) {
+    ErrorBox("The destination \"%s\" cannot be used: it is not a full path! Installation aborted!", InstallPath);
+    return 0;
+  }
+  snprintf(InstallPath, InstallPathSize, "%s", canonical);
+  return 1;
+}
+
 // The header, the destination's directories and the destination itself;
 // 0, with the reason shown, when the installation cannot begin.
 static int PrepareDestination(void) {
+  if (!UseCanonicalDestination()) return 0;
   if (!StartLogSection() || !CreateDestinationDirectories()) {
     ReportLogFailure();
     return 0;

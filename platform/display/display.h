@@ -124,7 +124,7 @@ struct PmWindowInfo {
 // Fills out with every visible top-level window in z-order, bottom first,
 // each followed directly by its visible controls (in template order). A
 // message box carries its buttons in mbStyle only: MB_OK: OK; MB_OKCANCEL:
-// OK, Cancel; MB_YESNO: Yes, No. Returns the number of entries.
+// OK, Cancel; MB_RETRYCANCEL: Retry, Cancel; MB_YESNO: Yes, No. Returns the number of entries.
 int PmQueryWindows(std::vector<PmWindowInfo>* out);
 
 // 1 when every thread with a message queue is blocked waiting for a message

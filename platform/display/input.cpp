@@ -11,6 +11,7 @@ bool BoxHasButton(ULONG style, ULONG mbid) {
   switch (style & 0x000F) {
     case MB_OK: return mbid == MBID_OK;
     case MB_OKCANCEL: return mbid == MBID_OK || mbid == MBID_CANCEL;
+    case MB_RETRYCANCEL: return mbid == MBID_RETRY || mbid == MBID_CANCEL;
     case MB_YESNO: return mbid == MBID_YES || mbid == MBID_NO;
     case 0x0005: return mbid == MBID_YES || mbid == MBID_NO || mbid == MBID_CANCEL;  // yes, no, cancel
     default: return mbid == MBID_OK;

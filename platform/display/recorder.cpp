@@ -76,6 +76,7 @@ const char* AnswerWord(ULONG mbid) {
     case MBID_NO: return "no";
     case MBID_OK: return "ok";
     case MBID_CANCEL: return "cancel";
+    case MBID_RETRY: return "retry";
     default: return nullptr;
   }
 }

@@ -172,7 +172,10 @@ Outcome AnswerAny(const ScriptStep& step, const std::vector<PmWindowInfo>& windo
   for (const PmWindowInfo& w : windows) {
     if (w.kind != PmKindMessageBox) continue;
     Carry(step);
-    if (PmInputAnswer(w.hwnd, step.answer) || PmInputAnswer(w.hwnd, MBID_OK)) return NotYet;
+    // A box that asks to retry takes Retry for yes and Cancel for no.
+    ULONG answer = step.answer;
+    if ((w.mbStyle & 0x000F) == MB_RETRYCANCEL) answer = step.answer == MBID_YES ? MBID_RETRY : MBID_CANCEL;
+    if (PmInputAnswer(w.hwnd, answer) || PmInputAnswer(w.hwnd, MBID_OK)) return NotYet;
     return *why = "the message box \"" + TranscriptEscape(w.text.c_str()) + "\" has no such button", Failed;
   }
   return Done;

@@ -134,6 +134,7 @@ bool AnswerOf(const std::string& word, ULONG* mbid) {
   else if (word == "no") *mbid = MBID_NO;
   else if (word == "ok") *mbid = MBID_OK;
   else if (word == "cancel") *mbid = MBID_CANCEL;
+  else if (word == "retry") *mbid = MBID_RETRY;
   else return false;
   return true;
 }
@@ -154,7 +155,7 @@ bool ParseArguments(Words& in, ScriptStep* step, std::string* error) {
   unsigned long dialog = 0, id = 0;
   if (step->verb == VerbAnswer) {
     std::string word;
-    if (!NextWord(in, &word) || !AnswerOf(word, &step->answer)) return *error = "answer takes yes, no, ok or cancel", false;
+    if (!NextWord(in, &word) || !AnswerOf(word, &step->answer)) return *error = "answer takes yes, no, ok, retry or cancel", false;
     step->text = Trim(RestOf(in));
     return true;
   }

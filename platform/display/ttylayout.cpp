@@ -192,6 +192,7 @@ bool TtyRectHolds(const TtyRect& rect, int row, int col) {
 std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle) {
   switch (mbStyle & 0x000Fu) {
     case MB_OKCANCEL: return {{MBID_OK, "[ OK ]", {}}, {MBID_CANCEL, "[ Cancel ]", {}}};
+    case MB_RETRYCANCEL: return {{MBID_RETRY, "[ Retry ]", {}}, {MBID_CANCEL, "[ Cancel ]", {}}};
     case MB_YESNO: return {{MBID_YES, "[ Yes ]", {}}, {MBID_NO, "[ No ]", {}}};
     default: return {{MBID_OK, "[ OK ]", {}}};
   }

@@ -59,6 +59,7 @@ GuiFont GuiParseFont(const std::string& font) {
 std::vector<GuiBoxButton> GuiMessageBoxButtons(ULONG mbStyle) {
   switch (mbStyle & 0x000Fu) {
     case MB_OKCANCEL: return {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
+    case MB_RETRYCANCEL: return {{"Retry", MBID_RETRY}, {"Cancel", MBID_CANCEL}};
     case MB_YESNO: return {{"Yes", MBID_YES}, {"No", MBID_NO}};
     default: return {{"OK", MBID_OK}};
   }

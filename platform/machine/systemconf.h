@@ -2,6 +2,7 @@
 //   SYSTEM/system.conf     settings of the system, "key=value" lines
 //   SYSTEM/drives/LETTER   one directory (or link to a host directory) a drive
 //   SYSTEM/objects.txt     the desktop objects (platform/wps/objectstore.h)
+//   SYSTEM/sem32/NAME      the named semaphores (platform/dos/mutexsem.cpp)
 #pragma once
 
 
@@ -11,5 +12,6 @@ inline constexpr const char* SystemConfName = "system.conf";
 inline constexpr const char* BootKey = "boot=";
 inline constexpr const char* DrivesDirName = "drives";
 inline constexpr const char* ObjectsFileName = "objects.txt";
+inline constexpr const char* SemaphoresDirName = "sem32";
 
 }  // namespace emu

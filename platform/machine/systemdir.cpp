@@ -1,4 +1,5 @@
 // Which emulated system this process uses, and the boot drive recorded in it.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -52,6 +53,19 @@ std::string DefaultSystemDir() {
   return base + "/tarven/system";
 }
 
+// A directory of other things is never made a system: TARVEN_SYSTEM=/ or a
+// home directory would get drives and CONFIG.SYS among what is there.
+bool MakeSystemOnFirstUse(const std::string& dir) {
+  if (!EmuDirHoldsOtherThings(dir.c_str())) return EmuInitSystem(dir.c_str(), 'C');
+  static bool told = false;
+  if (!told)
+    std::fprintf(stderr, "tarven: %s holds other things and no system; no system is made there (TARVEN_SYSTEM "
+                         "names a system's directory: a new one, an empty one or one made by tarven system init)\n",
+                 dir.c_str());
+  told = true;
+  return false;
+}
+
 }  // namespace
 
 namespace emu {
@@ -73,7 +87,7 @@ const std::string& SystemDirLocked() {
 int EnsureSystemLocked() {
   SystemChoice& choice = Choice();
   const std::string& dir = SystemDirLocked();
-  if (!choice.present) choice.present = ReadBootDrive(dir) || EmuInitSystem(dir.c_str(), 'C');
+  if (!choice.present) choice.present = ReadBootDrive(dir) || MakeSystemOnFirstUse(dir);
   return choice.present;
 }
 

@@ -83,13 +83,30 @@ int WriteSystemFile(const std::string& path, const std::string& text) {
   return emu::WriteNewFileAtomically(path, text);
 }
 
+bool IsSystemEntry(const std::string& name) {
+  for (const char* own : {emu::SystemConfName, emu::DrivesDirName, emu::ObjectsFileName, emu::SemaphoresDirName}) {
+    std::string prefix = std::string(own) + ".tmp.";
+    if (name == own || name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+int EmuDirHoldsOtherThings(const char* dir) {
+  std::error_code error;
+  if (fs::exists(fs::path(dir) / emu::SystemConfName, error)) return 0;
+  for (fs::directory_iterator entry(dir, error), end; !error && entry != end; entry.increment(error))
+    if (!IsSystemEntry(entry->path().filename().string())) return 1;
+  return 0;
+}
 
 int EmuInitSystem(const char* dir, char bootDrive) {
   int drive = emu::DriveNumberOf(bootDrive);
   if (!drive) return 0;
   char boot = emu::DriveLetterOf(drive);
   std::string systemDir = (dir && *dir) ? std::string(dir) : std::string(EmuSystemDir());
+  if (EmuDirHoldsOtherThings(systemDir.c_str())) return 0;
   std::error_code error;
   fs::create_directories(systemDir, error);
   if (!fs::is_directory(systemDir, error)) return 0;

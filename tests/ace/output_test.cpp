@@ -90,9 +90,9 @@ TEST_F(Output, NamesOutsideTheDestinationAreRefused) {
 TEST_F(Output, NamesThatStayInsideAreUsedWhole) {
   const std::string longest = std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\" + std::string(109, 'c');
   ASSERT_EQ(longest.size(), 511u);
-  // Parents named with '/' are made as those named with '\\' are.
-  const std::string names[] = {longest, "dots..in.name", "a\\.\\b.txt", "...", "sub/slash.txt",
-                               "mixed/deeper\\both.txt"};
+  // Parents named with '/' are made as those named with '\\' are. (A name
+  // ending in a dot, such as "...", OS/2 would cut: it is refused.)
+  const std::string names[] = {longest, "dots..in.name", "a\\.\\b.txt", "sub/slash.txt", "mixed/deeper\\both.txt"};
   std::string archive = MainHeader(0x1000);
   for (const std::string& name : names) archive += StoredMember(name, "bytes of " + name.substr(0, 8));
   Run(archive);

@@ -168,6 +168,14 @@ std::vector<FaultCase> FaultCases() {
       {"destination with '/'", "destination = 'C:\\OPT/GADGET'\n",
        ":3:15: destination: 'C:\\OPT/GADGET' holds '/'; OS/2 paths separate directories with '\\', write an OS/2 "
        "path such as destination = 'C:\\GADGET'"},
+      {"destination of a drive without its root", "destination = 'C:GADGET'\n",
+       "destination: 'C:GADGET' does not begin with a drive"},
+      {"destination with a character OS/2 forbids", "destination = 'C:\\A<B'\n",
+       "destination: 'C:\\A<B' cannot be installed into: OS/2 names cannot hold the characters"},
+      {"destination with a wildcard", "destination = 'C:\\APPS\\*'\n",
+       "destination: 'C:\\APPS\\*' cannot be installed into: OS/2 names cannot hold"},
+      {"destination with no room below it", "destination = 'C:\\" + std::string(260, 'D') + "'\n",
+       "cannot be installed into: it is too long"},
       {"destination of 400 bytes", "destination = 'C:\\" + std::string(397, 'D') + "'\n",
        ":3:15: destination: is 400 bytes long; at most 399 fit"},
       {"splash size not a number", "[splash]\nwidth = \"wide\"\n", ":5:9: splash.width: must be a whole number"},
@@ -183,6 +191,14 @@ std::vector<FaultCase> FaultCases() {
       {"path beyond 259 characters", "destination = 'C:\\" + std::string(200, 'D') + "'\n" + package("long"),
        ":6:10: package[0].source: \"" + std::string(56, 'n') + "\" would be installed as a path of 260 characters; "
        "OS/2 paths hold at most 259: shorten the destination or the name"},
+      {"CONFIG.SYS into a drive's root", "destination = 'C:\\'\n" + package("system"),
+       "package[0].source: \"CONFIG.SYS\" would replace the system's own CONFIG.SYS when installed into C:\\"},
+      {"the install log into a drive's root", "destination = 'D:\\'\n" + package("log"),
+       "\"OS2\\INSTALL\\tarvix.log\" would replace the system's own"},
+      {"a device name with an extension", package("device"), "\"doc\\PRN.TXT\" cannot be installed: PRN.TXT names a device"},
+      {"a device name as a directory", package("devicedir"), "\"COM1\" cannot be installed: COM1 names a device"},
+      {"a name ending in a dot", package("dotted"), "cannot be installed: \"name.\" ends with a dot or a blank"},
+      {"a name ending in a blank", package("blank"), "cannot be installed: \"name \" ends with a dot or a blank"},
       {"more than 20 packages", twentyOne, ":64:1: package: 22 packages; an installer holds at most 20"},
       {"a tree deeper than OS/2 paths reach", package("deep"),
        ":6:10: package[0].source: \"" + std::string(255, 'a') + "\" would be installed as a path of 265 "
@@ -251,6 +267,12 @@ TEST_F(BuildTest, FaultsOfTheDescriptionAreNamedAndLeaveNoOutput) {
   // C:\ + 200 + \ + 56 = 260 characters, one more than OS/2 creates.
   WriteFile(root / "long" / std::string(56, 'n'), "n");
   WriteFile(root / "notes.txt", "notes");
+  WriteFile(root / "system" / "CONFIG.SYS", "DEVICE=X\r\n");
+  WriteFile(root / "log" / "OS2" / "INSTALL" / "tarvix.log", "");
+  WriteFile(root / "device" / "doc" / "PRN.TXT", "p");
+  WriteFile(root / "devicedir" / "COM1" / "a.txt", "a");
+  WriteFile(root / "dotted" / "name.", "d");
+  WriteFile(root / "blank" / "name ", "b");
   for (const auto& c : FaultCases()) {
     SCOPED_TRACE(c.what);
     fs::path toml = root / "INSTALLER.toml";
@@ -447,3 +469,15 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
 }
 
 }  // namespace
+
+// Below a directory of its own, a CONFIG.SYS is an ordinary file.
+TEST_F(BuildTest, SystemFileNamesBelowADirectoryAreOrdinaryFiles) {
+  WriteFile(root / "files" / "CONFIG.SYS", "mine");
+  WriteFile(root / "files" / "OS2" / "INSTALL" / "TARVIX.LOG", "mine");
+  WriteFile(root / "INSTALLER.toml", Description({"", "destination = 'C:\\APP'\n", ""}));
+  MakeInstallerOptions options;
+  options.stub = Stub;
+  options.output = root / "out.exe";
+  EXPECT_NO_THROW(MakeInstaller(root / "INSTALLER.toml", options));
+  EXPECT_TRUE(fs::exists(root / "out.exe"));
+}

@@ -16,10 +16,10 @@ struct DestinationCase {
 void PrintTo(const DestinationCase& destination, std::ostream* out) { *out << destination.name; }
 
 const DestinationCase DestinationCases[] = {
-    {"LowerCaseDrive", "c:\\apps\\sample", {"c:\\apps", "c:\\apps\\sample"}, "C:\\apps\\sample",
+    {"LowerCaseDrive", "c:\\apps\\sample", {"C:\\apps", "C:\\apps\\sample"}, "C:\\apps\\sample",
      "C:\\APPS\\SAMPLE\\sample.exe"},
-    {"TrailingBackslash", "C:\\APP\\", {"C:\\APP"}, "C:\\APP\\", "C:\\APP\\sample.exe"},
-    {"DriveRoot", "C:\\", {}, "C:\\", "C:\\sample.exe"},
+    {"TrailingBackslash", "C:\\APP\\", {"C:\\APP"}, "C:\\APP", "C:\\APP\\sample.exe"},
+    {"DriveRoot", "C:\\", {}, "C:", "C:\\sample.exe"},
     {"TwoOfThreeLevelsMissing", "C:\\A\\B\\C", {"C:\\A\\B", "C:\\A\\B\\C"}, "C:\\A\\B\\C",
      "C:\\A\\B\\C\\sample.exe", "C:\\A"},
 };

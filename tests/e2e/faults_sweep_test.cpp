@@ -181,7 +181,6 @@ TEST_F(FaultSweep, UnusableDestinationStopsBeforeTheFirstMember) {
   } cases[] = {
       {"a file of that name", "C:\\APPS\\SAMPLE", "", "C:\\APPS\\SAMPLE"},
       {"a system file", "C:\\CONFIG.SYS", "", ""},
-      {"a host-style path", "/srv/gadget", "", ""},
       {"a parent that refuses new directories", "C:\\APPS\\SAMPLE", "mkdir:1:EACCES", ""},
   };
   std::vector<std::string> choose(ChooseDefaults.begin(), ChooseDefaults.end() - 1);

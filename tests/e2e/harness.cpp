@@ -94,6 +94,17 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   return result;
 }
 
+RunResult InstallerTest::Tool(const std::vector<std::string>& args) {
+  std::string command = Quoted(TARVEN_PATH) + " system --system " + Quoted(system);
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  int status = std::system((command + " </dev/null >" + Quoted(root / "tool.txt") + " 2>&1").c_str());
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = ReadHostFile(root / "tool.txt");
+  EmuUseSystem(system.c_str());
+  return result;
+}
+
 fs::path InstallerTest::Host(const std::string& os2Path) {
   char host[4096];
   if (!EmuHostPath(os2Path.c_str(), host, sizeof host)) return {};

@@ -52,6 +52,10 @@ class InstallerTest : public ::testing::Test {
   // Writes the installer and runs it with the script's steps, one a line.
   RunResult Install(const std::string& payload, const std::vector<std::string>& steps);
 
+  // Runs `tarven system --system SYSTEM ARGS...`; output holds what it said
+  // on standard output and error.
+  RunResult Tool(const std::vector<std::string>& args);
+
   std::filesystem::path Host(const std::string& os2Path);  // host path of an OS/2 path
   std::string Read(const std::string& os2Path);            // "" when missing
   bool Exists(const std::string& os2Path);

@@ -297,12 +297,14 @@ const UninstallCase Cases[] = {
     {"ConfigSysCannotBeWritten",
      [](UninstallTest& t) {
        t.InstallSample();
-       // A directory where the new file would be written first.
-       fs::create_directory(t.Host("C:\\") / "CONFIG.TMP");
+       // A directory where the old file would be kept.
+       fs::remove(t.Host("C:\\CONFIG.NST"));
+       fs::create_directory(t.Host("C:\\") / "CONFIG.NST");
      },
      {"uninstall", "Sample"},
      1,
-     {"cannot write C:\\CONFIG.SYS: ", "could not be created", "; it is left as it was and nothing was changed"},
+     {"cannot write C:\\CONFIG.SYS: ", "C:\\CONFIG.NST could not be written",
+      "; it is left as it was and nothing was changed"},
      nullptr},
 };
 

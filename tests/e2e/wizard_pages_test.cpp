@@ -98,18 +98,18 @@ TEST_F(InstallerTest, DriveDialogReplacesTheFirstLetterOfTheDestination) {
   EXPECT_NE(Read(LogFilePath).find("<NewDir>,D:\\APPS\r\n<NewDir>,D:\\APPS\\SAMPLE\r\n"), std::string::npos);
 }
 
+// An empty destination is refused where it is typed; only a hand-made
+// installer can offer one.
 TEST_F(InstallerTest, DriveChosenForAnEmptyDestinationGivesTheDrivesRoot) {
-  std::vector<std::string> emptied = {"press 256 260", "select 305 306 0", "press 305 313", "cursor 311 312 0",
-                                      "press 311 313", "type 300 301", "press 300 304", "press 256 259"};
-
-  RunResult run = Install(OnePackage(), Steps(Steps(emptied, ChooseDefaults), {"press 256 258"}));
+  std::vector<std::string> settings = SampleSettings();
+  settings[3] = "";
+  RunResult run = Install(Payload(settings, {{0, StoredAceArchive(SampleMembers()), 3}}),
+                          Steps(ChooseDefaults, {"press 256 258"}));
 
   EXPECT_EQ(run.exitCode, 5);
   std::vector<std::string> shown = Lines(run.transcript, "text 300 301 ");
-  // Shown, emptied by the user, shown again with the drive's root.
-  ASSERT_EQ(shown.size(), 3u) << run.transcript;
-  EXPECT_EQ(shown[1], "text 300 301 ");
-  EXPECT_EQ(shown[2], "text 300 301 C:\\\\");
+  ASSERT_EQ(shown.size(), 1u) << run.transcript;
+  EXPECT_EQ(shown[0], "text 300 301 C:\\\\");
 }
 
 TEST_F(InstallerTest, DestinationFieldTakesAtMost255Characters) {

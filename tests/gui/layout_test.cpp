@@ -57,7 +57,8 @@ TEST(GuiLayout, GivesMessageBoxesTheButtonsOfTheirStyle) {
       {0x5040, {MBID_OK}},               // error, system-modal
       {0x5034, {MBID_YES, MBID_NO}},     // question
       {MB_OKCANCEL, {MBID_OK, MBID_CANCEL}},
-      {0x0003, {MBID_OK}},               // a style the window system does not offer: at least OK
+      {MB_RETRYCANCEL, {MBID_RETRY, MBID_CANCEL}},
+      {0x0002, {MBID_OK}},               // a style the window system does not offer: at least OK
   };
   for (const Case& c : cases) {
     std::vector<ULONG> mbids;

@@ -1,6 +1,7 @@
 // `tarven system` as a user runs it: child processes of the built tool.
 #include <sys/wait.h>
 
+#include "platform/dos.h"
 #include "platform/wps.h"
 #include "testsystem.h"
 
@@ -205,3 +206,28 @@ TEST_F(SystemCommand, InstalledListsEveryInstallationWithItsState) {
 }
 
 }  // namespace
+
+// A directory of somebody else's files is never made a system, asked for by
+// init or used for the first time (as TARVEN_SYSTEM=/ would be); one that a
+// making cut short left with only a system's own entries is finished.
+TEST_F(SystemCommand, NoSystemIsMadeAmongOtherThings) {
+  fs::path other = fs::path(base) / "home";
+  WriteHostFile(other / "notes.txt", "mine");
+  fs::create_directories(other / "bin");
+  ToolRun init = RunTool({"system", "init", other.string()});
+  EXPECT_EQ(init.status, 1);
+  EXPECT_NE(init.output.find(other.string() + " holds other things and no system"), std::string::npos) << init.output;
+
+  EmuUseSystem(other.c_str());
+  FSALLOCATE space;
+  EXPECT_NE(DosQueryFSInfo(3, FSIL_ALLOC, &space, sizeof space), NO_ERROR);
+  EXPECT_FALSE(fs::exists(other / "drives"));
+  EXPECT_FALSE(fs::exists(other / "system.conf"));
+  EmuUseSystem(nullptr);
+
+  fs::path halfMade = fs::path(base) / "half";
+  fs::create_directories(halfMade / "drives" / "c");
+  WriteHostFile(halfMade / "objects.txt.tmp.12.1", "");
+  EXPECT_EQ(RunTool({"system", "init", halfMade.string()}).status, 0);
+  EXPECT_TRUE(fs::exists(halfMade / "system.conf"));
+}

@@ -40,6 +40,7 @@ TEST(ScriptSteps, EachVerbReadsItsWords) {
       {"answer no delete the files", VerbAnswer, false, 0, 0, {}, "delete the files", MBID_NO},
       {"answer ok", VerbAnswer, false, 0, 0, {}, "", MBID_OK},
       {"answer cancel", VerbAnswer, false, 0, 0, {}, "", MBID_CANCEL},
+      {"answer retry", VerbAnswer, false, 0, 0, {}, "", MBID_RETRY},
       {"answer-all yes", VerbAnswerAll, false, 0, 0, {}, "", MBID_YES},
       {"answer-all no", VerbAnswerAll, false, 0, 0, {}, "", MBID_NO},
       {"select 305 306", VerbSelect, false, 305, 306, {}, "", 0},
@@ -113,7 +114,7 @@ TEST(ScriptSteps, FaultyLinesAreNamed) {
       {"overwrite some", "line 2: overwrite takes all, none or ask"},
       {"overwrite all now", "line 2: too many words"},
       {"cursor 311 312", "line 2: cursor takes one line number"},
-      {"answer maybe", "line 2: answer takes yes, no, ok or cancel"},
+      {"answer maybe", "line 2: answer takes yes, no, ok, retry or cancel"},
       {"answer-all ok", "line 2: answer-all takes yes or no"},
       {"press -1 260", "line 2: a dialog id is missing"},
   };

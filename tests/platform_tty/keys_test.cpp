@@ -318,6 +318,9 @@ TEST(TtyKeys, MessageBoxAnswers) {
       {0x5034, {TtyKeyTab, TtyKeyEnter}, MBID_NO},
       {0x5034, {TtyKeyRight, TtyKeyRight, TtyKeySpace}, MBID_YES},  // wraps round
       {0x5034, {TtyKeyEscape}, 0},  // 0: Esc, answered by the window system
+      {MB_OKCANCEL, {TtyKeyEscape}, 0},
+      {MB_RETRYCANCEL, {TtyKeyEnter}, MBID_RETRY},
+      {MB_RETRYCANCEL, {TtyKeyEscape}, 0},
       {0x5040, {TtyKeyTab, TtyKeyEnter}, MBID_OK},
       {0x5034 | MB_DEFBUTTON2, {TtyKeyEnter}, MBID_NO},  // a question whose default is No
       {0x5034 | MB_DEFBUTTON2, {TtyKeyTab, TtyKeyEnter}, MBID_YES},

@@ -176,6 +176,7 @@ TEST(TtyLayout, MessageBoxWrapsItsTextAndShowsTheButtonsOfItsStyle) {
     std::vector<ULONG> answers;
   };
   for (const Case& c : {Case{0x4030, {MBID_OK}}, Case{MB_OKCANCEL, {MBID_OK, MBID_CANCEL}},
+                        Case{MB_RETRYCANCEL, {MBID_RETRY, MBID_CANCEL}},
                         Case{0x5034, {MBID_YES, MBID_NO}}}) {
     SCOPED_TRACE(c.style);
     Windows w;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The new CONFIG.SYS of this process, before it replaces the old one.
+std::string TemporaryName() { return "C:\\CONFIG.TMP." + std::to_string(getpid()); }
+
 // The bytes of a literal, NULs included.
 template <size_t N>
 std::string Bytes(const char (&literal)[N]) {
@@ -115,7 +118,7 @@ TEST_F(ConfigSysTest, EntriesChangeTheFileAndTheLog) {
       EXPECT_FALSE(Exists("C:\\CONFIG.NST")) << c.what;
     else  // the previous file, byte for byte
       EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;
-    EXPECT_FALSE(Exists("C:\\CONFIG.TMP")) << c.what;
+    EXPECT_FALSE(Exists(TemporaryName())) << c.what;
   }
 }
 
@@ -132,7 +135,7 @@ TEST_F(ConfigSysTest, SecondRunReplacesTheBackup) {
 TEST_F(ConfigSysTest, UnwritableNewFileLeavesTheOldOneIntact) {
   Write("C:\\CONFIG.SYS", "SET KEYS=ON\r\n");
   Write("C:\\CONFIG.NST", "old backup\r\n");
-  std::filesystem::create_directory(Host("C:\\CONFIG.TMP"));
+  std::filesystem::create_directory(Host(TemporaryName()));
   ASSERT_EQ(ReadConfigLines(), 0);
   SetConfigVariable("USER", "guest", 2);
   EXPECT_EQ(WriteConfigLines(), 1);
@@ -141,7 +144,7 @@ TEST_F(ConfigSysTest, UnwritableNewFileLeavesTheOldOneIntact) {
   EXPECT_EQ(Logged(), "");  // no record of a change that was not made
   EXPECT_TRUE(ConfigLines.empty());
 
-  std::filesystem::remove(Host("C:\\CONFIG.TMP"));
+  std::filesystem::remove(Host(TemporaryName()));
   Apply("USER,guest,2", "");
   EXPECT_EQ(Read("C:\\CONFIG.SYS"), "SET KEYS=ON\r\nSET USER=guest\r\n");
 }
@@ -215,7 +218,7 @@ class ConfigSysFaults : public ConfigSysTest {
   void Prepare() {
     Write("C:\\CONFIG.SYS", before);
     Write("C:\\CONFIG.NST", earlierBackup);
-    std::filesystem::remove(Host("C:\\CONFIG.TMP"));
+    std::filesystem::remove(Host(TemporaryName()));
     Write(LogPath, "");
     if (LogFile) fclose(LogFile);
     LogFailed = 0;

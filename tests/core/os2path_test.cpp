@@ -1,0 +1,98 @@
+// The one spelling of an OS/2 path.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/os2path.h"
+
+namespace {
+
+struct SpellingCase {
+  const char* path;
+  int kind;
+  const char* spelling;  // keeping case
+};
+
+const SpellingCase Spellings[] = {
+    {"C:\\APPS\\SAMPLE", PathAbsolute, "C:\\APPS\\SAMPLE"},
+    {"c:/apps/Sample", PathAbsolute, "C:\\apps\\Sample"},
+    {"C:\\APPS\\..\\SAMPLE", PathAbsolute, "C:\\SAMPLE"},
+    {"C:\\.\\SAMPLE", PathAbsolute, "C:\\SAMPLE"},
+    {"C:\\\\CONFIG.SYS", PathAbsolute, "C:\\CONFIG.SYS"},
+    {"C:\\CONFIG.SYS\\", PathAbsolute, "C:\\CONFIG.SYS"},
+    {"C:\\CONFIG.SYS. . ", PathAbsolute, "C:\\CONFIG.SYS"},
+    {"C:\\APPS.\\SAMPLE \\x", PathAbsolute, "C:\\APPS\\SAMPLE\\x"},
+    {"C:\\..\\..\\OS2", PathAbsolute, "C:\\OS2"},  // nothing above the root
+    {"C:\\A\\B\\..\\..\\..\\C", PathAbsolute, "C:\\C"},
+    {"C:\\", PathAbsolute, "C:\\"},
+    {"C:/", PathAbsolute, "C:\\"},
+    {"C:\\...\\X", PathAbsolute, "C:\\X"},  // a name of dots only is no name
+    {"C:SAMPLE", PathRelative, "C:SAMPLE"},
+    {"C:", PathRelative, "C:"},
+    {"SAMPLE\\.\\doc//readme.txt", PathRelative, "SAMPLE\\doc\\readme.txt"},
+    {"..\\X", PathRelative, "..\\X"},
+    {"A\\..\\..\\X", PathRelative, "..\\X"},
+    {"\\APPS", PathRelative, "\\APPS"},  // the root of whatever drive is current
+    {"", PathRelative, ""},
+    {"1:\\X", PathRelative, "1:\\X"},
+};
+
+TEST(CanonicalPath, SpellsEveryFormOfANameOneWay) {
+  for (const SpellingCase& c : Spellings) {
+    char out[64];
+    EXPECT_EQ(CanonicalPath(c.path, AsciiCodePage, 0, out, sizeof out), c.kind) << c.path;
+    EXPECT_STREQ(out, c.spelling) << c.path;
+  }
+}
+
+TEST(CanonicalPath, FoldsCaseForComparing) {
+  char out[64];
+  EXPECT_EQ(CanonicalPath("c:\\Apps\\sample.exe", AsciiCodePage, 1, out, sizeof out), PathAbsolute);
+  EXPECT_STREQ(out, "C:\\APPS\\SAMPLE.EXE");
+  EXPECT_TRUE(SameOs2Path("C:\\\\config.sys", "C:\\CONFIG.SYS", AsciiCodePage));
+  EXPECT_TRUE(SameOs2Path("c:/os2/install/tarvix.log.", "C:\\OS2\\INSTALL\\TARVIX.LOG", AsciiCodePage));
+  EXPECT_FALSE(SameOs2Path("C:\\CONFIG.SYS", "D:\\CONFIG.SYS", AsciiCodePage));
+  EXPECT_FALSE(SameOs2Path("C:CONFIG.SYS", "C:\\CONFIG.SYS", AsciiCodePage));
+  EXPECT_TRUE(SameOs2Path("<wp_desktop>", "<WP_DESKTOP>", AsciiCodePage));
+}
+
+TEST(CanonicalPath, ASpellingThatDoesNotFitIsNone) {
+  char out[8];
+  EXPECT_EQ(CanonicalPath("C:\\APPS\\SAMPLE", AsciiCodePage, 0, out, sizeof out), PathTooLong);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(CanonicalPath("C:\\APP\\..", AsciiCodePage, 0, out, sizeof out), PathAbsolute) << "what is taken back";
+  EXPECT_STREQ(out, "C:\\");
+  EXPECT_EQ(CanonicalPath("C:\\APPS", AsciiCodePage, 0, out, sizeof out), PathAbsolute);
+  EXPECT_EQ(CanonicalPath("C:\\APPSX", AsciiCodePage, 0, out, sizeof out), PathTooLong) << "the zero needs room";
+}
+
+}  // namespace
+
+#include "core/os2names.h"
+#include "core/systemfiles.h"
+
+namespace {
+
+TEST(NameFault, DevicesAndCutNamesInAnyStep) {
+  const char* const refused[] = {"CON",      "nul",        "COM1",      "CLOCK$", "KBD$",      "SCREEN$",
+                                 "LPT1",     "PRN.TXT",    "aux.x.y",   "lpt9",   "DOC\\CON",  "con\\readme.txt",
+                                 "a/Com3.c", "name.",      "name ",     "DOC.\\x", "d\\e. ",    "NUL .txt"};
+  const char* const accepted[] = {"CONFIG.SYS", "CONSOLE", "COM",   "COM10", "LPT0",  "COM1X.TXT",
+                                  "NULL",       "a.b",     "doc\\readme.txt", ".\\x", "..\\x", "SCREEN"};
+  for (const char* name : refused) EXPECT_NE(NameFault(name), nullptr) << name;
+  for (const char* name : accepted) EXPECT_EQ(NameFault(name), nullptr) << name << ": " << NameFault(name);
+  EXPECT_STREQ(NameFault("DOC\\PRN.TXT"), "PRN.TXT names a device");
+}
+
+TEST(SystemFiles, InEverySpelling) {
+  for (const char* path : {"C:\\CONFIG.SYS", "c:\\\\config.sys", "C:\\CONFIG.SYS\\", "C:/config.sys.",
+                           "C:\\APPS\\..\\CONFIG.NST", "C:\\OS2\\INSTALL\\TARVIX.LOG", "c:\\os2\\.\\install\\tarvix.log "})
+    EXPECT_TRUE(IsSystemFile(path)) << path;
+  for (const char* path : {"C:\\APP\\CONFIG.SYS", "D:\\CONFIG.SYS", "C:CONFIG.SYS", "C:\\CONFIG.SYS~KEPT"})
+    EXPECT_FALSE(IsSystemFile(path)) << path;
+  EXPECT_TRUE(IsSystemFileBelowRoot("config.sys"));
+  EXPECT_TRUE(IsSystemFileBelowRoot("OS2/INSTALL/TARVIX.LOG"));
+  EXPECT_FALSE(IsSystemFileBelowRoot("APP\\CONFIG.SYS"));
+}
+
+}  // namespace
