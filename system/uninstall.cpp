@@ -164,7 +164,8 @@ int UninstallSection(const UninstallRequest& request, std::vector<LogSection>& s
   if (!PlanConfigUndo(request, section, undo)) return 1;
   Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
                    section.version + " from " + SectionDestination(section));
-  if (RunUninstall(request, sections, found, undo) != 0) return 1;
+  // 2: something stays, and so does the installation's record.
+  if (int result = RunUninstall(request, sections, found, undo); result != 0) return result;
   // What it made no longer keeps an earlier installation's files.
   sections[found].state = SectionUninstalled;
   return 0;
@@ -201,6 +202,6 @@ int UninstallProduct(const UninstallRequest& request) {
       return 1;
     }
   for (size_t found : chosen)
-    if (UninstallSection(request, sections, found) != 0) return 1;
+    if (int result = UninstallSection(request, sections, found); result != 0) return result;
   return 0;
 }

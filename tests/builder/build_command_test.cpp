@@ -169,13 +169,15 @@ std::vector<FaultCase> FaultCases() {
        ":3:15: destination: 'C:\\OPT/GADGET' holds '/'; OS/2 paths separate directories with '\\', write an OS/2 "
        "path such as destination = 'C:\\GADGET'"},
       {"destination of a drive without its root", "destination = 'C:GADGET'\n",
-       "destination: 'C:GADGET' does not begin with a drive"},
+       ":3:15: destination: 'C:GADGET' does not begin with a drive such as C:\\; write an OS/2 path such as "
+       "destination = 'C:\\GADGET'"},
       {"destination with a character OS/2 forbids", "destination = 'C:\\A<B'\n",
-       "destination: 'C:\\A<B' cannot be installed into: OS/2 names cannot hold the characters"},
+       ":3:15: destination: 'C:\\A<B' cannot be installed into: OS/2 names cannot hold the characters < > | \" * ?"},
       {"destination with a wildcard", "destination = 'C:\\APPS\\*'\n",
-       "destination: 'C:\\APPS\\*' cannot be installed into: OS/2 names cannot hold"},
+       ":3:15: destination: 'C:\\APPS\\*' cannot be installed into: OS/2 names cannot hold the characters < > | \" * ?"},
       {"destination with no room below it", "destination = 'C:\\" + std::string(260, 'D') + "'\n",
-       "cannot be installed into: it is too long"},
+       ":3:15: destination: 'C:\\" + std::string(260, 'D') + "' cannot be installed into: it is too long; at most 257 "
+       "characters leave room for the files below it"},
       {"destination of 400 bytes", "destination = 'C:\\" + std::string(397, 'D') + "'\n",
        ":3:15: destination: is 400 bytes long; at most 399 fit"},
       {"splash size not a number", "[splash]\nwidth = \"wide\"\n", ":5:9: splash.width: must be a whole number"},
@@ -192,13 +194,21 @@ std::vector<FaultCase> FaultCases() {
        ":6:10: package[0].source: \"" + std::string(56, 'n') + "\" would be installed as a path of 260 characters; "
        "OS/2 paths hold at most 259: shorten the destination or the name"},
       {"CONFIG.SYS into a drive's root", "destination = 'C:\\'\n" + package("system"),
-       "package[0].source: \"CONFIG.SYS\" would replace the system's own CONFIG.SYS when installed into C:\\"},
+       ":6:10: package[0].source: \"CONFIG.SYS\" would replace the system's own CONFIG.SYS when installed into C:\\; "
+       "give another destination or leave the file out"},
       {"the install log into a drive's root", "destination = 'D:\\'\n" + package("log"),
-       "\"OS2\\INSTALL\\tarvix.log\" would replace the system's own"},
-      {"a device name with an extension", package("device"), "\"doc\\PRN.TXT\" cannot be installed: PRN.TXT names a device"},
-      {"a device name as a directory", package("devicedir"), "\"COM1\" cannot be installed: COM1 names a device"},
-      {"a name ending in a dot", package("dotted"), "cannot be installed: \"name.\" ends with a dot or a blank"},
-      {"a name ending in a blank", package("blank"), "cannot be installed: \"name \" ends with a dot or a blank"},
+       ":6:10: package[0].source: \"OS2\\INSTALL\\tarvix.log\" would replace the system's own OS2\\INSTALL\\tarvix.log "
+       "when installed into D:\\; give another destination or leave the file out"},
+      {"a device name with an extension", package("device"),
+       ":6:10: package[0].source: \"doc\\PRN.TXT\" cannot be installed: PRN.TXT names a device; rename it"},
+      {"a device name as a directory", package("devicedir"),
+       ":6:10: package[0].source: \"COM1\" cannot be installed: COM1 names a device; rename it"},
+      {"a name ending in a dot", package("dotted"),
+       ":6:10: package[0].source: \"name.\" cannot be installed: \"name.\" ends with a dot or a blank, which OS/2 cuts "
+       "off; rename it"},
+      {"a name ending in a blank", package("blank"),
+       ":6:10: package[0].source: \"name \" cannot be installed: \"name \" ends with a dot or a blank, which OS/2 cuts "
+       "off; rename it"},
       {"more than 20 packages", twentyOne, ":64:1: package: 22 packages; an installer holds at most 20"},
       {"a tree deeper than OS/2 paths reach", package("deep"),
        ":6:10: package[0].source: \"" + std::string(255, 'a') + "\" would be installed as a path of 265 "

@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/emu.h"
 #include "system/logsections.h"
+#include "core/exitcodes.h"
 #include "tests/e2e/harness.h"
 
 namespace fs = std::filesystem;
@@ -285,7 +286,7 @@ TEST_F(HeldSystemTest, TheSecondInstallerAsksAndCancelKeepsItReadyWithNothingWri
   std::vector<Outcome> runs = Together({InstallerCommand(
       "sample", SampleInstaller(),
       Steps(ChooseDefaults, {"press 256 260", "answer cancel Another installation is running", "press 256 258"}))});
-  EXPECT_EQ(runs[0].exitCode, 0) << runs[0].transcript;
+  EXPECT_EQ(runs[0].exitCode, ExitLeftBeforeCopying) << runs[0].transcript;
   EXPECT_NE(runs[0].transcript.find("Another installation is running on this system. Press Retry when it has "
                                     "finished, or Cancel."),
             std::string::npos)

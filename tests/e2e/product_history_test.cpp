@@ -12,6 +12,7 @@
 
 #include "platform/emu.h"
 #include "system/keptfiles.h"
+#include "core/exitcodes.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -266,7 +267,7 @@ TEST_F(ProductHistory, OlderVersionReplacesANewerOneOnlyOnYes) {
   // No: the first page again, and nothing changed.
   std::string logBefore = Read(LogFilePath);
   RunResult run = Install(PayloadOf(Sample("5.9")), Steps(upToCopying, {"answer no", "press 256 258"}));
-  EXPECT_EQ(run.exitCode, 0) << run.transcript;
+  EXPECT_EQ(run.exitCode, ExitLeftBeforeCopying) << run.transcript;
   EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5134 "), std::vector<std::string>{question});
   EXPECT_EQ(LastLine(run.transcript, "text 256 263 "), "text 256 263 Press Next to begin the installation...");
   EXPECT_TRUE(Intact(Sample("5.10")));

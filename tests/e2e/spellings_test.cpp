@@ -1,6 +1,7 @@
 // Destinations in every spelling, typed in the dialog or offered by the
 // installer: each is refused with a box while the dialog stays open, or
 // installed under its one spelling and then wholly uninstalled.
+#include "core/exitcodes.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_P(SpellingTest, IsRefusedWithABoxOrInstalledUnderOneSpellingAndWhollyUninst
   if (!c.canonical) {
     // The dialog stays open after the box: its Cancel is still there to press.
     RunResult run = Install(payload, Steps(steps, {"answer ok cannot be used", "press 300 305", "press 256 258"}));
-    EXPECT_EQ(run.exitCode, 0) << run.transcript;
+    EXPECT_EQ(run.exitCode, ExitLeftBeforeCopying) << run.transcript;
     std::string box = LastLine(run.transcript, "msgbox-open ");
     EXPECT_NE(box.find("cannot be used: "), std::string::npos) << run.transcript;
     EXPECT_NE(box.find(c.refusal), std::string::npos) << box;

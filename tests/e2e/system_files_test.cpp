@@ -1,6 +1,7 @@
 // The system's own files (CONFIG.SYS, CONFIG.NST, the install log) stay
 // whatever an installer made by hand carries, a log edited by hand says or
 // a kept copy planted beside them; and names OS/2 gives no file are refused.
+#include "core/exitcodes.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_P(RefusedMemberTest, IsRefusedWithAnErrorBoxBeforeItIsWritten) {
   RunResult run = Install(InstallerOf(c.destination, {{c.member, "from the package"}}),
                           Steps(ChooseDefaults, InstallAndAnswerEverything));
 
-  EXPECT_EQ(run.exitCode, 0) << run.transcript;
+  EXPECT_EQ(run.exitCode, ExitStopped) << run.transcript;
   EXPECT_NE(run.transcript.find(std::string("msgbox-open 0x5040 ")), std::string::npos) << run.transcript;
   EXPECT_NE(run.transcript.find(Escaped(c.said)), std::string::npos) << run.transcript;
   EXPECT_EQ(Exists(c.untouched), existed) << c.untouched;

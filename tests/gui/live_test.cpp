@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/exitcodes.h"
 #include "platform/display/display.h"
 #include "platform/gui/guidisplay.h"
 #include "platform/gui/guilayout.h"
@@ -307,6 +308,7 @@ struct KeyStep {
 struct KeyWalk {
   const char* name;
   std::vector<KeyStep> steps;
+  int exitCode;  // the installer's at the end of the walk
 };
 
 const KeyWalk KeyWalks[] = {
@@ -325,9 +327,9 @@ const KeyWalk KeyWalks[] = {
     {"Enter answers Yes", "Return", "-> 6\nmsgbox-open 0x5034"},
     {"Esc answers No", "Escape", "-> 7"},
     {"Enter presses Finish", "Return", "exit 0"},
-    }},
+    }, ExitInstalled},
     {"escape", {{"Esc on the first page is Cancel", "Escape", "input press 256 258"},
-                {"and ends the installer", "", "exit 0"}}},
+                {"and ends the installer before anything is copied", "", "exit 5"}}, ExitLeftBeforeCopying},
 };
 
 // Runs the sample installer in the graphical display on a fresh system in
@@ -362,7 +364,7 @@ TEST(GuiLive, TheKeyboardAloneWalksThroughEveryDialog) {
   if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
   for (const KeyWalk& walk : KeyWalks) {
     SCOPED_TRACE(walk.name);
-    EXPECT_EQ(WalkByKeys(walk, ScratchDir(walk.name)), 0);
+    EXPECT_EQ(WalkByKeys(walk, ScratchDir(walk.name)), walk.exitCode);
   }
 }
 

@@ -97,7 +97,7 @@ TEST(TtyInstallerSizes, FitsOrSaysSoAndCutsWhatDoesNotFit) {
   tmux.Keys({"Escape"});
   EXPECT_TRUE(tmux.WaitForTranscript("input press 256 258")) << tmux.Transcript();
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), "0");
+  EXPECT_EQ(tmux.ExitStatus(), "5");  // left before anything was copied
   if (!HasFailure()) fs::remove_all(dir);
 }
 
