@@ -10,7 +10,6 @@
 #include "platform/runtime.h"
 #include "system/configsys.h"
 #include "system/installlog.h"
-#include "system/wholelines.h"
 
 std::vector<std::string> ConfigLines;
 std::string ConfigRecords;
@@ -78,7 +77,7 @@ int ReplaceConfigFile(const char* newPath) {
 int ReadConfigLines(void) {
   ConfigRecords.clear();
   ConfigFailure[0] = 0;
-  if (ReadWholeLines(ConfigSysPath, ConfigLines)) return 0;
+  if (ReadConfigSysLines(ConfigSysPath, ConfigLines)) return 0;
   return Fail("could not be read", ConfigSysPath, errno), 1;
 }
 
