@@ -9,6 +9,7 @@
 #include "platform/runtime.h"
 #include "system/configsys.h"
 #include "system/desktopobjects.h"
+#include "system/drivesync.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
 #include "wizard/dialogs.h"
@@ -132,6 +133,9 @@ static void EnterCopied(HWND wizard) {
   WinSetDlgItemText(wizard, IdStatus, "Files finished Copying.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
   if (InstallState == StateDone) {
+    // The new files, their directories and records are on the disk before
+    // the copies they replace go.
+    SyncDrives({InstallPath, LogPath});
     DeleteKeptFiles();  // every file of the run is in place
     AskClosingSteps();
   }
@@ -142,9 +146,10 @@ static void EnterCopied(HWND wizard) {
 static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
+  // "<End>" is on the disk before the page says so.
+  if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
   WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
-  if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
 }
 
 void EndWizard(HWND wizard) {
