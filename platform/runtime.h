@@ -19,6 +19,12 @@ int RtCommit(FILE* file);
 // fault plan. For a step that relies on many earlier writes: one call for
 // the whole drive. 0 on success, -1 with errno set.
 int RtSyncDrive(const char* path);
+// Starts syncing the drive of path over and over on a thread of its own,
+// while many files are written to it, so that the RtSyncDrive that a later
+// step waits for finds little left to write; that RtSyncDrive (of any
+// drive), or the next RtSyncAhead, ends it. One drive at a time. 0 when
+// started, -1 with errno set.
+int RtSyncAhead(const char* path);
 // Sets the length of the file under a writing stream (as DosSetFileSize
 // does), after writing what the stream buffers: 0 on success, -1 with
 // errno.

@@ -142,7 +142,12 @@ void InstallWorker(void*) {
   InstallState.compare_exchange_strong(idle, StateRunning);
   UseBootDrivePaths();
   OpenLogOrEnd();
-  if (PrepareDestination()) InstallSelectedPackages();
+  if (PrepareDestination()) {
+    // The files go on the disk while they are written; the sync before the
+    // kept copies go then has little left to do.
+    RtSyncAhead(InstallPath);
+    InstallSelectedPackages();
+  }
   ReportOutcome();
   WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
   WinDestroyMsgQueue(queue);
