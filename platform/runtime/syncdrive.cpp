@@ -8,9 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <cstdint>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/dos/pathresolve.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-// The one drive synced ahead, by its directory's descriptor. Only atomics:
-// the thread may still run when the process ends.
+// The one drive synced ahead, by its directory's descriptor. Only atomics
+// and plain words: the thread may still run when the process ends.
 std::atomic<int> AheadFd{-1};
 std::atomic<int> AheadStop{0};
-std::atomic<int> AheadRunning{0};
+pthread_t AheadThread;
 
 void Nap(long milliseconds) {
   timespec pause{0, milliseconds * 1000000L};
@@ -33,20 +34,22 @@ void Nap(long milliseconds) {
 
 // A round every 10 ms: more often, the journal commits they force hold up
 // the writer; less often, more is left for the sync at the end.
-void SyncAhead(int fd) {
+void* SyncAhead(void* fd) {
   while (!AheadStop) {
-    syncfs(fd);
+    syncfs((int)(intptr_t)fd);
     Nap(10);
   }
-  AheadRunning = 0;
+  return nullptr;
 }
 
-// Ends the syncing ahead and waits for its last round.
+// Ends the syncing ahead and waits until its thread is gone: a thread
+// still on its way out when the process ends can keep the program's file
+// busy for a moment after the process is reported ended.
 void StopSyncingAhead(void) {
   int fd = AheadFd.exchange(-1);
   if (fd < 0) return;
   AheadStop = 1;
-  while (AheadRunning) Nap(1);
+  pthread_join(AheadThread, nullptr);
   close(fd);
 }
 
@@ -68,15 +71,12 @@ int RtSyncAhead(const char* path) {
   int fd = OpenDriveRoot(path, &root);
   if (fd < 0) return -1;
   AheadStop = 0;
-  AheadRunning = 1;
-  AheadFd = fd;
-  try {
-    std::thread(SyncAhead, fd).detach();
-  } catch (...) {
-    AheadRunning = 0;
-    StopSyncingAhead();
+  if (int error = pthread_create(&AheadThread, nullptr, SyncAhead, (void*)(intptr_t)fd)) {
+    close(fd);
+    errno = error;
     return -1;
   }
+  AheadFd = fd;
   return 0;
 }
 

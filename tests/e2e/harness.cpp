@@ -75,6 +75,9 @@ void InstallerTest::TearDown() {
 
 RunResult InstallerTest::Install(const std::string& payload, const std::vector<std::string>& steps) {
   fs::path installer = root / "install.exe";
+  // A new file, not the last run's rewritten: the system may keep a program
+  // that has just ended busy for writing a little longer.
+  fs::remove(installer);
   WriteHostFile(installer, ReadHostFile(STUB_PATH) + payload);
   fs::permissions(installer, fs::perms::owner_all);
   std::string script;
