@@ -109,5 +109,5 @@ int SettleKeptFiles(void) {
   for (auto section = sections.rbegin(); section != sections.rend(); ++section)
     for (const std::string& path : section->paths)
       if (settled.insert(NameKey(path)).second) restored += Settle(path, *section);
-  return restored;
+  return restored + RestoreStrandedKeptFiles();
 }

@@ -30,3 +30,8 @@ int RestoreKeptFile(const std::string& path);
 // run that ended without its last records. The number of files put back,
 // or -1 when the log cannot be read.
 int SettleKeptFiles(void);
+
+// Kept copies of files the log names as installed, which no "<FileKept>"
+// record tells of (a power cut kept the move and lost the record): they go
+// back in place. The number put back.
+int RestoreStrandedKeptFiles(void);

@@ -134,9 +134,8 @@ static void EnterCopied(HWND wizard) {
   WinSetDlgItemText(wizard, IdNext, "Next >");
   if (InstallState == StateDone) {
     // The new files, their directories and records are on the disk before
-    // the copies they replace go.
+    // the log can say the run completed.
     SyncDrives({InstallPath, LogPath});
-    DeleteKeptFiles();  // every file of the run is in place
     AskClosingSteps();
   }
   else OfferRemoval(wizard);
@@ -146,8 +145,10 @@ static void EnterCopied(HWND wizard) {
 static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
-  // "<End>" is on the disk before the page says so.
+  // "<End>" is on the disk before the page says so, and before the copies
+  // of the files this run replaced go: until then a restore puts them back.
   if (!LogClosed && !CloseInstallLog("<End>\r\n")) ReportLogFailure();
+  if (InstallState == StateDone) DeleteKeptFiles();
   WinSetDlgItemText(wizard, IdStatus, "Installation has completed, press Finish to close Install.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
 }

@@ -16,6 +16,7 @@
 
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
+#include "platform/machine/powercut.h"
 #include "platform/runtime.h"
 #include "platform/runtime/errnofor.h"
 
@@ -94,5 +95,7 @@ int RtSyncDrive(const char* path) {
   int error = errno;
   close(fd);
   errno = error;
-  return synced == 0 ? 0 : -1;
+  if (synced != 0) return -1;
+  emu::NoteTreeSynced(root);
+  return 0;
 }

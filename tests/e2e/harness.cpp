@@ -85,7 +85,7 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   WriteHostFile(root / "script.txt", script);
   fs::path transcript = root / "transcript.txt";
   fs::remove(transcript);
-  std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_SYSTEM=" + Quoted(system) +
+  std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_POWERCUT=" + Quoted(powerCut) + " TARVEN_SYSTEM=" + Quoted(system) +
                         " TARVEN_DISPLAY=script:" + Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" +
                         Quoted(transcript) + " " + settings + " timeout 120 " + Quoted(installer) + " </dev/null >" +
                         Quoted(root / "output.txt") +
