@@ -31,6 +31,11 @@ struct EngineHost {
   // usual); 1 when keeping it failed and the host has said so; 2 when it
   // could not be moved (the engine says so). nullptr: always deleted.
   int (*KeepReplacedFile)(const char* name);
+  // Makes the directory name (below the current directory) and records it:
+  // 0 when made; 1 when it could not be made (the engine says so); 2 when
+  // its record could not be written (the host has said so). nullptr: the
+  // engine makes it and then writes its record through WriteLog.
+  int (*MakeDirectory)(const char* name);
 };
 
 void SetEngineHost(const EngineHost* host);

@@ -113,4 +113,4 @@ static int TakeBreakShowingProgress(void) {
 }
 
 const EngineHost ConsoleHost = {ShowError,      AskOverwrite,             AskNextVolume, WriteNoLog,
-                                ShowNoProgress, TakeBreakShowingProgress, nullptr};
+                                ShowNoProgress, TakeBreakShowingProgress, nullptr,       nullptr};

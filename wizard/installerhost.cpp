@@ -4,12 +4,14 @@
 #include "wizard/installerhost.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 #include "ace/userbreak.h"
 #include "core/installstate.h"
 #include "platform/pm.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
+#include "system/recordeddirs.h"
 #include "wizard/errorbox.h"
 #include "wizard/logfailure.h"
 
@@ -31,5 +33,15 @@ static int KeepFile(const char* name) {
   return kept;
 }
 
+// The record goes first, so that no run leaves a directory its log does
+// not name.
+static int MakeDirectory(const char* name) {
+  char path[InstallPathSize + 2 + 512];
+  snprintf(path, sizeof path, "%s\\%s", InstallPath, name);
+  int made = MakeRecordedDirectory(path, name);
+  if (made == 2) ReportLogFailure();
+  return made;
+}
+
 const EngineHost InstallerHost = {ErrorBox,     OverwritePrompt, OverwritePrompt, WriteLogRecord,
-                                  PostProgress, TakeInterrupt,   KeepFile};
+                                  PostProgress, TakeInterrupt,   KeepFile,        MakeDirectory};

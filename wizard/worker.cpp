@@ -16,6 +16,7 @@
 #include "platform/runtime.h"
 #include "system/bootdrive.h"
 #include "system/installlog.h"
+#include "system/recordeddirs.h"
 #include "wizard/dialogs.h"
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
@@ -31,11 +32,11 @@ static void OpenLogOrEnd(void) {
   RtExit(1);
 }
 
-// Creates a directory and records it when this call made it. 0 when the
+// Creates a directory that is not there yet, its record first. 0 when the
 // record could not be written.
 static int CreateRecordedDirectory(const char* path) {
-  if (DosCreateDir(path, nullptr) != NO_ERROR) return 1;
-  return LogRecord("<NewDir>,%s\r\n", path);
+  if (RtExists(path)) return 1;
+  return MakeRecordedDirectory(path, path) != 2;
 }
 
 // Creates every missing level of InstallPath, outermost first, and records
