@@ -118,6 +118,7 @@ static void OfferRemoval(HWND wizard) {
   // when this run wrote no section, that would be an earlier installation.
   if (!LogFile || !LogSectionStarted) return;
   if (!AskYes("Do you wish to delete the files that were already copied?")) {
+    SyncDrives({InstallPath, LogPath});  // the files kept are on the disk before the copies go
     DeleteKeptFiles();
     return;
   }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "core/installstate.h"
 #include "platform/emu.h"
@@ -142,32 +143,54 @@ TEST_F(PowerCutSweep, Installation) {
   EXPECT_GT(cuts, 0);
 }
 
+// Completed, or stopped at the second file with the copied one kept: after
+// the cut and the restore each file is its earlier version intact or the new
+// one complete, and all of them new once the log says the upgrade completed.
 TEST_F(PowerCutSweep, Upgrade) {
-  FreshSystem();
-  ASSERT_EQ(Install(first, steps).exitCode, 0);
-  ASSERT_EQ(Install(second, upgradeSteps).exitCode, 0);
-  ExpectWholeVersion("upgrade without a cut", {"2"});
-  int cuts = 0;
-  for (int form = 0; form < 3; ++form)
-    for (unsigned n = 1; n < 400; ++n) {
-      FreshSystem();
-      ASSERT_EQ(Install(first, steps).exitCode, 0);
-      std::string installedConfig = Read("C:\\CONFIG.SYS");
-      std::string where = "upgrade, cut " + std::to_string(n) + ":" + Forms[form];
-      powerCut = std::to_string(n) + ":" + Forms[form];
-      RunResult run = Install(second, upgradeSteps);
-      powerCut.clear();
-      if (run.transcript.find("powercut " + std::to_string(n) + " ") == std::string::npos) break;
-      ++cuts;
-      // The restore puts the earlier version back, or the new one stands.
-      UseBootDrivePaths();
-      EXPECT_GE(SettleKeptFiles(), 0) << where;
-      ExpectConsistent(where, installedConfig, installedConfig);
-      LogSection last = LastSection();
-      bool upgraded = last.version == "2.0" && last.state == SectionComplete;
-      ExpectWholeVersion(where, upgraded ? std::set<std::string>{"2"} : std::set<std::string>{"1", "2"});
-    }
-  EXPECT_GT(cuts, 0);
+  struct Run {
+    const char* what;
+    std::vector<std::string> steps;
+    std::string readme;  // the readme a run without a cut leaves
+  } runs[] = {
+      {"completed", upgradeSteps, "2"},
+      {"stopped, copied file kept",
+       Steps(ChooseDefaults, {"press 256 260", "press 269 265", "press 269 267", "answer ok", "answer no",
+                              "press 256 260"}),
+       "2"},
+  };
+  for (const Run& r : runs) {
+    FreshSystem();
+    ASSERT_EQ(Install(first, steps).exitCode, 0);
+    ASSERT_EQ(Install(second, r.steps).exitCode, 0) << r.what;
+    EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "readme " + r.readme + "\r\n") << r.what;
+    int cuts = 0;
+    for (int form = 0; form < 3; ++form)
+      for (unsigned n = 1; n < 400; ++n) {
+        FreshSystem();
+        ASSERT_EQ(Install(first, steps).exitCode, 0);
+        std::string installedConfig = Read("C:\\CONFIG.SYS");
+        std::string where = std::string("upgrade ") + r.what + ", cut " + std::to_string(n) + ":" + Forms[form];
+        powerCut = std::to_string(n) + ":" + Forms[form];
+        RunResult run = Install(second, r.steps);
+        powerCut.clear();
+        if (run.transcript.find("powercut " + std::to_string(n) + " ") == std::string::npos) break;
+        ++cuts;
+        // The restore puts the earlier version back, or the new one stands.
+        UseBootDrivePaths();
+        EXPECT_GE(SettleKeptFiles(), 0) << where;
+        ExpectConsistent(where, installedConfig, installedConfig);
+        LogSection last = LastSection();
+        bool upgraded = last.version == "2.0" && last.state == SectionComplete && std::string(r.what) == "completed";
+        if (upgraded) ExpectWholeVersion(where, {"2"});
+        for (const auto& [file, earlier, later] :
+             {std::tuple<const char*, std::string, std::string>{"C:\\APPS\\SAMPLE\\doc\\readme.txt", "readme 1\r\n", "readme 2\r\n"},
+              {"C:\\APPS\\SAMPLE\\sample.exe", std::string(2000, '1'), std::string(2000, '2')}}) {
+          std::string bytes = Read(file);
+          EXPECT_TRUE(bytes == earlier || bytes == later) << where << ": " << file << " of " << bytes.size() << " bytes";
+        }
+      }
+    EXPECT_GT(cuts, 0) << r.what;
+  }
 }
 
 TEST_F(PowerCutSweep, Uninstall) {
