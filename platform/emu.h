@@ -53,9 +53,8 @@ int EmuListObjects(FILE* out);
 // ---- Faults, for the suite --------------------------------------------------------
 // The kinds of call a fault plan counts: opening a stream, a write of a
 // stream's buffered bytes to its file, a flush to the disk (RtCommit, or a
-// whole drive's RtSyncDrive), the
-// close of a stream, DosMove, DosCopy, a deletion (DosDelete, DosDeleteDir)
-// and DosCreateDir. Only calls on the emulated drives count, and only those
+// whole drive's RtSyncDrive), the close of a stream, DosMove, DosCopy, a
+// deletion (DosDelete, DosDeleteDir) and DosCreateDir. Only calls on the emulated drives count, and only those
 // that get as far as asking the host (a deletion of a missing name does not).
 enum EmuCallKind {
   EmuCallOpen,
