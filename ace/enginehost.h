@@ -34,6 +34,11 @@ struct EngineHost {
   // The output file of a member was created under its name, its record
   // written. nullptr: nobody needs to know.
   void (*FileCreated)(const char* name);
+  // Makes the directory name (below the current directory) and records it:
+  // 0 when made; 1 when it could not be made (the engine says so); 2 when
+  // its record could not be written (the host has said so). nullptr: the
+  // engine makes it and then writes its record through WriteLog.
+  int (*MakeDirectory)(const char* name);
 };
 
 void SetEngineHost(const EngineHost* host);

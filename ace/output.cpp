@@ -66,6 +66,22 @@ static int IsPlainRelativePath(const char* name) {
   }
 }
 
+// The member's full name as the log records it: one spelling, whatever the
+// form of the destination ("C:\\" or "C:\\APP") and of the stored name.
+static const char* RecordedName(const char* name) {
+  static char full[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, full, sizeof full);
+  return full;
+}
+
+// The host's own way, record first; else made and then recorded. 0 when
+// made; 1 when it could not be; 2 when its record could not be written.
+static int MakeDirectory(const char* name) {
+  if (Host->MakeDirectory) return Host->MakeDirectory(name);
+  if (RtMkdir(name) != 0) return 1;
+  return Host->WriteLog("<NewDir>,%s\r\n", RecordedName(name)) ? 0 : 2;
+}
+
 // Either separator makes a level, as the system takes both. The first level
 // that cannot be made ends the walk: the levels below it cannot be made
 // either, and one failure is one message.
@@ -74,9 +90,11 @@ void MakeParentDirectories(const char* name) {
   for (const char* p = name + 1; *p; p++) {
     if (!IsSeparator(*p)) continue;
     snprintf(prefix, sizeof prefix, "%.*s", (int)(p - name), name);
-    if (!RtExists(prefix) && RtMkdir(prefix) != 0) {
+    if (RtExists(prefix)) continue;
+    int made = MakeDirectory(prefix);
+    if (made != 0) {
       EngineError = EngineWriteError;
-      Host->ShowError("%s", DirectoryErrorText);
+      if (made == 1) Host->ShowError("%s", DirectoryErrorText);
       return;
     }
   }
@@ -95,25 +113,16 @@ int DeleteExisting(const char* name) {
   return 1;
 }
 
-// The member's full name as the log records it: one spelling, whatever the
-// form of the destination ("C:\\" or "C:\\APP") and of the stored name.
-static const char* RecordedName(const char* name) {
-  static char full[InstallPathSize + OutputNameSize + 1];
-  JoinOs2Path(InstallPath, name, full, sizeof full);
-  return full;
-}
-
+// A directory that was there already is not this run's to record: an
+// uninstall would remove it, though another product or the user made it.
 static void MakeDirectoryMember(const char* name, int state) {
   if (!(state & RtPathExists)) {
-    if (RtMkdir(name) != 0) {
-      Host->ShowError("%s", CannotCreateDirectoryText);
-      return;
-    }
+    int made = MakeDirectory(name);
+    if (made == 1) Host->ShowError("%s", CannotCreateDirectoryText);
+    if (made == 2) EngineError = EngineWriteError;
   } else if (!(state & RtPathIsDir)) {
     Host->ShowError("%s", CannotCreateDirectoryText);
-    return;
   }
-  Host->WriteLog("<NewDir>,%s\r\n", RecordedName(name));
 }
 
 // 1 when the existing file may be replaced and is gone; the answer All

@@ -59,9 +59,9 @@ int EmuListObjects(FILE* out);
 
 // ---- Faults, for the suite --------------------------------------------------------
 // The kinds of call a fault plan counts: opening a stream, a write of a
-// stream's buffered bytes to its file, a flush to the disk (RtCommit), the
-// close of a stream, DosMove, DosCopy, a deletion (DosDelete, DosDeleteDir)
-// and DosCreateDir. Only calls on the emulated drives count, and only those
+// stream's buffered bytes to its file, a flush to the disk (RtCommit, or a
+// whole drive's RtSyncDrive), the close of a stream, DosMove, DosCopy, a
+// deletion (DosDelete, DosDeleteDir) and DosCreateDir. Only calls on the emulated drives count, and only those
 // that get as far as asking the host (a deletion of a missing name does not).
 enum EmuCallKind {
   EmuCallOpen,
@@ -87,3 +87,23 @@ void EmuFailCall(EmuCallKind kind, unsigned n, int error);
 
 // The calls of a kind counted since the plan was set.
 unsigned EmuCallCount(EmuCallKind kind);
+
+// ---- Power cuts, for the suite ----------------------------------------------------
+// The forms of disk a power cut may leave: everything that was not synced
+// lost (names and data as last synced); the names as they stand but the
+// data not synced lost (such files empty, or with their old contents); or
+// everything kept.
+enum EmuPowerCutForm { EmuCutKeepsNothingUnsynced, EmuCutKeepsUnsyncedNames, EmuCutKeepsEverything };
+
+// From now on, remembers what is synced (everything in the system directory
+// counts as synced now) and ends the process at the nth call that a fault
+// plan counts (of any kind, from now on; 1: the next one) as a power cut of
+// that form would: the system's files are left as the cut leaves them and
+// the process ends as a kill does, before the call is made. n 0 removes the
+// plan. A process started with TARVEN_POWERCUT=N:FORM (FORM one of lost,
+// empty, kept) and TARVEN_SYSTEM begins with that plan. When the cut is made the transcript
+// gets a line that begins "powercut N FORM".
+void EmuPowerCutAt(unsigned n, int form);
+
+// The calls counted since the power cut was planned.
+unsigned EmuPowerCutCalls(void);

@@ -13,6 +13,18 @@ FILE* RtOpen(const char* path, const char* mode);
 // file's data on the disk, so that a file that replaces another one is
 // complete when it does: 0 on success, -1 with errno set.
 int RtCommit(FILE* file);
+// Has the system put on the disk everything written to the drive of path
+// (an OS/2 path): the data of its files, and the names made, renamed and
+// deleted in its directories; it counts as a flush to the disk for the
+// fault plan. For a step that relies on many earlier writes: one call for
+// the whole drive. 0 on success, -1 with errno set.
+int RtSyncDrive(const char* path);
+// Starts syncing the drive of path over and over on a thread of its own,
+// while many files are written to it, so that the RtSyncDrive that a later
+// step waits for finds little left to write; that RtSyncDrive (of any
+// drive), or the next RtSyncAhead, ends it. One drive at a time. 0 when
+// started, -1 with errno set.
+int RtSyncAhead(const char* path);
 // Sets the length of the file under a writing stream (as DosSetFileSize
 // does), after writing what the stream buffers: 0 on success, -1 with
 // errno.

@@ -10,7 +10,6 @@
 #include "platform/runtime.h"
 #include "system/configsys.h"
 #include "system/installlog.h"
-#include "system/wholelines.h"
 
 std::vector<std::string> ConfigLines;
 std::string ConfigRecords;
@@ -68,10 +67,20 @@ int ReplaceConfigFile(const char* newPath) {
   long logged = LogLength();
   if (!LogBytes(ConfigRecords.data(), ConfigRecords.size()))
     return Fail("could not be written", LogPath, LogFailureError);
+  // The backup's name and the records are on the disk (the log lives on the
+  // boot drive too) before the file they tell of is replaced.
+  if (RtSyncDrive(ConfigSysPath) != 0) {
+    int error = errno;
+    LogTakeBack(logged);
+    return Fail("could not be written", LogPath, error);
+  }
   if (APIRET rc = DosCopy(newPath, ConfigSysPath, DCPY_EXISTING)) {
     LogTakeBack(logged);  // the change was not made after all
     return Fail("could not be replaced", ConfigSysPath, ErrnoOf(rc));
   }
+  // The new name too, before the user is told the change is made; should
+  // that sync fail, the change is logged whichever file a power cut leaves.
+  RtSyncDrive(ConfigSysPath);
   return 1;
 }
 
@@ -80,7 +89,7 @@ int ReplaceConfigFile(const char* newPath) {
 int ReadConfigLines(void) {
   ConfigRecords.clear();
   ConfigFailure[0] = 0;
-  if (ReadWholeLines(ConfigSysPath, ConfigLines)) return 0;
+  if (ReadConfigSysLines(ConfigSysPath, ConfigLines)) return 0;
   return Fail("could not be read", ConfigSysPath, errno), 1;
 }
 

@@ -10,12 +10,6 @@ namespace {
 const char* const RemovedTag = "<CSRemLine>,";
 const char* const AddedTag = "<CSAddLine>,";
 
-// A quoted line keeps its own ending; one without gets carriage return and
-// line feed, so that the next record starts a line of its own.
-std::string WithLineEnding(const std::string& line) {
-  return !line.empty() && line.back() == '\n' ? line : line + "\r\n";
-}
-
 int SameLine(const std::string& a, const std::string& b) { return WithoutLineEnding(a) == WithoutLineEnding(b); }
 
 // A quoted line that had no ending of its own may have the next record
@@ -43,17 +37,31 @@ long FindLine(const std::vector<std::string>& lines, const std::string& text, in
   return -1;
 }
 
+// The line before an appended last line without an ending got one for it
+// (AppendLine): taking the line out takes that ending back too.
+void TakeOut(std::vector<std::string>& lines, long at) {
+  if (LineEndingOf(lines[at]).empty() && at > 0) lines[at - 1] = WithoutLineEnding(lines[at - 1]);
+  lines.erase(lines.begin() + at);
+}
+
+// A replaced line kept the ending of the line it replaced, so the line put
+// back takes the ending that stands now; none when the record quoted it
+// without one (the next record glued to it).
+std::string PutBack(std::string& line, const std::string& removed) {
+  std::string ending = LineEndingOf(removed).empty() ? "" : LineEndingOf(line);
+  return line = WithoutLineEnding(removed) + ending;
+}
+
 ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& change) {
   int appended = change.removed.empty();
   long at = FindLine(lines, change.added, appended);
   if (at >= 0) {
     std::string before = lines[at];
     if (appended) {
-      lines.erase(lines.begin() + at);
+      TakeOut(lines, at);
       return {RevertTakenOut, WithoutLineEnding(change.added), before, ""};
     }
-    lines[at] = change.removed;
-    return {RevertPutBack, WithoutLineEnding(change.removed), before, change.removed};
+    return {RevertPutBack, WithoutLineEnding(change.removed), before, PutBack(lines[at], change.removed)};
   }
   if (appended || FindLine(lines, change.removed, 0) >= 0)
     return {RevertAlreadyDone, WithoutLineEnding(appended ? change.added : change.removed), "", ""};
@@ -89,8 +97,8 @@ std::string UndoRecords(const std::vector<ConfigRevertNote>& notes) {
   std::string records;
   for (const ConfigRevertNote& note : notes) {
     if (note.outcome != RevertTakenOut && note.outcome != RevertPutBack) continue;
-    records += std::string(RemovedTag) + WithLineEnding(note.before);
-    if (note.outcome == RevertPutBack) records += std::string(AddedTag) + WithLineEnding(note.after);
+    records += std::string(RemovedTag) + QuotedLine(note.before);
+    if (note.outcome == RevertPutBack) records += std::string(AddedTag) + QuotedLine(note.after);
   }
   return records;
 }

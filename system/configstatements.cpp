@@ -5,6 +5,7 @@
 
 #include "core/installstate.h"
 #include "system/configsys.h"
+#include "system/logsections.h"
 
 namespace {
 
@@ -28,31 +29,39 @@ std::string SubstituteValue(const char* value) {
   return EqualsIgnoringCase(value, "%INSTALLPATH%") ? std::string(InstallPath) : std::string(value);
 }
 
-int HasLineEnding(const std::string& line) { return !line.empty() && line.back() == '\n'; }
-
 // A line quoted without an ending of its own (the file's last line) gets
 // one, so that the next record starts on a line of its own.
-void RecordRemovedLine(const std::string& line) {
-  ConfigRecords += "<CSRemLine>," + line + (HasLineEnding(line) ? "" : "\r\n");
-}
+void RecordRemovedLine(const std::string& line) { ConfigRecords += "<CSRemLine>," + QuotedLine(line); }
 
-void RecordAddedLine(const std::string& line) { ConfigRecords += "<CSAddLine>," + line; }
+void RecordAddedLine(const std::string& line) { ConfigRecords += "<CSAddLine>," + QuotedLine(line); }
 
-// A definition replaced by the very same line is no change: recording it
-// would make a second run rewrite the backup with the first run's file.
+// The new line keeps the ending of the line it replaces, so that the file's
+// last line stays without one when it had none, and undoing the change
+// gives the file back byte for byte.
 void ReplaceLine(std::string& line, const std::string& replacement) {
-  if (line == replacement) return;
+  std::string changed = WithoutLineEnding(replacement) + LineEndingOf(line);
+  // A definition replaced by the very same line is no change: recording it
+  // would make a second run rewrite the backup with the first run's file.
+  if (line == changed) return;
   RecordRemovedLine(line);
-  line = replacement;
+  line = changed;
   RecordAddedLine(line);
 }
 
-// A statement appended behind a last line that has no ending would run
-// into it: that line gets its ending first.
-void AppendLine(const std::string& line) {
-  if (!ConfigLines.empty() && !HasLineEnding(ConfigLines.back())) ConfigLines.back() += "\r\n";
-  ConfigLines.push_back(line);
+// A new statement goes after the last line, but before the end-of-file
+// bytes: the system stops reading there. Behind a last line without an
+// ending, that line gets one and the statement becomes the last line
+// without one, so that taking it out again restores the file as it was.
+void AppendLine(const std::string& statement) {
+  auto at = ConfigLines.end();
+  if (at != ConfigLines.begin() && IsEndOfFileEntry(at[-1])) --at;
+  std::string line = statement;
+  if (at != ConfigLines.begin() && LineEndingOf(at[-1]).empty()) {
+    at[-1] += "\r\n";
+    line = WithoutLineEnding(statement);
+  }
   RecordAddedLine(line);
+  ConfigLines.insert(at, line);
 }
 
 // Collects from line[from] on, leaving out spaces, until as many

@@ -21,7 +21,25 @@ extern char ConfigFailure[ConfigFailureSize];
 
 // CONFIG.SYS in memory, one entry per line with its own line ending (when
 // it has one), so that lines not changed are written back byte for byte.
+// End-of-file bytes at the end of the file are an entry of their own.
 extern std::vector<std::string> ConfigLines;
+
+// Reads the CONFIG.SYS at path into lines as the system reads it at boot: a
+// line ends at a line feed or at a carriage return that no line feed
+// follows, and the run of end-of-file bytes (0x1A) that ends the file is an
+// entry of its own. 1 on success; 0 with errno set.
+int ReadConfigSysLines(const char* path, std::vector<std::string>& lines);
+
+// The entry of the end-of-file bytes, which stays last.
+int IsEndOfFileEntry(const std::string& line);
+
+// The line's ending ("\r\n", "\n", "\r"), "" when it has none.
+std::string LineEndingOf(const std::string& line);
+
+// A line as a log record quotes it: one that does not end in a line feed
+// gets carriage return and line feed, so that the next record starts a
+// line of its own.
+std::string QuotedLine(const std::string& line);
 
 // The log records of the changes made to ConfigLines ("<CSRemLine>" and
 // "<CSAddLine>"), held back until the changed file is in place, so that the

@@ -112,6 +112,9 @@ int StartLogSection(void) {
 int CloseInstallLog(const char* lastRecords) {
   if (!LogFile) return 0;
   int written = LogRecord("%s", lastRecords);
+  // The last records ("<End>") are on the disk before the run is said to
+  // be over.
+  if (written && RtCommit(LogFile) != 0) written = Failed(errno);
   errno = 0;
   if (fclose(LogFile) != 0 && !LogFailed) written = Failed(errno);
   LogFile = nullptr;

@@ -158,5 +158,5 @@ int SettleKeptFiles(const std::function<void(const std::string&)>& putBack, cons
   int restored = 0;
   for (auto section = sections.rbegin(); section != sections.rend(); ++section)
     restored += SettleSection(*section, settled, putBack, product.empty() || section->product == product);
-  return restored;
+  return restored + RestoreStrandedKeptFiles();
 }

@@ -45,3 +45,8 @@ int SettleKeptFiles(const std::function<void(const std::string&)>& putBack = nul
 // are passed over: no kept copy ever replaces one. Their paths are left in
 // SystemFilesLeft.
 extern std::vector<std::string> SystemFilesLeft;
+
+// Kept copies of files the log names as installed, which no "<FileKept>"
+// record tells of (a power cut kept the move and lost the record): they go
+// back in place. The number put back.
+int RestoreStrandedKeptFiles(void);

@@ -15,6 +15,7 @@
 #include "system/bootdrive.h"
 #include "system/configrevert.h"
 #include "system/configsys.h"
+#include "system/drivesync.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
@@ -129,6 +130,8 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
   DeleteSectionFiles(request, sections, found, tally);
   RemoveSectionDirectories(request, sections, found, tally);
   if (request.dryRun) return 0;
+  // What was removed is gone on the disk before the mark says so.
+  SyncDrives({SectionDestination(section).c_str(), LogPath});
   int logged = EndUninstallSection(tally.failures == 0);
   if (tally.failures > 0) {
     Complain(request, std::to_string(tally.failures) + " of the installation's files, directories or objects "

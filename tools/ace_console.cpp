@@ -114,4 +114,4 @@ static int TakeBreakShowingProgress(void) {
 }
 
 const EngineHost ConsoleHost = {ShowError,      AskOverwrite,             AskNextVolume, WriteNoLog,
-                                ShowNoProgress, TakeBreakShowingProgress, nullptr, nullptr};
+                                ShowNoProgress, TakeBreakShowingProgress, nullptr,       nullptr, nullptr};

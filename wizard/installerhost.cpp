@@ -5,12 +5,16 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <cstdio>
 
 #include "ace/userbreak.h"
+#include "ace/output.h"
 #include "core/installstate.h"
+#include "core/os2path.h"
 #include "platform/pm.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
+#include "system/recordeddirs.h"
 #include "wizard/errorbox.h"
 #include "wizard/logfailure.h"
 
@@ -35,5 +39,15 @@ static int KeepFile(const char* name) {
   return kept;
 }
 
-const EngineHost InstallerHost = {EngineErrorBox,    OverwritePrompt, OverwritePrompt, WriteLogRecord,
-                                  PostProgress, TakeInterrupt,   KeepFile, NoteInstalledFile};
+// The record goes first, so that no run leaves a directory its log does
+// not name.
+static int MakeDirectory(const char* name) {
+  char path[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, path, sizeof path);
+  int made = MakeRecordedDirectory(path, name);
+  if (made == 2) ReportLogFailure();
+  return made;
+}
+
+const EngineHost InstallerHost = {EngineErrorBox, OverwritePrompt, OverwritePrompt,   WriteLogRecord, PostProgress,
+                                  TakeInterrupt,  KeepFile,        NoteInstalledFile, MakeDirectory};

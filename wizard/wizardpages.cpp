@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "system/configsys.h"
 #include "system/desktopobjects.h"
+#include "system/drivesync.h"
 #include "system/installlog.h"
 #include "system/keptfiles.h"
 #include "system/systemlock.h"
@@ -201,7 +202,12 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, InstallState == StateDone ? "Files finished Copying." : "Copying was stopped.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
-  if (InstallState == StateDone) AskClosingSteps();
+  if (InstallState == StateDone) {
+    // The new files, their directories and records are on the disk before
+    // the log can say the run completed.
+    SyncDrives({InstallPath, LogPath});
+    AskClosingSteps();
+  }
   else OfferRemoval(wizard);
   PostNext(wizard);
 }
@@ -218,17 +224,23 @@ static const char* ClosingStatus(void) {
 static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
+  if (!LogClosed) {
+    // "<End>" is on the disk before the page says the run is over. The
+    // earlier files are kept until then (a kill before it leaves them to be
+    // put back); the files of a stopped run that the user kept are on the
+    // disk before the copies they replaced go.
+    if (CloseInstallLog("<End>\r\n")) {
+      if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
+      DeleteKeptFiles();
+    } else {
+      ReportLogFailure();
+    }
+  }
+  ReleaseSystemLock();
   WinSetDlgItemText(wizard, IdStatus, ClosingStatus());
   // On the page, not in a box: an unattended run's script has no step for it.
   if (ConfigSysChanged) WinSetDlgItemText(wizard, IdNotice, "CONFIG.SYS was changed: restart OS/2 for the change to take effect.");
   WinSetDlgItemText(wizard, IdNext, "Finish");
-  if (!LogClosed) {
-    // The earlier files are kept until the log says the run is over: a kill
-    // before that leaves them to be put back.
-    if (CloseInstallLog("<End>\r\n")) DeleteKeptFiles();
-    else ReportLogFailure();
-  }
-  ReleaseSystemLock();
 }
 
 void EndWizard(HWND wizard) {

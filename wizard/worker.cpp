@@ -18,6 +18,7 @@
 #include "platform/runtime.h"
 #include "system/bootdrive.h"
 #include "system/installlog.h"
+#include "system/recordeddirs.h"
 #include "wizard/dialogs.h"
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
@@ -44,11 +45,11 @@ static void OpenLogOrEnd(void) {
   RtExit(ExitNoFile);
 }
 
-// Creates a directory and records it when this call made it. 0 when the
+// Creates a directory that is not there yet, its record first. 0 when the
 // record could not be written.
 static int CreateRecordedDirectory(const char* path) {
-  if (DosCreateDir(path, nullptr) != NO_ERROR) return 1;
-  return LogRecord("<NewDir>,%s\r\n", path);
+  if (RtExists(path)) return 1;
+  return MakeRecordedDirectory(path, path) != 2;
 }
 
 // Creates every missing level of InstallPath, outermost first, and records
@@ -172,7 +173,12 @@ void InstallWorker(void*) {
   UseBootDrivePaths();
   if (CheckInstallerFile()) {
     OpenLogOrEnd();
-    if (PrepareDestination()) InstallSelectedPackages();
+    if (PrepareDestination()) {
+      // The files go on the disk while they are written; the sync before the
+      // kept copies go then has little left to do.
+      RtSyncAhead(InstallPath);
+      InstallSelectedPackages();
+    }
   }
   ReportOutcome();
   WinPostMsg(WizardWindow, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/machine/powercut.h"
+
 namespace emu {
 
 namespace {
@@ -27,6 +29,7 @@ int WriteThroughTemporary(const std::string& path, const std::string& text, bool
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   int ok = WriteAll(fd, text) && (!durable || fsync(fd) == 0);
+  if (ok && durable) NoteFileSynced(fd);
   ok = (close(fd) == 0) && ok;
   if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return 1;
   unlink(temp.c_str());

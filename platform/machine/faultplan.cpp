@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/display/transcript.h"
+#include "platform/machine/powercut.h"
 
 namespace {
 
@@ -102,10 +103,11 @@ namespace emu {
 
 int FaultPlanSet(void) {
   EnsurePlanRead();
-  return Plan.kind >= 0;
+  return Plan.kind >= 0 || PowerCutPlanned();
 }
 
 int FaultAt(EmuCallKind kind) {
+  PowerCutAt(kind);
   EnsurePlanRead();
   unsigned count = ++Plan.counts[kind];
   if (Plan.kind != static_cast<int>(kind) || count != Plan.at) return 0;

@@ -9,6 +9,7 @@
 #include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
+#include "platform/machine/powercut.h"
 #include "platform/machine/systemstate.h"
 #include "platform/runtime.h"
 #include "platform/runtime/countedstreams.h"
@@ -66,5 +67,7 @@ int RtCommit(FILE* file) {
     return -1;
   }
   int fd = emu::StreamDescriptor(file);
-  return fd >= 0 && fsync(fd) == 0 ? 0 : -1;
+  if (fd < 0 || fsync(fd) != 0) return -1;
+  emu::NoteFileSynced(fd);
+  return 0;
 }

@@ -16,11 +16,15 @@ using Output = EngineTest;
 static const char CannotCreateFile[] = "\n    Could not create destination file.\n";
 static const char CannotCreateDirectory[] = "\n    Could not create directory.\n";
 
-TEST_F(Output, ParentDirectoriesAreMadeInOrderWithoutRecords) {
-  Run(MainHeader(0x1000) + StoredMember("doc\\sub\\readme.txt", "text"));
+// Every directory the run makes is named in the log, so that an uninstall
+// removes it again.
+TEST_F(Output, ParentDirectoriesAreMadeInOrderAndRecorded) {
+  std::filesystem::create_directory("doc");
+  Run(MainHeader(0x1000) + StoredMember("doc\\sub\\deeper\\readme.txt", "text"));
   EXPECT_EQ(FakeMessages, std::vector<std::string>{});
-  EXPECT_EQ(ReadHostFile("doc/sub/readme.txt"), "text");
-  EXPECT_EQ(FakeLog, "<FileInst>,C:\\APPS\\doc\\sub\\readme.txt\r\n");
+  EXPECT_EQ(ReadHostFile("doc/sub/deeper/readme.txt"), "text");
+  EXPECT_EQ(FakeLog, "<NewDir>,C:\\APPS\\doc\\sub\r\n<NewDir>,C:\\APPS\\doc\\sub\\deeper\r\n"
+                     "<FileInst>,C:\\APPS\\doc\\sub\\deeper\\readme.txt\r\n");
 }
 
 TEST_F(Output, DirectoryMembers) {
@@ -28,7 +32,8 @@ TEST_F(Output, DirectoryMembers) {
   WriteHostFile("taken", "a file");
   Run(MainHeader(0x1000) + DirectoryMember("new") + DirectoryMember("there") + DirectoryMember("taken"));
   EXPECT_TRUE(std::filesystem::is_directory("new"));
-  EXPECT_EQ(FakeLog, "<NewDir>,C:\\APPS\\new\r\n<NewDir>,C:\\APPS\\there\r\n");
+  // A directory that was there already is not this run's.
+  EXPECT_EQ(FakeLog, "<NewDir>,C:\\APPS\\new\r\n");
   EXPECT_EQ(FakeMessages, std::vector<std::string>{CannotCreateDirectory});
 }
 

@@ -18,6 +18,7 @@ const std::vector<std::string> InstallAndAnswerEverything = {"press 256 260", "a
 
 struct Outcome {
   std::map<std::string, std::string> files;  // below the destination, OS/2 name -> bytes
+  std::vector<std::string> dirs;             // the destination, its parent and what is below
   std::string log;
   std::string config;
   std::string backup;
@@ -35,13 +36,15 @@ class FaultSweep : public InstallerTest {
   Outcome Look() {
     Outcome seen;
     fs::path destination = Host("C:\\APPS\\SAMPLE");
+    for (const char* dir : {"C:\\APPS", "C:\\APPS\\SAMPLE"})
+      if (fs::is_directory(Host(dir))) seen.dirs.push_back(dir);
     if (fs::is_directory(destination))
       for (const auto& entry : fs::recursive_directory_iterator(destination)) {
-        if (entry.is_directory()) continue;
         std::string name = "C:\\APPS\\SAMPLE\\" + fs::relative(entry.path(), destination).string();
         for (char& c : name)
           if (c == '/') c = '\\';
-        seen.files[name] = Read(name);
+        if (entry.is_directory()) seen.dirs.push_back(name);
+        else seen.files[name] = Read(name);
       }
     seen.log = Read(LogFilePath);
     seen.configExists = Exists("C:\\CONFIG.SYS");
@@ -50,10 +53,9 @@ class FaultSweep : public InstallerTest {
     return seen;
   }
 
-  // What the log's "<FileInst>" records name.
-  static std::set<std::string> Recorded(const std::string& log) {
+  // What the log's records of a kind ("<FileInst>,") name.
+  static std::set<std::string> Recorded(const std::string& log, const std::string& tag = "<FileInst>,") {
     std::set<std::string> names;
-    const std::string tag = "<FileInst>,";
     for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
       size_t end = log.find("\r\n", at);
       if (end != std::string::npos) names.insert(log.substr(at + tag.size(), end - at - tag.size()));
@@ -68,6 +70,9 @@ class FaultSweep : public InstallerTest {
     std::set<std::string> recorded = Recorded(now.log);
     for (const auto& [name, bytes] : now.files)
       if (!recorded.count(name)) broken.push_back("file the log does not name: " + name);
+    std::set<std::string> made = Recorded(now.log, "<NewDir>,");
+    for (const std::string& dir : now.dirs)
+      if (!made.count(dir)) broken.push_back("directory the log does not name: " + dir);
     if (!now.configExists) broken.push_back("CONFIG.SYS absent");
     else if (now.config != before.config && now.config != clean.config) broken.push_back("CONFIG.SYS partial");
     if (now.config != before.config && now.backup != before.config) broken.push_back("old CONFIG.SYS lost");

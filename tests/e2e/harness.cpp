@@ -71,6 +71,9 @@ void InstallerTest::TearDown() {
 
 RunResult InstallerTest::Install(const std::string& payload, const std::vector<std::string>& steps) {
   fs::path installer = root / "install.exe";
+  // A new file, not the last run's rewritten: the system may keep a program
+  // that has just ended busy for writing a little longer.
+  fs::remove(installer);
   WriteHostFile(installer, ReadHostFile(STUB_PATH) + payload);
   fs::permissions(installer, fs::perms::owner_all);
   std::string script;
@@ -78,7 +81,7 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   WriteHostFile(root / "script.txt", script);
   fs::path transcript = root / "transcript.txt";
   fs::remove(transcript);
-  std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_SYSTEM=" + Quoted(system) +
+  std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_POWERCUT=" + Quoted(powerCut) + " TARVEN_SYSTEM=" + Quoted(system) +
                         " TARVEN_DISPLAY=script:" + Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" +
                         Quoted(transcript) + " " + settings + " timeout 120 " + Quoted(installer) + " </dev/null >" +
                         Quoted(root / "output.txt") +

@@ -66,6 +66,7 @@ class InstallerTest : public ::testing::Test {
   std::filesystem::path root;
   std::filesystem::path system;
   std::string faultPlan;  // TARVEN_FAULT for the runs, "" for none
+  std::string powerCut;   // TARVEN_POWERCUT for the runs, "" for none
   std::string settings;  // more settings (NAME=VALUE ...) for the runs of Install
 };
 

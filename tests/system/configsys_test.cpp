@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "system/installlog.h"
 #include "system/configsys.h"
+#include "system/uninstall.h"
 
 namespace {
 
@@ -84,12 +85,29 @@ const ConfigCase Cases[] = {
     {"SET path list appended as a SET statement", "LIBPATH=.;\r\n", "", "SET BOOKSHELF,C:\\B,SETPATH,C:\\P",
      "LIBPATH=.;\r\nSET BOOKSHELF=C:\\B;\r\nSET PATH=C:\\P;\r\n",
      "<CSAddLine>,SET BOOKSHELF=C:\\B;\r\n<CSAddLine>,SET PATH=C:\\P;\r\n"},
-    {"last line without ending, appended after", "SET KEYS=ON", "USER,guest,2", "",
-     "SET KEYS=ON\r\nSET USER=guest\r\n", "<CSAddLine>,SET USER=guest\r\n"},
-    {"last line without ending, replaced", "SET USER=x", "USER,guest,1", "", "SET USER=guest\r\n",
+    // A last line without an ending stays so: the new last line has none.
+    {"last line without ending, appended after", "SET KEYS=ON", "USER,guest,2,HOME,H,2", "",
+     "SET KEYS=ON\r\nSET USER=guest\r\nSET HOME=H",
+     "<CSAddLine>,SET USER=guest\r\n<CSAddLine>,SET HOME=H\r\n"},
+    {"last line without ending, replaced", "SET USER=x", "USER,guest,1", "", "SET USER=guest",
      "<CSRemLine>,SET USER=x\r\n<CSAddLine>,SET USER=guest\r\n"},
-    {"last line without ending, extended", "LIBPATH=.", "", "LIBPATH,C:\\S", "LIBPATH=.;C:\\S;\r\n",
+    {"last line without ending, extended", "LIBPATH=.", "", "LIBPATH,C:\\S", "LIBPATH=.;C:\\S;",
      "<CSRemLine>,LIBPATH=.\r\n<CSAddLine>,LIBPATH=.;C:\\S;\r\n"},
+    // The system stops reading at the end-of-file byte: new lines go before it.
+    {"end-of-file byte stays last", "SET KEYS=ON\r\n\x1a", "USER,guest,2", "LIBPATH,C:\\S",
+     "SET KEYS=ON\r\nSET USER=guest\r\nLIBPATH=C:\\S;\r\n\x1a",
+     "<CSAddLine>,SET USER=guest\r\n<CSAddLine>,LIBPATH=C:\\S;\r\n"},
+    {"end-of-file byte behind a last line without ending", "SET KEYS=ON\x1a", "USER,guest,2", "",
+     "SET KEYS=ON\r\nSET USER=guest\x1a", "<CSAddLine>,SET USER=guest\r\n"},
+    {"a replaced line before the end-of-file byte keeps its ending", "SET USER=x\x1a\x1a", "USER,guest,1", "",
+     "SET USER=guest\x1a\x1a", "<CSRemLine>,SET USER=x\r\n<CSAddLine>,SET USER=guest\r\n"},
+    // Lines that end in a carriage return alone are lines of their own.
+    {"carriage returns alone end lines", "REM SET USER=x\rLIBPATH=.\r", "USER,guest,1", "LIBPATH,C:\\S",
+     "SET USER=guest\rLIBPATH=.;C:\\S;\r",
+     "<CSRemLine>,REM SET USER=x\r\r\n<CSAddLine>,SET USER=guest\r\r\n"
+     "<CSRemLine>,LIBPATH=.\r\r\n<CSAddLine>,LIBPATH=.;C:\\S;\r\r\n"},
+    {"a line feed alone stays", "SET USER=x\nREM\n", "USER,guest,1", "", "SET USER=guest\nREM\n",
+     "<CSRemLine>,SET USER=x\n<CSAddLine>,SET USER=guest\n"},
     {"groups without a name or value are passed over", "SET A=1\r\n", "USER,guest,2,", "LIBPATH,,X",
      "SET A=1\r\nSET USER=guest\r\n", "<CSAddLine>,SET USER=guest\r\n"},
     {"unchanged bytes stay as they were", OddLines(), "A,2,2", "", OddLines(), ""},
@@ -119,6 +137,38 @@ TEST_F(ConfigSysTest, EntriesChangeTheFileAndTheLog) {
     else  // the previous file, byte for byte
       EXPECT_EQ(Read("C:\\CONFIG.NST"), c.before) << c.what;
     EXPECT_FALSE(Exists(TemporaryName())) << c.what;
+  }
+}
+
+// Installed, then uninstalled: CONFIG.SYS comes back byte for byte, and in
+// between the system reads the new statements (before any end-of-file byte).
+TEST_F(ConfigSysTest, UninstallGivesTheFileBackByteForByte) {
+  struct RoundTrip {
+    const char* what;
+    std::string before;
+  } cases[] = {
+      {"end-of-file byte at the end", "SET USER=x\r\nLIBPATH=.;\r\n\x1a"},
+      {"no final line ending", "SET USER=x\r\nLIBPATH=."},
+      {"both", "SET USER=x\r\nLIBPATH=.\x1a"},
+      {"carriage returns alone", "SET USER=x\rLIBPATH=.\r"},
+      {"line feeds alone, no final ending", "SET USER=x\nLIBPATH=."},
+  };
+  for (const RoundTrip& c : cases) {
+    Write("C:\\CONFIG.SYS", c.before);
+    Write(LogPath, "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n");
+    if (LogFile) fclose(LogFile);
+    ASSERT_EQ(OpenInstallLog(), 1);
+    Apply("USER,guest,1,HOME,%INSTALLPATH%,2", "LIBPATH,%INSTALLPATH%,SET PATH,C:\\BIN");
+    ASSERT_EQ(CloseInstallLog("<End>\r\n"), 1);
+    std::string installed = Read("C:\\CONFIG.SYS");
+    std::string read = installed.substr(0, installed.find('\x1a'));
+    for (const char* statement : {"SET USER=guest", "SET HOME=C:\\SAMPLE", "LIBPATH=.;C:\\SAMPLE;", "SET PATH=C:\\BIN;"})
+      EXPECT_NE(read.find(statement), std::string::npos) << c.what << ": " << statement << " in " << installed;
+
+    UninstallRequest request;
+    request.product = "Sample";
+    EXPECT_EQ(UninstallProduct(request), 0) << c.what;
+    EXPECT_EQ(Read("C:\\CONFIG.SYS"), c.before) << c.what;
   }
 }
 

@@ -178,11 +178,21 @@ TEST(ConfigRevert, UndoesLastChangeFirst) {
        {"LIBPATH=.;C:\\A;\r\n"},
        {"LIBPATH=."},
        {RevertPutBack}},
-      {"a changed last line matches without its ending",
+      {"a changed last line matches without its ending, and is put back without one",
        {"<CSRemLine>,SET B=0\r\n", "<CSAddLine>,SET B=1\r\n"},
        {"SET B=1"},
-       {"SET B=0\r\n"},
+       {"SET B=0"},
        {RevertPutBack}},
+      {"a line put back takes the ending that stands",
+       {"<CSRemLine>,SET B=0\r\n", "<CSAddLine>,SET B=1\r\n"},
+       {"SET B=1\n", "X\n"},
+       {"SET B=0\n", "X\n"},
+       {RevertPutBack}},
+      {"an appended last line without an ending takes back the one given to the line before",
+       {"<CSAddLine>,SET A=1\r\n", "<CSAddLine>,SET B=1\r\n"},
+       {"X\r\n", "SET A=1\r\n", "SET B=1", "\x1a"},
+       {"X", "\x1a"},
+       {RevertTakenOut, RevertTakenOut}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = c.lines;

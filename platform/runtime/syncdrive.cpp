@@ -1,0 +1,101 @@
+// Putting a whole drive on the disk at once: the data of every file written
+// to it, and the names made, renamed and deleted in its directories. One
+// call where a later step relies on all that, instead of one for each file.
+//
+// Writing thousands of small files back takes the disk a while; a thread
+// that syncs the drive over and over while they are written (RtSyncAhead)
+// leaves the sync that a step waits for little to do.
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <cstdint>
+#include <fcntl.h>
+#include <pthread.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/dos/pathresolve.h"
+#include "platform/machine/faultplan.h"
+#include "platform/machine/powercut.h"
+#include "platform/runtime.h"
+#include "platform/runtime/errnofor.h"
+
+namespace {
+
+// The one drive synced ahead, by its directory's descriptor. Only atomics
+// and plain words: the thread may still run when the process ends.
+std::atomic<int> AheadFd{-1};
+std::atomic<int> AheadStop{0};
+pthread_t AheadThread;
+
+void Nap(long milliseconds) {
+  timespec pause{0, milliseconds * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+// A round every 10 ms: more often, the journal commits they force hold up
+// the writer; less often, more is left for the sync at the end.
+void* SyncAhead(void* fd) {
+  while (!AheadStop) {
+    syncfs((int)(intptr_t)fd);
+    Nap(10);
+  }
+  return nullptr;
+}
+
+// Ends the syncing ahead and waits until its thread is gone: a thread
+// still on its way out when the process ends can keep the program's file
+// busy for a moment after the process is reported ended.
+void StopSyncingAhead(void) {
+  int fd = AheadFd.exchange(-1);
+  if (fd < 0) return;
+  AheadStop = 1;
+  pthread_join(AheadThread, nullptr);
+  close(fd);
+}
+
+int OpenDriveRoot(const char* path, std::string* root) {
+  emu::ResolvedPath entry;
+  if (APIRET rc = emu::ResolvePath(path, entry)) {
+    errno = emu::ErrnoFor(rc);
+    return -1;
+  }
+  *root = entry.root;
+  return open(entry.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+int RtSyncAhead(const char* path) {
+  StopSyncingAhead();
+  std::string root;
+  int fd = OpenDriveRoot(path, &root);
+  if (fd < 0) return -1;
+  AheadStop = 0;
+  if (int error = pthread_create(&AheadThread, nullptr, SyncAhead, (void*)(intptr_t)fd)) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  AheadFd = fd;
+  return 0;
+}
+
+int RtSyncDrive(const char* path) {
+  StopSyncingAhead();
+  std::string root;
+  int fd = OpenDriveRoot(path, &root);
+  if (fd < 0) return -1;
+  if (int error = emu::FaultAt(EmuCallFlush)) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  int synced = syncfs(fd);
+  int error = errno;
+  close(fd);
+  errno = error;
+  if (synced != 0) return -1;
+  emu::NoteTreeSynced(root);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#include "system/drivesync.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace {
+
+// The drive letter a path names, 0 for the current drive.
+char DriveOf(const char* path) { return path[0] && path[1] == ':' ? (char)toupper((unsigned char)path[0]) : 0; }
+
+}  // namespace
+
+int SyncDrives(std::initializer_list<const char*> paths) {
+  std::string done;  // the drives synced, 0 standing for the current one
+  int synced = 1;
+  for (const char* path : paths) {
+    if (!path || !*path) continue;
+    char drive = DriveOf(path);
+    if (done.find(drive) != std::string::npos) continue;
+    done += drive;
+    if (RtSyncDrive(path) != 0) synced = 0;
+  }
+  return synced;
+}
