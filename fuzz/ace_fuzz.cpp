@@ -19,7 +19,7 @@ static unsigned Accept(const char*, ...) { return OverwriteYes; }
 static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 static int NoBreak(void) { return 0; }
-static const EngineHost FuzzHost = {ShowError, Accept, Accept, WriteNoLog, ShowNoProgress, NoBreak, nullptr, nullptr};
+static const EngineHost FuzzHost = {ShowError, Accept, Accept, WriteNoLog, ShowNoProgress, NoBreak, nullptr, nullptr, nullptr};
 
 // Output goes nowhere; nothing is taken to exist, so no question is asked
 // and nothing on the host is touched.

@@ -22,14 +22,13 @@ std::set<std::string> RunFiles;
 
 std::string KeptName(const std::string& path) { return path + KeptSuffix; }
 
-// One file, one key, however a record spells it.
+}  // namespace
+
 std::string NameKey(const std::string& path) {
   char key[2048];
   if (CanonicalPath(path.c_str(), AsciiCodePage, 1, key, sizeof key) == PathTooLong) return path;
   return key;
 }
-
-}  // namespace
 
 void NoteInstalledFile(const char* name) { RunFiles.insert(NameKey(name)); }
 

@@ -11,6 +11,9 @@
 
 #define KeptSuffix "~KEPT"
 
+// One file, one key, however a record spells it: the folded canonical path.
+std::string NameKey(const std::string& path);
+
 // The name (below the current directory, which is InstallPath) moved to its
 // kept copy after its record. 0 when it was kept; -1 when there is nothing
 // to keep: no file (a directory), or a file this run made itself (two

@@ -2,25 +2,15 @@
 // replaced file to its kept copy while losing the log's "<FileKept>" record
 // of it, and every record after it: the run then never happened as far as
 // the log tells, so its kept copies go back in place.
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/installstate.h"
+#include "core/systemfiles.h"
 #include "platform/runtime.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
-
-namespace {
-
-std::string UpperKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) c = (char)toupper((unsigned char)c);
-  return key;
-}
-
-}  // namespace
 
 int RestoreStrandedKeptFiles(void) {
   std::vector<LogSection> sections;
@@ -29,11 +19,13 @@ int RestoreStrandedKeptFiles(void) {
   for (const LogSection& section : sections)
     for (const std::string& record : section.records) {
       std::string path;
-      if (RecordValue(record, "<FileKept>", &path)) recorded.insert(UpperKey(path));
-      else if (RecordValue(record, "<FileInst>", &path) && !path.empty()) installed.insert(path);
+      if (RecordValue(record, "<FileKept>", &path)) recorded.insert(NameKey(path));
+      // No kept copy ever replaces a file of the system, whatever a record says.
+      else if (RecordValue(record, "<FileInst>", &path) && !path.empty() && !IsSystemFile(path.c_str()))
+        installed.insert(path);
     }
   int restored = 0;
   for (const std::string& path : installed)
-    if (!recorded.count(UpperKey(path))) restored += RestoreKeptFile(path);
+    if (!recorded.count(NameKey(path))) restored += RestoreKeptFile(path);
   return restored;
 }

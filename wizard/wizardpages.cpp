@@ -227,10 +227,10 @@ static void EnterComplete(HWND wizard) {
   if (!LogClosed) {
     // "<End>" is on the disk before the page says the run is over. The
     // earlier files are kept until then (a kill before it leaves them to be
-    // put back); the files of a stopped run that the user kept are on the
-    // disk before the copies they replaced go.
+    // put back), and the files of a stopped run that the user kept are on
+    // the disk before it: from "<End>" on nothing puts the earlier ones back.
+    if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
     if (CloseInstallLog("<End>\r\n")) {
-      if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
       DeleteKeptFiles();
     } else {
       ReportLogFailure();

@@ -113,7 +113,7 @@ static int Keep(const char* name) {
   return FakeKeep ? FakeKeep(name) : -1;
 }
 
-static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt, Keep, nullptr};
+static const EngineHost FakeHost = {ShowError, Ask, Ask, WriteLog, ReportProgress, TakeInterrupt, Keep, nullptr, nullptr};
 [[maybe_unused]] static const int HostHandedOver = (SetEngineHost(&FakeHost), 1);
 
 // Names that the engine should never use (from the root, or with a drive)

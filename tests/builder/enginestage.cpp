@@ -31,7 +31,7 @@ static unsigned Decline(const char*, ...) { return OverwriteNo; }
 static int WriteNoLog(const char*, ...) { return 1; }
 static void ShowNoProgress(void) {}
 static int NoBreak(void) { return 0; }
-static const EngineHost StageHost = {ShowError, Decline, Decline, WriteNoLog, ShowNoProgress, NoBreak, nullptr, nullptr};
+static const EngineHost StageHost = {ShowError, Decline, Decline, WriteNoLog, ShowNoProgress, NoBreak, nullptr, nullptr, nullptr};
 
 // Test mode writes nothing; any attempt is refused.
 FILE* RtOpen(const char*, const char*) { return nullptr; }

@@ -14,6 +14,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/exitcodes.h"
 #include "core/installstate.h"
 #include "platform/emu.h"
 #include "system/bootdrive.h"
@@ -151,17 +152,18 @@ TEST_F(PowerCutSweep, Upgrade) {
     const char* what;
     std::vector<std::string> steps;
     std::string readme;  // the readme a run without a cut leaves
+    int exitCode;        // the upgrade's without a cut
   } runs[] = {
-      {"completed", upgradeSteps, "2"},
+      {"completed", upgradeSteps, "2", ExitInstalled},
       {"stopped, copied file kept",
        Steps(ChooseDefaults, {"press 256 260", "press 269 265", "press 269 267", "answer ok", "answer no",
                               "press 256 260"}),
-       "2"},
+       "2", ExitStopped},
   };
   for (const Run& r : runs) {
     FreshSystem();
     ASSERT_EQ(Install(first, steps).exitCode, 0);
-    ASSERT_EQ(Install(second, r.steps).exitCode, 0) << r.what;
+    ASSERT_EQ(Install(second, r.steps).exitCode, r.exitCode) << r.what;
     EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "readme " + r.readme + "\r\n") << r.what;
     int cuts = 0;
     for (int form = 0; form < 3; ++form)
