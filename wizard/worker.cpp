@@ -19,6 +19,7 @@
 #include "wizard/dialogs.h"
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
+#include "wizard/installerhost.h"
 #include "wizard/logfailure.h"
 
 #define WorkPathSize 2048
@@ -95,6 +96,7 @@ static int CountSelectedPackages(void) {
 
 static void InstallPackage(int package, int ordinal, int total) {
   int located = LocateArchive(package);
+  ForgetProgressDrawn();
   char status[StatusTextSize];
   const char* name = InstallSettings.PackageNames[package];
   FormatCopyingStatus(status, sizeof status, name ? name : "", ordinal, total);
