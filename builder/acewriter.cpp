@@ -187,7 +187,7 @@ size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, A
   AppendMainHeader(mainHeader, options);
   out.Write(mainHeader.data(), mainHeader.size());
   std::unique_ptr<LzCompressor> compressor;
-  if (!options.store) compressor = std::make_unique<LzCompressor>(options.level);
+  if (!options.store) compressor = std::make_unique<LzCompressor>(options.level, options.threads);
   std::vector<unsigned char> buffer(ReadPiece);
   size_t count = 0;
   uint64_t done = 0;

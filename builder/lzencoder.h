@@ -18,7 +18,9 @@ inline constexpr uint16_t AceMethodParameter = AceDictionaryBits - 10;
 // dictionary still holds them.
 class LzCompressor {
  public:
-  explicit LzCompressor(int level);
+  // threads: how many pieces of a long member are parsed at once; the
+  // packed stream is the same for any number.
+  explicit LzCompressor(int level, unsigned threads = 1);
   ~LzCompressor();
   LzCompressor(const LzCompressor&) = delete;
   LzCompressor& operator=(const LzCompressor&) = delete;

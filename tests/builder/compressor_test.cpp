@@ -101,6 +101,43 @@ TEST(Compressor, SolidMembersReferToEarlierOnesStoredOrNot) {
   EXPECT_EQ(archive.members[1].method, 0);
 }
 
+// A member longer than a piece is parsed in pieces, side by side where
+// there are threads: the archive is the same for any number of them, the
+// pieces reach back into the ones before, and the members after it into
+// its last bytes.
+TEST(Compressor, LongMembersInPiecesGiveOneArchiveWhateverTheThreads) {
+  const size_t Piece = size_t{4} << 20;
+  // A random run before the cut and again after it; a run of one byte
+  // across the cut, which a remembered distance would take; the member's
+  // end the next member repeats.
+  Bytes repeated = RandomBytes(300000, 11);
+  Bytes tail = TextBytes(100000, 14);
+  Bytes big = Concat({TextBytes(Piece - 350000, 12), repeated, TextBytes(50000 - 10, 13), Bytes(1000, 'z'),
+                      TextBytes(250000, 15), repeated, tail});
+  std::vector<AceMember> members = {File("before", TextBytes(50000, 12)), File("big", big), File("after", tail)};
+  for (int level : {1, 8}) {
+    std::vector<unsigned char> first;
+    for (unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(threads) + " threads");
+      AceOptions options;
+      options.level = level;
+      options.threads = threads;
+      std::vector<unsigned char> bytes = WriteAceArchive(members, options);
+      if (!first.empty()) {
+        EXPECT_TRUE(bytes == first);
+        continue;
+      }
+      first = bytes;
+      DecodedArchive archive;
+      ExpectRoundTrip(members, options, &archive);
+      ASSERT_EQ(archive.members.size(), 3u);
+      // Only the random run repeats far enough for a longest match.
+      EXPECT_EQ(archive.members[1].longestMatch, 259);
+      EXPECT_LT(archive.members[2].packedSize, 2000u);
+    }
+  }
+}
+
 TEST(Compressor, ReferenceReaderDecodesTheKnownStream) {
   // A method-1 member whose packed data is a known-good stream for "abcabcabc".
   const Bytes packed = {0x5E, 0x24, 0x09, 0x83, 0x7C, 0xFF, 0xBD, 0xF7, 0x7B, 0xEF, 0xBD, 0xF7,
