@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
@@ -265,6 +267,19 @@ struct StreamParse {
     memberEnd = parsed;
   }
 
+  // A member stored as it is: its bytes are history, entered into the
+  // tables as they come so that the window can slide past them.
+  void PassOver(const unsigned char* bytes, size_t count) {
+    LzWindow& w = parse.window;
+    for (size_t at = 0; at < count; at += LzWindow::PieceSize) {
+      size_t piece = std::min(count - at, LzWindow::PieceSize);
+      w.Append(bytes + at, piece, w.filled);
+      w.InsertUpTo(w.filled);
+    }
+    parsed = w.base + w.filled;
+    memberEnd = parsed;
+  }
+
   // The last bytes before the parse position that a member beginning now
   // may refer to, at most count of them.
   std::vector<unsigned char> History(size_t count) const {
@@ -328,6 +343,9 @@ struct LzCompressor::State {
   bool firstPiece = false;
   std::deque<std::future<BitWriter>> parsing;
   BitWriter out;
+  // Eight-byte runs of the member being looked at, by hash.
+  static constexpr int SeenBits = 16;
+  std::vector<uint64_t> seen;
 
   // The oldest piece's bits, once they are there.
   void TakeOldest(std::vector<unsigned char>& packed) {
@@ -401,6 +419,84 @@ void LzCompressor::Feed(const unsigned char* bytes, size_t count, std::vector<un
   }
 }
 
+namespace {
+
+// Whether the byte counts are nearly even: some 7.9 bits a byte or more.
+bool NearlyEvenCounts(const unsigned char* bytes, size_t count) {
+  // Four tables, so that runs of one byte do not wait on one counter.
+  std::array<std::array<uint32_t, 256>, 4> counts{};
+  size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    ++counts[0][bytes[k]];
+    ++counts[1][bytes[k + 1]];
+    ++counts[2][bytes[k + 2]];
+    ++counts[3][bytes[k + 3]];
+  }
+  for (; k < count; ++k) ++counts[0][bytes[k]];
+  double bits = 0;
+  for (int v = 0; v < 256; ++v) {
+    uint32_t c = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    if (c) bits -= static_cast<double>(c) * std::log2(static_cast<double>(c) / static_cast<double>(count));
+  }
+  return bits >= 7.9 * static_cast<double>(count);
+}
+
+// Bit k set where block[k]'s low four bits are 5: about one byte in 16 of
+// bytes whose counts are nearly even.
+uint32_t ChosenIn(const unsigned char* block) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i low = _mm_and_si128(v, _mm_set1_epi8(0x0F));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_set1_epi8(0x05))));
+#else
+  uint32_t bits = 0;
+  for (int k = 0; k < 16; ++k) bits |= uint32_t{(block[k] & 0x0F) == 0x05} << k;
+  return bits;
+#endif
+}
+
+}  // namespace
+
+bool LzCompressor::LooksIncompressible(const unsigned char* bytes, size_t count, bool memberStart) {
+  // Too few bytes for their counts to tell anything.
+  if (count < 4096 || !NearlyEvenCounts(bytes, count)) return false;
+  std::vector<uint64_t>& seen = state_->seen;
+  if (memberStart) seen.assign(size_t{1} << State::SeenBits, 0);
+  // The eight-byte runs that start at a chosen byte, chosen by their
+  // contents so that both copies of a repeat choose the same: each is looked
+  // for among the member's chosen runs before it (a repeat of a few hundred
+  // bytes is all but sure to be found, far back too while the entries last)
+  // and in the history through the tables' latest entry for its first four
+  // bytes; then entered.
+  const StreamParse* stream = state_->stream.get();
+  auto repeats = [&](size_t i) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes + i, 8);
+    uint64_t& entry = seen[static_cast<size_t>((eight * 0x9E3779B97F4A7C15ull) >> (64 - State::SeenBits))];
+    if (entry == eight && eight != 0) return true;
+    entry = eight;
+    if (!stream) return false;
+    const LzWindow& w = stream->parse.window;
+    int32_t at = -1;
+    w.CandidatesOf(static_cast<uint32_t>(eight)).Next(at);
+    return at >= 0 && static_cast<size_t>(at) + 8 <= w.filled && w.Load64(static_cast<size_t>(at)) == eight &&
+           w.base + static_cast<uint64_t>(at) >= stream->historyStart;
+  };
+  for (size_t block = 0; block + 16 + 8 <= count; block += 16)
+    for (uint32_t chosen = ChosenIn(bytes + block); chosen; chosen &= chosen - 1)
+      if (repeats(block + static_cast<size_t>(std::countr_zero(chosen)))) return false;
+  return true;
+}
+
+void LzCompressor::PassOver(const unsigned char* last, size_t count, uint64_t size) {
+  State& s = *state_;
+  if (size > count) {
+    // Nothing before the member can be reached past its last MiB.
+    s.stream = std::make_unique<StreamParse>(s.level);
+  }
+  s.stream->PassOver(last, count);
+}
+
 void LzCompressor::FinishMember(std::vector<unsigned char>& packed) {
   State& s = *state_;
   if (!s.cutting) {
@@ -416,7 +512,7 @@ void LzCompressor::FinishMember(std::vector<unsigned char>& packed) {
   // The members after it see the member's last bytes as a fresh parse
   // would, whatever the number of threads.
   s.stream = std::make_unique<StreamParse>(s.level);
-  s.stream->TakeHistory(s.gathered.data(), s.gathered.size());
+  s.stream->PassOver(s.gathered.data(), s.gathered.size());
   s.gathered.clear();
   s.cutting = false;
 }

@@ -94,6 +94,13 @@ TEST(Compressor, SolidMembersReferToEarlierOnesStoredOrNot) {
   EXPECT_EQ(archive.members[2].method, 1);
   EXPECT_LT(archive.members[2].packedSize, 1000u);
 
+  // A stored member longer than the dictionary: the next one reaches its end.
+  Bytes long_random = RandomBytes(Dictionary + Dictionary / 2, 16);
+  Bytes end(long_random.end() - 50000, long_random.end());
+  ExpectRoundTrip({File("long", long_random), File("end", end)}, options, &archive);
+  EXPECT_EQ(archive.members[0].method, 0);
+  EXPECT_LT(archive.members[1].packedSize, 1000u);
+
   // Without the solid flag the decoder starts each member afresh, so the
   // second copy must not lean on the first.
   options.solid = false;
