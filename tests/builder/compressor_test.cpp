@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "builder/acewriter.h"
 #include "builder/bitwriter.h"
@@ -143,6 +144,24 @@ TEST(Compressor, LongMembersInPiecesGiveOneArchiveWhateverTheThreads) {
       EXPECT_LT(archive.members[2].packedSize, 2000u);
     }
   }
+}
+
+// Text that repeats from far back: each match runs as long as a token
+// goes, and the highest level must not pay a new distance for each where
+// the remembered one does.
+TEST(Compressor, TheHighestLevelIsNoLargerThanTheDefaultOnRepeatedText) {
+  Bytes period = TextBytes(30000, 17);
+  Bytes text;
+  for (int k = 0; k < 15; ++k) text.insert(text.end(), period.begin(), period.end());
+  std::array<uint32_t, 2> sizes{};
+  for (int k = 0; k < 2; ++k) {
+    AceOptions options;
+    options.level = k == 0 ? 5 : 9;
+    DecodedArchive archive;
+    ExpectRoundTrip({File("log", text)}, options, &archive);
+    sizes[k] = archive.members[0].packedSize;
+  }
+  EXPECT_LE(sizes[1], sizes[0]);
 }
 
 TEST(Compressor, ReferenceReaderDecodesTheKnownStream) {
