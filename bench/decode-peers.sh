@@ -141,11 +141,15 @@ measure_set() {
   local fastest
   fastest=$(printf '%s\n' "$mg" "$ml" "$mz" "$m3" $m4 | sort -g | head -1)
   speed=$(printf '%.0f' "$(calc "$bytes / $mt / 1000000")")
+  local lz4_time="absent" lz4_ratio="absent"
+  if [ -n "$m4" ]; then
+    lz4_time=$(printf '%6.3fs' "$m4")
+    lz4_ratio=$(ratio "$mt" "$m4" 2)
+  fi
   printf '    %-7s %10d bytes %5.0f MB/s  tarven %6.3fs  gzip %6.3fs  libdeflate %6.3fs  zstd-19 %6.3fs  zstd-3 %6.3fs  lz4 %s\n' \
-    "$name" "$bytes" "$speed" "$mt" "$mg" "$ml" "$mz" "$m3" "${m4:+$(printf '%6.3fs' "$m4")}${m4:-absent}"
+    "$name" "$bytes" "$speed" "$mt" "$mg" "$ml" "$mz" "$m3" "$lz4_time"
   printf '            x gzip %s  x libdeflate %s  x zstd-19 %s  x zstd-3 %s  x lz4 %s  x fastest %s\n' \
-    "$ratio_gzip" "$ratio_libdeflate" "$ratio_zstd" "$(ratio "$mt" "$m3" 2)" \
-    "${m4:+$(ratio "$mt" "${m4:-1}" 2)}${m4:-absent}" "$(ratio "$mt" "$fastest" 2)"
+    "$ratio_gzip" "$ratio_libdeflate" "$ratio_zstd" "$(ratio "$mt" "$m3" 2)" "$lz4_ratio" "$(ratio "$mt" "$fastest" 2)"
 }
 
 # ---- the run --------------------------------------------------------------------------
