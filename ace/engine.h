@@ -61,3 +61,8 @@ struct MemberReportRecord {
 // Called once for every file header the member loop reaches: in ModeList
 // right away, otherwise when the member is finished or refused.
 extern void (*MemberHook)(const MemberReportRecord* report);
+
+// Called with a file member's stream once all its data is written and
+// flushed, before the stream is closed: a time set through it now is the
+// file's last change.
+extern void (*OutputDoneHook)(FILE* file, uint32_t fileTime, uint32_t attributes);

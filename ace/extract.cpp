@@ -58,6 +58,15 @@ static int ExtractMember(void) {
     return EngineError ? MemberFailed : MemberNotWritten;
   }
   int sound = DecodeAndWrite(file);
+  if (sound && OutputDoneHook) {
+    errno = 0;
+    if (fflush(file) != 0) {
+      ReportWriteError(errno);
+      sound = 0;
+    } else {
+      OutputDoneHook(file, BlockHeader.FileTime, BlockHeader.Attributes);
+    }
+  }
   errno = 0;
   if (fclose(file) != 0 && sound) {
     ReportWriteError(errno);

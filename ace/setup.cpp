@@ -21,6 +21,7 @@ int FirstMember;
 void* (*EngineAllocate)(size_t count, size_t size) = std::calloc;
 int (*NextVolumeHook)(const char* volumeName);
 void (*MemberHook)(const MemberReportRecord* report);
+void (*OutputDoneHook)(FILE* file, uint32_t fileTime, uint32_t attributes);
 
 // Zeroed, so that a member whose packed data is shorter than the bit
 // buffer reads zeros rather than what the heap held.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The compressor side by side with gzip -9, libdeflate-gzip -12, xz -6 and
-# zstd -19, all in this one run: sizes and times of levels 1, 5 and 9 on
+# The compressor side by side with gzip -9, zstd -3 (all cores), libdeflate-gzip
+# -12, xz -6, zstd -19 and lz4 (where installed), all in this one run: sizes and times of levels 1, 5 and 9 on
 # the corpus and on a mixed tree of about 100 MB from /usr, random data,
 # and peak memory at 100 MB and 1 GB of input and for a build of four
 # 100 MB packages. Times are medians of alternating runs.
@@ -16,7 +16,7 @@ rounds=${BENCH_ROUNDS:-3}
 
 . "$(dirname "$0")/common.sh"
 peak_mb() {  # peak resident memory of a command, in MB
-  /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null
+  /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null || { echo "failed: $*" >&2; return 1; }
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); printf "%.1f", $2 / 1024 }' "$work/time.txt"
 }
 
@@ -32,21 +32,27 @@ head -c 50000000 /dev/urandom >"$work/random.bin"
 table() {
   local name=$1 peer_input=$2 slow_rounds=$3
   shift 3
-  local -a labels=("tarven -l 1" "tarven -l 5" "tarven -l 9" "gzip -9" "libdeflate-gzip -12" "xz -6" "zstd -19")
+  local -a labels=("tarven -l 1" "tarven -l 5" "tarven -l 9" "gzip -9" "zstd -3" "libdeflate-gzip -12" "xz -6" "zstd -19")
   local -a cmds=(
-    "$tarven ace a -l 1 $work/t1.ace $*"
-    "$tarven ace a -l 5 $work/t5.ace $*"
-    "$tarven ace a -l 9 $work/t9.ace $*"
+    "$tarven ace a -f -l 1 $work/t1.ace $*"
+    "$tarven ace a -f -l 5 $work/t5.ace $*"
+    "$tarven ace a -f -l 9 $work/t9.ace $*"
     "gzip -9 -c $peer_input >$work/p.gz"
+    "zstd -3 -T0 -q -c $peer_input >$work/p3.zst"
     "libdeflate-gzip -12 -c $peer_input >$work/p.ldgz"
     "xz -6 -T1 -c $peer_input >$work/p.xz"
     "zstd -19 -q -c $peer_input >$work/p.zst")
-  local -a outs=("$work/t1.ace" "$work/t5.ace" "$work/t9.ace" "$work/p.gz" "$work/p.ldgz" "$work/p.xz" "$work/p.zst")
+  local -a outs=("$work/t1.ace" "$work/t5.ace" "$work/t9.ace" "$work/p.gz" "$work/p3.zst" "$work/p.ldgz" "$work/p.xz" "$work/p.zst")
+  if command -v lz4 >/dev/null; then
+    labels+=("lz4")
+    cmds+=("lz4 -q -c $peer_input >$work/p.lz4")
+    outs+=("$work/p.lz4")
+  fi
   local -A times
   local r k t0
   for ((r = 0; r < rounds; r++)); do
     for k in "${!cmds[@]}"; do
-      if ((k >= 4 && r >= slow_rounds)); then continue; fi
+      if ((k >= 5 && k <= 7 && r >= slow_rounds)); then continue; fi
       t0=$(now)
       sh -c "${cmds[$k]}" >/dev/null
       times[$k]="${times[$k]:-} $(calc "$(now) - $t0")"
@@ -84,7 +90,7 @@ echo
 declare -a ace_random gzip_random
 for ((r = 0; r < rounds; r++)); do
   t0=$(now)
-  "$tarven" ace a "$work/random.ace" "$work/random.bin" >/dev/null
+  "$tarven" ace a -f "$work/random.ace" "$work/random.bin" >/dev/null
   ace_random+=("$(calc "$(now) - $t0")")
   t0=$(now)
   gzip -9 -c "$work/random.bin" >"$work/random.gz"
@@ -102,8 +108,8 @@ echo
 
 # ---- peak memory ----------------------------------------------------------------
 for ((k = 0; k < 10; k++)); do cat "$work/mixed.tar"; done | head -c 1000000000 >"$work/big.bin" || true
-m100=$(peak_mb "$tarven" ace a "$work/m.ace" "$mixed")
-m1g=$(peak_mb "$tarven" ace a "$work/m.ace" "$work/big.bin")
+m100=$(peak_mb "$tarven" ace a -f "$work/m.ace" "$mixed")
+m1g=$(peak_mb "$tarven" ace a -f "$work/m.ace" "$work/big.bin")
 {
   printf 'product = "Mixed"\nversion = "1.0"\ntitle = "Mixed"\ndestination = '"'"'C:\\MIXED'"'"'\n'
   for k in 1 2 3 4; do printf '[[package]]\nname = "Mixed %d"\nsource = "mixed"\n' "$k"; done
@@ -111,6 +117,6 @@ m1g=$(peak_mb "$tarven" ace a "$work/m.ace" "$work/big.bin")
 mbuild=$(peak_mb "$tarven" build "$work/MIXED.toml" -o "$work/mixed.exe")
 rm -f "$work/big.bin" "$work/m.ace" "$work/mixed.exe"
 echo "(9) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
-echo "    ace a of the mixed tree (100 MB): ${m100} MB (target under 128 MB: $(verdict "$m100 < 128"))"
+echo "    ace a of the mixed tree:          ${m100} MB (target under 128 MB: $(verdict "$m100 < 128"))"
 echo "    ace a of one 1 GB file:           ${m1g} MB (target under 128 MB: $(verdict "$m1g < 128"))"
-echo "    build of four 100 MB packages:    ${mbuild} MB (target under 128 MB: $(verdict "$mbuild < 128"))"
+echo "    build of four mixed packages:     ${mbuild} MB (target under 128 MB: $(verdict "$mbuild < 128"))"

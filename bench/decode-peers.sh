@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Decoding time of tarven ace t against gzip -dc, libdeflate-gunzip -c and
-# zstd -dc, side by side in one run on the same data, on six sets:
+# Decoding time of tarven ace t against gzip -dc, libdeflate-gunzip -c,
+# zstd -dc (of zstd -19 and of zstd -3, the fast setting) and lz4 -dc where
+# lz4 is installed, side by side in one run on the same data, on six sets:
 #   corpus       the benchmark corpus of run.sh
-#   mixed        a 100 MB tree of files from /usr (binaries, libraries, text)
+#   mixed        about 100 MB of files from /usr (binaries, libraries, text;
+#                less on a small /usr: its real size is printed)
 #   text         100 MB of repetitive log text
 #   random       50 MB of random bytes (stored by tarven, since they do not shrink)
 #   runs         100 MB of runs of one byte
@@ -11,6 +13,7 @@
 # others the set's files as one stream. A time is the median of several rounds,
 # and in each round the four tools run one after the other, so that a slow
 # spell of the shared machine falls on all of them alike.
+# The "fastest" column is the quickest peer of each set.
 #   bench/decode-peers.sh TARVEN WORK_DIR [CORPUS_FILE...]
 set -euo pipefail
 tarven=$1
@@ -84,7 +87,8 @@ make_small() {
 
 # Packs a set for every tool: the tarven archive of its files, and the same
 # files as one stream under gzip -9 (which libdeflate-gunzip reads too) and
-# zstd -19. Prints the set's bytes.
+# zstd -19, zstd -3 and lz4. Prints the set's bytes.
+have_lz4() { command -v lz4 >/dev/null; }
 pack_set() {
   local name=$1
   shift
@@ -92,6 +96,8 @@ pack_set() {
   find "$@" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat >"$work/$name.stream"
   gzip -9 -c "$work/$name.stream" >"$work/$name.gz"
   zstd -q -19 -T0 -f "$work/$name.stream" -o "$work/$name.zst"
+  zstd -q -3 -T0 -f "$work/$name.stream" -o "$work/$name.zst3"
+  if have_lz4; then lz4 -q -f "$work/$name.stream" "$work/$name.lz4"; fi
   size "$work/$name.stream"
   rm -f "$work/$name.stream"
 }
@@ -112,30 +118,44 @@ exact_median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1)
 # ratios in the named globals for the verdicts.
 measure_set() {
   local name=$1 bytes=$2 r
-  local -a tt tg tl tz
+  local -a tt tg tl tz t3 t4
   "$tarven" ace t "$work/$name.ace" >/dev/null || { echo "tarven ace t fails on the $name set"; exit 1; }
   for ((r = 0; r < rounds; r++)); do
     tt+=("$(run_time "$tarven" ace t "$work/$name.ace")")
     tg+=("$(run_time gzip -dc "$work/$name.gz")")
     tl+=("$(run_time libdeflate-gunzip -c "$work/$name.gz")")
     tz+=("$(run_time zstd -dc "$work/$name.zst")")
+    t3+=("$(run_time zstd -dc "$work/$name.zst3")")
+    if have_lz4; then t4+=("$(run_time lz4 -dc "$work/$name.lz4")"); fi
   done
-  local mt mg ml mz
+  local mt mg ml mz m3 m4=""
   mt=$(printf '%s\n' "${tt[@]}" | exact_median)
   mg=$(printf '%s\n' "${tg[@]}" | exact_median)
   ml=$(printf '%s\n' "${tl[@]}" | exact_median)
   mz=$(printf '%s\n' "${tz[@]}" | exact_median)
+  m3=$(printf '%s\n' "${t3[@]}" | exact_median)
+  if have_lz4; then m4=$(printf '%s\n' "${t4[@]}" | exact_median); fi
   ratio_gzip=$(printf '%.2f' "$(calc "$mt / $mg")")
   ratio_libdeflate=$(printf '%.2f' "$(calc "$mt / $ml")")
   ratio_zstd=$(printf '%.2f' "$(calc "$mt / $mz")")
+  local fastest
+  fastest=$(printf '%s\n' "$mg" "$ml" "$mz" "$m3" $m4 | sort -g | head -1)
   speed=$(printf '%.0f' "$(calc "$bytes / $mt / 1000000")")
-  printf '    %-7s %5.0f MB/s  tarven %6.3fs  gzip %6.3fs  libdeflate %6.3fs  zstd %6.3fs   x gzip %s  x libdeflate %s  x zstd %s\n' \
-    "$name" "$speed" "$mt" "$mg" "$ml" "$mz" "$ratio_gzip" "$ratio_libdeflate" "$ratio_zstd"
+  local lz4_time="absent" lz4_ratio="absent"
+  if [ -n "$m4" ]; then
+    lz4_time=$(printf '%6.3fs' "$m4")
+    lz4_ratio=$(ratio "$mt" "$m4" 2)
+  fi
+  printf '    %-7s %10d bytes %5.0f MB/s  tarven %6.3fs  gzip %6.3fs  libdeflate %6.3fs  zstd-19 %6.3fs  zstd-3 %6.3fs  lz4 %s\n' \
+    "$name" "$bytes" "$speed" "$mt" "$mg" "$ml" "$mz" "$m3" "$lz4_time"
+  printf '            x gzip %s  x libdeflate %s  x zstd-19 %s  x zstd-3 %s  x lz4 %s  x fastest %s\n' \
+    "$ratio_gzip" "$ratio_libdeflate" "$ratio_zstd" "$(ratio "$mt" "$m3" 2)" "$lz4_ratio" "$(ratio "$mt" "$fastest" 2)"
 }
 
 # ---- the run --------------------------------------------------------------------------
 
-echo "(10) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c, zstd -dc"
+echo "(10) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c,"
+echo "     zstd -dc of zstd -19 and of zstd -3, lz4 -dc$(have_lz4 || echo ' (lz4 not installed)')"
 echo "    (medians of $rounds alternating rounds; x = tarven's time over the other's)"
 declare -A bytes
 bytes[corpus]=$(pack_set corpus "${corpus_files[@]}")

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The cost per file: tarven ace x and the unattended installer against
-# tar -xzf of the same files, each into a fresh directory, on trees of many
+# tar -xzf and zstd -dc | tar -x of the same files, each into a fresh
+# directory, on trees of many
 # small files and on real trees. Runs alternate between the tools and the
 # medians are compared, so that a slow moment of the shared machine falls on
 # all of them alike.
 #   bench/perfile.sh BUILD_DIR [RUNS [CORPORA]]     (bench/run.sh calls it)
 # CORPORA picks some of: flat (2,000, 20,000 and 100,000 files in one
 # directory), dirs (20,000 files in 100 directories), cxx (the C++ headers),
-# mixed (100 MB of /usr); all by default.
+# mixed (about 100 MB of /usr, its real size printed); all by default.
 set -euo pipefail
 build=${1:-build-bench}
 build=$(cd "$build" && pwd)
@@ -33,6 +34,7 @@ seconds() {
 pack() {
   local name=$1
   tar -czf "$work/$name.tar.gz" -C "$work/src" "$name"
+  tar -cf - -C "$work/src" "$name" | zstd -q -3 -T0 >"$work/$name.tar.zst"
   (cd "$work/src" && "$tarven" ace a "$work/$name.ace" "$name" >/dev/null)
   bench_installer "$tarven" Bench "src/$name" "$work/$name.exe"
 }
@@ -43,6 +45,7 @@ unattended_answers "$work/answers.txt"
 # files is not timed.
 clean() { rm -rf "$work/out" "$work/system"; mkdir -p "$work/out"; }
 untar() { tar -xzf "$work/$1.tar.gz" -C "$work/out"; }
+unzstd() { zstd -dcq "$work/$1.tar.zst" | tar -xf - -C "$work/out"; }
 acex() { "$tarven" ace x "$work/$1.ace" -d "$work/out"; }
 # The emulated system's set-up is part of the installation's time.
 install() {
@@ -61,26 +64,33 @@ check() {
   diff -r "$work/src/$name" "$work/system/drives/c/BENCH" >/dev/null || { echo "the installer of $name differs"; exit 1; }
 }
 
-# Median seconds of each tool over alternating runs: tar, ace x, installer.
+# Median seconds of each tool over alternating runs: tar -xzf, zstd | tar,
+# ace x, installer.
 declare -A took
+tools=(untar unzstd acex install)
 race() {
   local name=$1 tool run
-  local -A times=([untar]="" [acex]="" [install]="")
+  local -A times=([untar]="" [unzstd]="" [acex]="" [install]="")
   for ((run = 0; run < runs; run++)); do
-    for tool in untar acex install; do
+    for tool in "${tools[@]}"; do
       clean
       times[$tool]+=" $(seconds "$tool" "$name")"
     done
   done
   # shellcheck disable=SC2086
-  for tool in untar acex install; do took[$name.$tool]=$(median ${times[$tool]}); done
+  for tool in "${tools[@]}"; do took[$name.$tool]=$(median ${times[$tool]}); done
 }
 
 show() {
   local name=$1 files=$2 target=$3
-  local tar=${took[$name.untar]} ace=${took[$name.acex]} inst=${took[$name.install]}
-  printf '    %-22s %7d files  tar -xzf %7.3fs  ace x %7.3fs (%s)  installer %7.3fs (%s)\n' "$name" "$files" \
-    "$tar" "$ace" "$(ratio "$ace" "$tar" 2)" "$inst" "$(ratio "$inst" "$tar" 2)"
+  local tar=${took[$name.untar]} zst=${took[$name.unzstd]} ace=${took[$name.acex]} inst=${took[$name.install]}
+  local fastest
+  fastest=$(printf '%s\n' "$tar" "$zst" | sort -g | head -1)
+  printf '    %-22s %7d files  tar -xzf %7.3fs  zstd|tar %7.3fs  ace x %7.3fs (%s)  installer %7.3fs (%s)\n' "$name" "$files" \
+    "$tar" "$zst" "$ace" "$(ratio "$ace" "$tar" 2)" "$inst" "$(ratio "$inst" "$tar" 2)"
+  printf '      per file: fastest peer %.1f us, ace x %.1f us (%s), installer %.1f us (%s)\n' \
+    "$(calc "$fastest / $files * 1e6")" "$(calc "$ace / $files * 1e6")" "$(ratio "$ace" "$fastest" 2)" \
+    "$(calc "$inst / $files * 1e6")" "$(ratio "$inst" "$fastest" 2)"
   if [ -n "$target" ]; then
     echo "      target ace x and installer at most ${target} x tar: ace x $(verdict "$ace <= $target * $tar"), installer $(verdict "$inst <= $target * $tar")"
   fi
@@ -169,6 +179,7 @@ mixed_tree "$work/src/mixed"
 pack mixed
 check mixed
 race mixed
+echo "    mixed: $(du -sb "$work/src/mixed" | cut -f1) bytes of files from /usr"
 show mixed "$(find "$work/src/mixed" -type f | wc -l)" 1.0
 }
 wanted mixed && mixed_corpus

@@ -112,7 +112,7 @@ peak_mb=$(calc "$peak_kb / 1024")
 echo "(5) The installer's peak memory (/usr/bin/time -v, maximum resident set size)"
 printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(verdict "$peak_mb < 16")"
 echo
-echo "(6) Per file: many small files, the C++ headers as a tree and 100 MB from /usr"
+echo "(6) Per file: many small files, the C++ headers as a tree and about 100 MB from /usr"
 "$(dirname "$0")/perfile.sh" "$build"
 echo
 "$(dirname "$0")/startup.sh" "$build"

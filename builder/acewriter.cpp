@@ -124,12 +124,40 @@ uint32_t WriteCompressed(const AceMember& member, LzCompressor& compressor, bool
   return input.Crc();
 }
 
+// A member whose every piece looks incompressible is stored without a match
+// search, and the compressor takes its bytes as history only. 0 with
+// nothing written when a piece does not.
+bool StoreIfIncompressible(const AceMember& member, LzCompressor& compressor, ArchiveOutput& out,
+                           std::vector<unsigned char>& buffer, uint32_t& crc) {
+  const uint64_t start = out.Size();
+  MemberInput input(member);
+  std::vector<unsigned char> last;  // the member's last dictionary's worth
+  while (size_t got = input.Read(buffer.data(), buffer.size())) {
+    if (!compressor.LooksIncompressible(buffer.data(), got, last.empty())) {
+      out.Cut(start);
+      return false;
+    }
+    out.Write(buffer.data(), got);
+    // Cut back to the dictionary's worth once twice that is held.
+    if (last.size() + got > 2 * AceDictionarySize) last.erase(last.begin(), last.end() - AceDictionarySize);
+    last.insert(last.end(), buffer.data(), buffer.data() + got);
+  }
+  if (last.size() > AceDictionarySize) last.erase(last.begin(), last.end() - AceDictionarySize);
+  compressor.PassOver(last.data(), last.size(), MemberSize(member));
+  crc = input.Crc();
+  return true;
+}
+
 MemberFields WriteMemberData(const AceMember& member, LzCompressor* compressor, bool solid, ArchiveOutput& out,
                              std::vector<unsigned char>& buffer) {
   MemberFields fields;
   const uint64_t start = out.Size(), size = MemberSize(member);
   if (!compressor || size == 0) {
     fields.crc = WriteStored(member, out, buffer);
+    fields.packedSize = static_cast<uint32_t>(size);
+    return fields;
+  }
+  if (StoreIfIncompressible(member, *compressor, out, buffer, fields.crc)) {
     fields.packedSize = static_cast<uint32_t>(size);
     return fields;
   }
@@ -187,7 +215,7 @@ size_t WriteAceArchive(const AceMemberSource& next, const AceOptions& options, A
   AppendMainHeader(mainHeader, options);
   out.Write(mainHeader.data(), mainHeader.size());
   std::unique_ptr<LzCompressor> compressor;
-  if (!options.store) compressor = std::make_unique<LzCompressor>(options.level);
+  if (!options.store) compressor = std::make_unique<LzCompressor>(options.level, options.threads);
   std::vector<unsigned char> buffer(ReadPiece);
   size_t count = 0;
   uint64_t done = 0;

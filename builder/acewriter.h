@@ -30,6 +30,7 @@ struct AceOptions {
   bool store = false;     // every member stored (method 0)
   bool solid = true;      // members share one dictionary
   int level = 5;          // 1 (fastest) .. 9 (smallest)
+  unsigned threads = 1;   // pieces of a long member parsed at once; the archive is the same for any number
   uint32_t dosTime = 0;   // the archive's creation time
   // Told the bytes of member data written so far, after every member.
   std::function<void(uint64_t)> progress;

@@ -27,6 +27,15 @@ class BitWriter {
 
   uint64_t BitCount() const { return (taken_ + bytes_.size()) * 8 + pendingBits_; }
 
+  // Appends every bit another writer holds (none taken from it), as if
+  // they had been put here.
+  void Append(const BitWriter& more) {
+    const std::vector<unsigned char>& b = more.bytes_;
+    for (size_t k = 0; k + 4 <= b.size(); k += 4)
+      Put(uint32_t{b[k]} | uint32_t{b[k + 1]} << 8 | uint32_t{b[k + 2]} << 16 | uint32_t{b[k + 3]} << 24, 32);
+    if (more.pendingBits_) Put(static_cast<uint32_t>(more.pending_ & Mask(more.pendingBits_)), more.pendingBits_);
+  }
+
   // Moves the whole words written so far to the end of out, so that a long
   // stream need not be held at once.
   void TakeWords(std::vector<unsigned char>& out) {

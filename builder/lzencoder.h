@@ -18,7 +18,9 @@ inline constexpr uint16_t AceMethodParameter = AceDictionaryBits - 10;
 // dictionary still holds them.
 class LzCompressor {
  public:
-  explicit LzCompressor(int level);
+  // threads: how many pieces of a long member are parsed at once; the
+  // packed stream is the same for any number.
+  explicit LzCompressor(int level, unsigned threads = 1);
   ~LzCompressor();
   LzCompressor(const LzCompressor&) = delete;
   LzCompressor& operator=(const LzCompressor&) = delete;
@@ -31,6 +33,17 @@ class LzCompressor {
   void Feed(const unsigned char* bytes, size_t count, std::vector<unsigned char>& packed);
   // After the member's last byte: appends the rest of its packed stream.
   void FinishMember(std::vector<unsigned char>& packed);
+
+  // Whether the next bytes of a member (the first of it with memberStart)
+  // look as if no match search would shrink them: their byte counts are
+  // nearly even, and samples of them repeat neither the member's bytes
+  // before them nor the history. Decided without a search.
+  bool LooksIncompressible(const unsigned char* bytes, size_t count, bool memberStart);
+  // Instead of BeginMember, Feed and FinishMember: a member of size bytes
+  // that is stored, of which the last count (all of it, or at least the
+  // dictionary's worth) are given, so that the members after it may refer
+  // to them.
+  void PassOver(const unsigned char* last, size_t count, uint64_t size);
 
  private:
   struct State;

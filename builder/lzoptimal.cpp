@@ -105,7 +105,9 @@ struct Run {
         Relax(j, l, -1, d, base + DistancePrice(d, l));
       covered = length;
       if (length > found) found = length;
-      if (length > longest) {
+      // A remembered distance that is already long enough stays the one
+      // taken: a new distance a byte or two longer costs its whole distance.
+      if (length > longest && !(forced.repeat >= 0 && longest >= p.level.niceLength)) {
         longest = length;
         forced = {length, -1, d};
       }

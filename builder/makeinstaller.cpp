@@ -80,8 +80,12 @@ std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProj
   // Each package tells its own bytes done; the sum goes on, one at a time.
   std::mutex progressLock;
   uint64_t done = 0;
+  unsigned wanted = jobs > 0 ? static_cast<unsigned>(jobs) : std::max(1u, std::thread::hardware_concurrency());
+  unsigned workers = std::min<unsigned>({wanted, MaxJobs, static_cast<unsigned>(packages.size())});
   auto optionsOfOne = [&] {
     AceOptions options = build.archive;
+    // The jobs packages do not take parse pieces of their long members.
+    options.threads = std::max(1u, std::min(wanted, MaxJobs) / workers);
     if (build.progress)
       options.progress = [&, last = uint64_t{0}](uint64_t packageDone) mutable {
         std::lock_guard<std::mutex> hold(progressLock);
@@ -91,8 +95,6 @@ std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProj
       };
     return options;
   };
-  unsigned wanted = jobs > 0 ? static_cast<unsigned>(jobs) : std::max(1u, std::thread::hardware_concurrency());
-  unsigned workers = std::min<unsigned>({wanted, MaxJobs, static_cast<unsigned>(packages.size())});
   std::vector<std::exception_ptr> failures(packages.size());
   std::atomic<size_t> next{0};
   auto work = [&] {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
@@ -22,7 +23,12 @@ struct CreateArguments {
   bool store = false;
   bool noSolid = false;
   bool force = false;
+  int jobs = 0;
 };
+
+// Pieces of a long member are parsed on this many threads at most: each
+// holds its piece, its history and its tables, some 16 MB.
+constexpr unsigned MaxThreads = 6;
 
 int RunCreate(const CreateArguments& args) {
   // The archive is written whole, so an existing one would lose every
@@ -38,6 +44,8 @@ int RunCreate(const CreateArguments& args) {
     options.level = args.level;
     options.store = args.store;
     options.solid = !args.noSolid;
+    unsigned wanted = args.jobs > 0 ? static_cast<unsigned>(args.jobs) : std::max(1u, std::thread::hardware_concurrency());
+    options.threads = std::min(wanted, MaxThreads);
     options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
     // The paths are walked as the archive is written, one member at a time;
     // a first walk by name finds a fault before anything is written and
@@ -92,6 +100,8 @@ void AddAceCreateCommand(CLI::App& ace) {
   create->add_flag("--store", args->store, "Store the members without compressing them");
   create->add_flag("--no-solid", args->noSolid, "Give every member a dictionary of its own");
   create->add_flag("-f,--force", args->force, "Replace the archive when it exists");
+  create->add_option("-j,--jobs", args->jobs, "Pieces of a long member compressed at once, at most 6 (default: one per core)")
+      ->check(CLI::Range(1, 6));
   AddVerbosityOptions(create, false);
   create->callback([args] {
     int code = RunCreate(*args);

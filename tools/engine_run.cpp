@@ -66,6 +66,20 @@ void SetTime(const std::string& path, uint32_t dos) {
   utimes(path.c_str(), times);
 }
 
+// A file's time and read-only attribute, through its open stream: no path
+// to look up again, and no write after it to move the time.
+void StampOutput(FILE* file, uint32_t dos, uint32_t attributes) {
+  int fd = fileno(file);
+  time_t when = TimeOfDos(dos);
+  if (when != static_cast<time_t>(-1)) {
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    futimens(fd, times);
+  }
+  struct stat status;
+  if ((attributes & ReadOnlyAttribute) && fstat(fd, &status) == 0)
+    fchmod(fd, status.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
 }  // namespace
 
 bool ShowArchiveWindow(const std::string& path, long start, long size) {
@@ -95,6 +109,7 @@ int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const Me
   InstallState = StateRunning;
   AbortReason = ReasonNone;
   MemberHook = hook;
+  OutputDoneHook = mode == ModeExtract ? StampOutput : nullptr;
   ResetEngine();
   ProgressStart(mode == ModeExtract ? "extracting" : "testing", static_cast<uint64_t>(ArchiveSize));
   if (mode == ModeList) ProgressEnd();
@@ -122,21 +137,15 @@ bool EnterDirectory(const std::string& dir, const char* who) {
   return true;
 }
 
-// A directory member is made without data to write, so it ends as not
-// written; a file only when its data was written whole.
+// A file's stamp is set through its stream (StampOutput); a directory's
+// waits for the end, since every member made in it changes its time. A
+// directory member is made without data to write, so it ends as not written.
 void RestoreMemberStamp(const MemberReportRecord* report) {
-  bool made = report->IsDirectory ? report->Outcome != MemberFailed : report->Outcome == MemberPassed;
+  if (!report->IsDirectory || report->Outcome == MemberFailed) return;
   char host[4096];
   std::string os2Path = std::string(1, ExtractDrive) + ":\\" + report->Name;
-  if (!made || !EmuHostPath(os2Path.c_str(), host, sizeof host)) return;
-  if (report->IsDirectory) {
-    if (std::filesystem::is_directory(host)) DirectoryTimes.emplace_back(host, report->FileTime);
-    return;
-  }
-  SetTime(host, report->FileTime);
-  struct stat status;
-  if ((report->Attributes & ReadOnlyAttribute) && stat(host, &status) == 0)
-    chmod(host, status.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+  if (EmuHostPath(os2Path.c_str(), host, sizeof host) && std::filesystem::is_directory(host))
+    DirectoryTimes.emplace_back(host, report->FileTime);
 }
 
 // Deepest first does not matter: setting a directory's time changes nothing

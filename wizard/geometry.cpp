@@ -15,3 +15,11 @@ int32_t ProgressArm(int32_t done, int32_t total, int32_t range) {
   if (position > range) return range;
   return static_cast<int32_t>(position);
 }
+
+int32_t ProgressArmMovesAt(int32_t done, int32_t total, int32_t range) {
+  int32_t arm = ProgressArm(done, total, range);
+  // Below zero the arm stays at the shaft's start, past the total at its end.
+  for (int64_t next = done < 0 ? 0 : int64_t{done} + 1; next <= total; ++next)
+    if (ProgressArm(static_cast<int32_t>(next), total, range) != arm) return static_cast<int32_t>(next);
+  return INT32_MAX;
+}

@@ -20,7 +20,37 @@
 
 int FilesRecorded;
 
-static void PostProgress(void) { WinPostMsg(WizardWindow, WM_USER, MPVOID, MPVOID); }
+namespace {
+
+std::atomic<bool> ProgressPosted{false};
+// The span drawn: the count in the low half, the count that moves the arm
+// in the high half; an empty span posts at every member.
+std::atomic<uint64_t> ProgressSpan{0};
+
+uint64_t Span(int32_t from, int32_t to) {
+  return static_cast<uint32_t>(from) | static_cast<uint64_t>(static_cast<uint32_t>(to)) << 32;
+}
+
+int OutsideSpan(int32_t done, uint64_t span) {
+  return done < static_cast<int32_t>(span & 0xFFFFFFFFu) || done >= static_cast<int32_t>(span >> 32);
+}
+
+void PostProgress(void) {
+  if (!OutsideSpan(FilesDone, ProgressSpan)) return;
+  if (ProgressPosted.exchange(true)) return;
+  if (!WinPostMsg(WizardWindow, WM_USER, MPVOID, MPVOID)) ProgressPosted = false;
+}
+
+}  // namespace
+
+int ProgressDrawn(int32_t done, int32_t movesAt) {
+  uint64_t span = Span(done, movesAt);
+  ProgressSpan = span;
+  ProgressPosted = false;
+  return OutsideSpan(FilesDone, span);
+}
+
+void ForgetProgressDrawn(void) { ProgressSpan = 0; }
 
 // A record that cannot be written stops the installation with its box.
 static int WriteLogRecord(const char* format, ...) {

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "wizard/dialogs.h"
 #include "wizard/geometry.h"
+#include "wizard/installerhost.h"
 #include "wizard/ids.h"
 #include "wizard/pages.h"
 
@@ -26,9 +27,17 @@ static void UpdateProgress(HWND wizard) {
   if (SliderRange == 0)
     SliderRange = SHORT2FROMMR(WinSendDlgItemMsg(wizard, IdProgressBar, SLM_QUERYSLIDERINFO, armPosition, MPVOID));
   // Without a member count there is no fraction to show; the arm stays.
-  if (ArchiveFileCount == 0) return;
-  int32_t arm = ProgressArm(FilesDone, ArchiveFileCount, SliderRange);
-  WinSendDlgItemMsg(wizard, IdProgressBar, SLM_SETSLIDERINFO, armPosition, MPFROMLONG(arm));
+  int32_t total = ArchiveFileCount;
+  if (total == 0) {
+    ProgressDrawn(INT32_MIN, INT32_MAX);
+    return;
+  }
+  int32_t done;
+  do {
+    done = FilesDone;
+    int32_t arm = ProgressArm(done, total, SliderRange);
+    WinSendDlgItemMsg(wizard, IdProgressBar, SLM_SETSLIDERINFO, armPosition, MPFROMLONG(arm));
+  } while (ProgressDrawn(done, ProgressArmMovesAt(done, total, SliderRange)));
 }
 
 static void PressCancel(HWND wizard) {

@@ -22,6 +22,7 @@
 #include "wizard/dialogs.h"
 #include "wizard/errorbox.h"
 #include "wizard/ids.h"
+#include "wizard/installerhost.h"
 #include "wizard/logfailure.h"
 #include "wizard/selfcheck.h"
 
@@ -123,6 +124,7 @@ static int CountSelectedPackages(void) {
 
 static void InstallPackage(int package, int ordinal, int total) {
   int located = LocateArchive(package);
+  ForgetProgressDrawn();
   char status[StatusTextSize];
   const char* name = InstallSettings.PackageNames[package];
   FormatCopyingStatus(status, sizeof status, name ? name : "", ordinal, total);

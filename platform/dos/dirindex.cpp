@@ -364,6 +364,8 @@ void Apply(const DirChange& change) {
 void CatchUpDirIndexesLocked() {
   std::vector<DirChange> changes;
   TakeDirChangesLocked(changes);
+  if (changes.empty()) return;
+  NoteChangesForDrivesLocked(changes);
   for (const DirChange& change : changes) Apply(change);
 }
 
@@ -413,6 +415,7 @@ void ForgetDirIndexesLocked() {
   Store().names = 0;
   Store().watchers.clear();
   EndDirWatchesLocked();
+  ForgetDriveDirsLocked();
 }
 
 }  // namespace emu

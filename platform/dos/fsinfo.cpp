@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
+#include "platform/dos/dirindex.h"
 #include "platform/dos/fsallocate.h"
 #include "platform/dos/freespaceseam.h"
 #include "platform/machine/systemstate.h"
@@ -38,6 +39,7 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
     std::lock_guard<std::mutex> hold(emu::StateLock());
     number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
     if (number < 1 || number > 26) return ERROR_INVALID_DRIVE;
+    emu::CatchUpDirIndexesLocked();
     if (APIRET rc = emu::DriveDirLocked(number, root)) return rc;
   }
   struct statvfs info;

@@ -56,8 +56,8 @@ std::string CanonicalHostPath(const std::string& path) {
 }
 
 // Matches each name against the disk, as long as the entries exist.
+// The host's changes have been caught up with (ResolvePathLocked).
 APIRET WalkNames(ResolvedPath& out) {
-  CatchUpDirIndexesLocked();
   out.host = out.root;
   size_t found = 0;
   bool parentIsDir = true;
@@ -109,6 +109,9 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   if (APIRET rc = SplitNames(rest, out.names)) return rc;
   if (!out.names.empty()) out.givenName = out.names.back();
   if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
+  // Once for the whole path: the drive's directory is kept while no note
+  // tells of its change.
+  CatchUpDirIndexesLocked();
   if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
   return WalkNames(out);
 }

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
 
 #include "platform/dos.h"
+#include "platform/dos/dirwatch.h"
 #include "platform/emu.h"
 #include "platform/machine/systemconf.h"
 #include "platform/machine/systemstate.h"
@@ -49,17 +51,21 @@ std::string DriveEntryLocked(int drive) {
   return DrivesDirLocked() + "/" + static_cast<char>('a' + drive - 1);
 }
 
-}  // namespace
-
-namespace emu {
-
-std::string DriveRootLocked(int drive) {
-  std::string root = DriveEntryLocked(drive);
-  struct stat info;
-  return !root.empty() && (!Mappings()[drive].empty() || lstat(root.c_str(), &info) == 0) ? root : "";
+// A drive's directory as its last look found it, kept while the host's notes
+// would tell of its change: the directory is watched itself (its removal or
+// move is noted), and for a drive of SYSTEM/drives so is that directory,
+// whose entries are the drives. Every path resolution starts here.
+struct KeptDriveDir {
+  bool kept = false;
+  std::string canonical;
+};
+KeptDriveDir* KeptDriveDirs() {
+  static KeptDriveDir* kept = new KeptDriveDir[27];
+  return kept;
 }
+int DrivesDirWatch = -1;
 
-unsigned DriveDirLocked(int drive, std::string& canonical) {
+unsigned LookAtDriveDirLocked(int drive, std::string& canonical) {
   struct stat info;
   canonical = DriveEntryLocked(drive);
   if (canonical.empty()) return ERROR_INVALID_DRIVE;
@@ -72,9 +78,54 @@ unsigned DriveDirLocked(int drive, std::string& canonical) {
   return S_ISDIR(info.st_mode) ? NO_ERROR : ERROR_NOT_READY;
 }
 
+bool HeardOfLocked(int drive, const std::string& canonical) {
+  if (emu::WatchDirLocked(canonical, false) < 0) return false;
+  if (!Mappings()[drive].empty()) return true;
+  if (DrivesDirWatch < 0) DrivesDirWatch = emu::WatchDirLocked(DrivesDirLocked(), false);
+  return DrivesDirWatch >= 0;
+}
+
+}  // namespace
+
+namespace emu {
+
+void ForgetDriveDirsLocked() {
+  for (int drive = 0; drive <= 26; ++drive) KeptDriveDirs()[drive] = KeptDriveDir();
+  DrivesDirWatch = -1;
+}
+
+void NoteChangesForDrivesLocked(const std::vector<DirChange>& changes) {
+  constexpr unsigned DirectoryItself = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT | IN_Q_OVERFLOW;
+  for (const DirChange& change : changes) {
+    if (change.watch < 0 || change.watch == DrivesDirWatch || (change.kind & DirectoryItself)) {
+      ForgetDriveDirsLocked();
+      return;
+    }
+  }
+}
+
+std::string DriveRootLocked(int drive) {
+  std::string root = DriveEntryLocked(drive);
+  struct stat info;
+  return !root.empty() && (!Mappings()[drive].empty() || lstat(root.c_str(), &info) == 0) ? root : "";
+}
+
+unsigned DriveDirLocked(int drive, std::string& canonical) {
+  if (drive < 1 || drive > 26) return ERROR_INVALID_DRIVE;
+  KeptDriveDir& kept = KeptDriveDirs()[drive];
+  if (kept.kept) {
+    canonical = kept.canonical;
+    return NO_ERROR;
+  }
+  unsigned rc = LookAtDriveDirLocked(drive, canonical);
+  if (rc == NO_ERROR && HeardOfLocked(drive, canonical)) kept = KeptDriveDir{true, canonical};
+  return rc;
+}
+
 void ClearDriveMappingsLocked() {
   for (int drive = 0; drive <= 26; ++drive) Mappings()[drive].clear();
   CanonicalDrivesDir().clear();
+  ForgetDriveDirsLocked();
 }
 
 }  // namespace emu
@@ -83,6 +134,7 @@ int EmuMapDrive(char letter, const char* hostDir) {
   int drive = emu::DriveNumberOf(letter);
   if (!drive) return 0;
   std::lock_guard<std::mutex> hold(emu::StateLock());
+  emu::ForgetDriveDirsLocked();
   if (!hostDir || !*hostDir) {
     Mappings()[drive].clear();
     return 1;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace emu {
 
@@ -35,6 +36,14 @@ unsigned DriveDirLocked(int drive, std::string& canonical);
 
 // Forgets the process-local drive mappings. Caller holds StateLock.
 void ClearDriveMappingsLocked();
+
+// DriveDirLocked keeps what it found while the host's notes can tell of its
+// change. These forget it: every kept directory, and those a change may have
+// moved (a drive's entry, a directory itself gone or moved, notes lost).
+// Caller holds StateLock.
+void ForgetDriveDirsLocked();
+struct DirChange;
+void NoteChangesForDrivesLocked(const std::vector<DirChange>& changes);
 
 // Forgets the current drive and directories. Caller holds StateLock.
 void ResetCurrentDirsLocked();

@@ -1,5 +1,7 @@
 // Messages: sent (synchronous, handled on the window's own thread) and
 // posted (queued), and the loop that hands them to window procedures.
+#include <sched.h>
+
 #include "platform/pm/state.h"
 
 namespace {
@@ -31,12 +33,21 @@ void Handle(PmSend* send, PmQueued& posted) {
   }
 }
 
-// After handling a message a thread often gets the next one at once (the
-// installation worker posts a progress message for every file it
-// extracts). Looking again for a moment before going to sleep spares the
-// poster the cost of waking the thread, which is most of the cost of a
-// post. Meanwhile the thread counts as busy.
+// After handling a message a thread often gets the next one at once (a
+// reply to a message it sent, the next of a burst of posts). Looking again
+// for a moment before going to sleep spares the poster the cost of waking
+// the thread, which is most of the cost of a post. Meanwhile the thread
+// counts as busy. On a single processor the poster cannot run while the
+// thread looks: the thread sleeps at once.
 constexpr std::chrono::microseconds LookAgainFor{100};
+
+bool OneProcessor() {
+  static const bool one = [] {
+    cpu_set_t usable;
+    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) == 1;
+  }();
+  return one;
+}
 
 void CpuPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -75,7 +86,7 @@ void PmPumpUntil(PmQueue* q, const bool* finished, bool sendsOnly) {
       handled = true;
       continue;
     }
-    if (handled) {
+    if (handled && !OneProcessor()) {
       // Only after that look, with the lock held, does the thread sleep.
       handled = false;
       LookAgainForAMoment(q, hold);

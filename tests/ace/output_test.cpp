@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "ace/engine.h"
 #include "ace/enginehost.h"
@@ -180,6 +181,38 @@ TEST_F(Output, AFileThatCannotBeWrittenWhollyIsDeleted) {
     EXPECT_EQ(FakeMessages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_FALSE(HostExists("doc/big.bin")) << c.what;
     EXPECT_FALSE(HostExists("after")) << c.what;
+  }
+}
+
+// A tool's hook gets each file's stream once all the data is on the disk
+// (a time it sets then stays), and none for a file that was not written.
+static std::vector<long> StampedSizes;
+static void NoteStamp(FILE* file, uint32_t, uint32_t) {
+  struct stat info;
+  StampedSizes.push_back(fstat(fileno(file), &info) == 0 ? static_cast<long>(info.st_size) : -1);
+}
+
+TEST_F(Output, TheHookSeesEachWrittenFileWhole) {
+  struct Case {
+    const char* what;
+    int writeError;
+    std::vector<long> stamped;
+  } cases[] = {
+      {"written", 0, {10, 1}},
+      {"the last bytes fail", EIO, {}},  // at the flush before the hook: the install stops
+  };
+  for (const Case& c : cases) {
+    ResetFakes();
+    InstallState = StateRunning;
+    StampedSizes.clear();
+    FakeWriteError = c.writeError;
+    OutputDoneHook = NoteStamp;
+    Run(MainHeader(0x1000) + StoredMember("doc\\small.bin", std::string(10, 'b')) + DirectoryMember("dir") +
+        StoredMember("after", "x"));
+    OutputDoneHook = nullptr;
+    EXPECT_EQ(StampedSizes, c.stamped) << c.what;
+    EXPECT_EQ(HostExists("doc/small.bin"), c.writeError == 0) << c.what;
+    for (const char* made : {"doc", "dir", "after"}) std::filesystem::remove_all(made);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "builder/acewriter.h"
 #include "builder/bitwriter.h"
@@ -110,6 +111,13 @@ TEST(Compressor, SolidMembersReferToEarlierOnesStoredOrNot) {
   EXPECT_EQ(archive.members[2].method, 1);
   EXPECT_LT(archive.members[2].packedSize, 1000u);
 
+  // A stored member longer than the dictionary: the next one reaches its end.
+  Bytes long_random = RandomBytes(Dictionary + Dictionary / 2, 16);
+  Bytes end(long_random.end() - 50000, long_random.end());
+  ExpectRoundTrip({File("long", long_random), File("end", end)}, options, &archive);
+  EXPECT_EQ(archive.members[0].method, 0);
+  EXPECT_LT(archive.members[1].packedSize, 1000u);
+
   // Without the solid flag the decoder starts each member afresh, so the
   // second copy must not lean on the first.
   options.solid = false;
@@ -123,6 +131,63 @@ TEST(Compressor, SolidMembersReferToEarlierOnesStoredOrNot) {
       options.level = level;
       ExpectRoundTrip({File("first", content), File("again", content)}, options);
     }
+}
+
+// A member longer than a piece is parsed in pieces, side by side where
+// there are threads: the archive is the same for any number of them, the
+// pieces reach back into the ones before, and the members after it into
+// its last bytes.
+TEST(Compressor, LongMembersInPiecesGiveOneArchiveWhateverTheThreads) {
+  const size_t Piece = size_t{4} << 20;
+  // A random run before the cut and again after it; a run of one byte
+  // across the cut, which a remembered distance would take; the member's
+  // end the next member repeats.
+  Bytes repeated = RandomBytes(300000, 11);
+  Bytes tail = TextBytes(100000, 14);
+  Bytes big = Concat({TextBytes(Piece - 350000, 12), repeated, TextBytes(50000 - 10, 13), Bytes(1000, 'z'),
+                      TextBytes(250000, 15), repeated, tail});
+  std::vector<AceMember> members = {File("before", TextBytes(50000, 12)), File("big", big), File("after", tail)};
+  // The highest levels parse the same way but slowly: once, on threads.
+  for (int level : {1, 8}) {
+    std::vector<unsigned char> first;
+    for (unsigned threads : {1u, 3u}) {
+      if (level == 8 && threads == 1) continue;
+      SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(threads) + " threads");
+      AceOptions options;
+      options.level = level;
+      options.threads = threads;
+      std::vector<unsigned char> bytes = WriteAceArchive(members, options);
+      if (!first.empty()) {
+        EXPECT_TRUE(bytes == first);
+        continue;
+      }
+      first = bytes;
+      DecodedArchive archive;
+      ExpectRoundTrip(members, options, &archive);
+      ASSERT_EQ(archive.members.size(), 3u);
+      // Only the random run repeats far enough for a longest match.
+      EXPECT_EQ(archive.members[1].longestMatch, 259);
+      EXPECT_LT(archive.members[2].packedSize, 2000u);
+    }
+  }
+}
+
+// Text that repeats from far back: each match runs as long as a token
+// goes, and the highest level must not pay a new distance for each where
+// the remembered one does.
+TEST(Compressor, TheHighestLevelIsNoLargerThanTheDefaultOnRepeatedText) {
+  Bytes period = TextBytes(30000, 17);
+  Bytes text;
+  for (int k = 0; k < 15; ++k) text.insert(text.end(), period.begin(), period.end());
+  std::array<uint32_t, 2> sizes{};
+  for (int k = 0; k < 2; ++k) {
+    AceOptions options;
+    options.level = k == 0 ? 5 : 9;
+    DecodedArchive archive;
+    ExpectRoundTrip({File("log", text)}, options, &archive);
+    sizes[k] = archive.members[0].packedSize;
+  }
+  EXPECT_LE(sizes[1], sizes[0]);
 }
 
 TEST(Compressor, ReferenceReaderDecodesTheKnownStream) {

@@ -309,6 +309,36 @@ TEST_P(Lookup, MoreHostChangesThanAreNoted) {
   EXPECT_EQ(RtExists("C:\\BUSY\\GONE"), 0);
 }
 
+// A drive's directory is looked at once and kept: whatever the host then
+// does to it or to the drive's entry must show at the next use.
+TEST_P(Lookup, DrivesTheHostMovesAfterUse) {
+  fs::path first = fs::path(dir) / "first", second = fs::path(dir) / "second";
+  WriteHostFile(first / "Here.txt", "first");
+  WriteHostFile(second / "Here.txt", "second");
+  fs::create_directory_symlink(first, Drive('D'));
+  EXPECT_EQ(Resolved("D:\\HERE.TXT"), (first / "Here.txt").string());
+  // The drive's link is made to point elsewhere.
+  fs::remove(Drive('D'));
+  fs::create_directory_symlink(second, Drive('D'));
+  EXPECT_EQ(Resolved("D:\\HERE.TXT"), (second / "Here.txt").string());
+  // The directory the link points to goes.
+  fs::remove_all(second);
+  EXPECT_EQ(RtExists("D:\\HERE.TXT"), 0);
+  EXPECT_EQ(DosCreateDir("D:\\New", nullptr), (APIRET)ERROR_NOT_READY);
+  // A drive's own directory is moved away.
+  EXPECT_EQ(RtExists("C:\\"), 1);
+  fs::rename(Drive('C'), fs::path(dir) / "moved");
+  EXPECT_EQ(DosCreateDir("C:\\New", nullptr), (APIRET)ERROR_INVALID_DRIVE);
+  fs::rename(fs::path(dir) / "moved", Drive('C'));
+  EXPECT_EQ(DosCreateDir("C:\\New", nullptr), (APIRET)NO_ERROR);
+  // A drive this process mapped loses its directory.
+  ASSERT_EQ(EmuMapDrive('X', first.c_str()), 1);
+  EXPECT_EQ(Resolved("X:\\HERE.TXT"), (first / "Here.txt").string());
+  fs::remove_all(first);
+  EXPECT_EQ(DosCreateDir("X:\\New", nullptr), (APIRET)ERROR_NOT_READY);
+  EmuMapDrive('X', nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Watched" : "ByStatus"; });
 

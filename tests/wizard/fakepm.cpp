@@ -54,6 +54,11 @@ BOOL WinQueryWindowPos(HWND, PSWP position) {
 
 BOOL WinSetWindowPos(HWND, HWND, LONG, LONG, LONG, LONG, ULONG) { return TRUE; }
 
+BOOL WinPostMsg(HWND, ULONG msg, MPARAM, MPARAM) {
+  FakePm.posts.push_back(msg);
+  return TRUE;
+}
+
 ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
   FakePm.boxes.push_back({text, caption ? caption : "", style, InstallState.load(), AbortReason.load()});
   return MBID_OK;

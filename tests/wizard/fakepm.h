@@ -22,6 +22,7 @@ struct FakePmRecord {
   std::string title;                             // WinSetWindowText
   std::vector<FakeMessageBox> boxes;
   ULONG commandsDelivered = 0;
+  std::vector<ULONG> posts;                      // WinPostMsg messages, in order
 };
 
 extern FakePmRecord FakePm;

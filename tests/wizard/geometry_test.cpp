@@ -33,4 +33,22 @@ TEST(ProgressArm, FollowsTheShareOfMembersWithinTheShaft) {
   for (const ArmCase& c : cases) EXPECT_EQ(ProgressArm(c.done, c.total, c.range), c.arm) << c.done << "/" << c.total;
 }
 
+struct MoveCase {
+  int32_t done, total, range, movesAt;
+};
+
+TEST(ProgressArmMovesAt, NamesTheFirstCountThatMovesTheArm) {
+  const MoveCase cases[] = {
+      {0, 1000, 100, 10},  {9, 1000, 100, 10},   {10, 1000, 100, 20},
+      {0, 3, 100, 1},      {2, 3, 100, 3},       // fewer members than pixels: every one
+      {3, 3, 100, INT32_MAX},                    // at the end the arm stays
+      {7, 3, 100, INT32_MAX},                    // more members than the record said
+      {-2, 1000, 100, 10},                       // the removal pass counts below zero
+      {0, 1000, 0, INT32_MAX},                   // a shaft of no length
+      {INT32_MAX, INT32_MAX, 100, INT32_MAX},
+  };
+  for (const MoveCase& c : cases)
+    EXPECT_EQ(ProgressArmMovesAt(c.done, c.total, c.range), c.movesAt) << c.done << "/" << c.total << " on " << c.range;
+}
+
 }  // namespace
