@@ -12,4 +12,7 @@ enum ExitCode {
   ExitStopped = 6,            // the copying stopped, by the user or an error
   ExitClosingStepFailed = 7,  // the files are installed, but CONFIG.SYS or a desktop object is not
   ExitDamaged = 8,            // the installer file is damaged
+  ExitDeclined = 9,           // the uninstaller was answered No: nothing was removed
+  ExitUninstallFailed = 10,   // something could not be removed: the product stays installed
+  ExitUnknownProduct = 11,    // no installation of the product named stands
 };

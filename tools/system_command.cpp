@@ -244,4 +244,6 @@ void AddSystemCommand(CLI::App& app) {
   CLI::App* restore = system->add_subcommand(
       "restore", "Put back the files that stopped or killed installations replaced, as the install log keeps them");
   restore->callback([options] { RunRestore(*options); });
+
+  AddOpenCommand(*system, std::shared_ptr<std::string>(options, &options->systemDir));
 }

@@ -1,0 +1,178 @@
+// The uninstaller a complete installation leaves on the machine, started as
+// a user would: by opening the product's uninstall object on the desktop.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/exitcodes.h"
+#include "platform/emu.h"
+#include "tests/e2e/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const UninstallerFile = "C:\\OS2\\INSTALL\\TARVUNIN.EXE";
+const char* const UninstallObject = "<UNINSTALL_Sample>";
+// What an uninstall leaves of an installation by design: the log, the
+// shared uninstaller, and the backup of CONFIG.SYS as the installer left it.
+const std::set<std::string> SystemFiles = {"OS2/INSTALL/TARVIX.LOG", "OS2/INSTALL/TARVUNIN.EXE", "CONFIG.NST"};
+
+// The sample with its own folder (so its uninstall object goes there), the
+// program on the desktop and a shadow in the folder.
+std::string SamplePayload(const std::string& version, const std::vector<StoredMember>& members) {
+  std::vector<std::string> fields = SampleSettings();
+  fields[1] = version;
+  fields[4] = "Sample Folder,,<WP_DESKTOP>,<SAMPLE_FOLDER>,";
+  fields[6] = "Read me,doc\\readme.txt,<SAMPLE_FOLDER>";
+  return Payload(fields, {{0, StoredAceArchive(members), (int)members.size()}});
+}
+
+std::vector<StoredMember> UpgradeMembers() {
+  std::vector<StoredMember> members = SampleMembers();
+  members.push_back({"doc\\changes.txt", "New in 2.0.\r\n"});
+  return members;
+}
+
+// Every question answered Yes, every overwrite prompt with All.
+const std::vector<std::string> InstallEverything =
+    Steps(Steps({"overwrite all"}, ChooseDefaults), {"press 256 260", "answer-all yes", "press 256 260"});
+
+class UninstallerTest : public InstallerTest {
+ protected:
+  void InstallSample(const std::string& version = "1.0", const std::vector<StoredMember>& members = SampleMembers()) {
+    RunResult run = Install(SamplePayload(version, members), InstallEverything);
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.transcript;
+  }
+
+  // The system as a user sees it: drive, CONFIG.SYS and objects.
+  std::string Seen() { return DriveSnapshot(SystemFiles) + Objects(); }
+
+  // The uninstaller run by its file, with the product's name.
+  RunResult RunUninstaller(const std::string& product, const std::vector<std::string>& steps) {
+    fs::permissions(Host(UninstallerFile), fs::perms::owner_exec, fs::perm_options::add);
+    return Run("'" + Host(UninstallerFile).string() + "' '" + product + "'", steps);
+  }
+};
+
+TEST_F(UninstallerTest, InstallationLeavesTheUninstallerAndItsObject) {
+  InstallSample();
+  std::string uninstaller = Read(UninstallerFile);
+  ASSERT_GT(uninstaller.size(), 32u);
+  EXPECT_EQ(uninstaller.substr(uninstaller.size() - 19), "TARVEN-UNINST1.0.0;");
+  EXPECT_EQ(uninstaller.find("TARVEN-HEADER"), std::string::npos) << "the installer's payload is not copied";
+  std::string objects = Objects();
+  EXPECT_NE(objects.find("WPProgram\tUninstall Sample\tEXENAME=C:\\OS2\\INSTALL\\TARVUNIN.EXE;PARAMETERS=Sample;"
+                         "STARTUPDIR=C:\\OS2\\INSTALL;OBJECTID=<UNINSTALL_Sample>\t<SAMPLE_FOLDER>\t<UNINSTALL_Sample>"),
+            std::string::npos)
+      << objects;
+}
+
+// An uninstaller of the same or a newer version stays; an older one, or a
+// file that is none, is replaced.
+TEST_F(UninstallerTest, OnlyANewerUninstallerIsKept) {
+  struct Case {
+    const char* standing;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"old image TARVEN-UNINST9.1;", true},
+      {"old image TARVEN-UNINST1.0.0;", true},
+      {"old image TARVEN-UNINST0.9;", false},
+      {"not an uninstaller", false},
+  };
+  for (const Case& c : cases) {
+    Write(UninstallerFile, c.standing);
+    InstallSample();
+    EXPECT_EQ(Read(UninstallerFile) == c.standing, c.kept) << c.standing;
+  }
+}
+
+TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
+  struct Case {
+    const char* name;
+    bool upgraded;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"installed once", false, "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
+                                "entries and 4 desktop objects will be removed."},
+      {"upgraded", true, "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
+                         "entries and 4 desktop objects will be removed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = Seen();
+    InstallSample();
+    if (c.upgraded) InstallSample("2.0", UpgradeMembers());
+    RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
+    EXPECT_EQ(run.exitCode, ExitInstalled) << run.output << run.transcript;
+    EXPECT_NE(run.transcript.find(c.question), std::string::npos) << run.transcript;
+    EXPECT_NE(run.transcript.find("has been removed."), std::string::npos) << run.transcript;
+    EXPECT_EQ(Seen(), before);
+    EXPECT_TRUE(Exists(UninstallerFile)) << "the shared uninstaller stays";
+    // Nothing is left to uninstall: the object is gone, and the program
+    // itself knows the product no more.
+    EXPECT_NE(Open(UninstallObject, {}).exitCode, ExitInstalled);
+    run = RunUninstaller("Sample", {"answer ok"});
+    EXPECT_EQ(run.exitCode, ExitUnknownProduct) << run.transcript;
+    EXPECT_NE(run.transcript.find("Sample is not installed"), std::string::npos) << run.transcript;
+  }
+}
+
+// No, and a removal that fails in the middle, leave the product installed,
+// to be uninstalled again.
+TEST_F(UninstallerTest, NoOrAFailureLeavesTheProductUninstallableAgain) {
+  struct Case {
+    const char* name;
+    const char* fault;
+    std::vector<std::string> steps;
+    int exitCode;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"answered No", "", {"answer no"}, ExitDeclined, "-> 7"},
+      {"a file cannot be deleted", "delete:2:EIO", {"answer yes", "answer ok"}, ExitUninstallFailed,
+       "Sample stays installed: not everything could be removed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = Seen();
+    InstallSample();
+    std::string installed = Seen();
+    faultPlan = c.fault;
+    RunResult run = Open(UninstallObject, c.steps);
+    faultPlan = "";
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.transcript;
+    EXPECT_NE(run.transcript.find(c.told), std::string::npos) << run.transcript;
+    if (c.exitCode == ExitDeclined) {
+      EXPECT_EQ(Seen(), installed);
+    }
+    run = RunUninstaller("Sample", {"answer yes", "answer ok"});
+    EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript;
+    EXPECT_EQ(Seen(), before);
+  }
+}
+
+// The uninstaller and the tool undo an installation alike, log included.
+TEST_F(UninstallerTest, UninstallerAndToolLeaveEqualDrives) {
+  InstallSample();
+  InstallSample("2.0", UpgradeMembers());
+  Write("C:\\APPS\\SAMPLE\\notes.txt", "mine");
+  fs::path original = system, copy = root / "copy";
+  fs::copy(original, copy, fs::copy_options::recursive);
+  RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
+  ASSERT_EQ(run.exitCode, ExitInstalled) << run.transcript;
+  EXPECT_NE(run.transcript.find("Kept:\\nleft the directory C:\\\\APPS\\\\SAMPLE: it holds files that are not this "
+                                "installation's"),
+            std::string::npos)
+      << run.transcript;
+  std::string byUninstaller = DriveSnapshot() + Objects();
+  system = copy;
+  EmuUseSystem(system.c_str());
+  run = Run("'" TARVEN_PATH "' system uninstall Sample", {});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(DriveSnapshot() + Objects(), byUninstaller);
+}
+
+}  // namespace
