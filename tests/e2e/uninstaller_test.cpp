@@ -154,6 +154,43 @@ TEST_F(UninstallerTest, NoOrAFailureLeavesTheProductUninstallableAgain) {
   }
 }
 
+// A name with blanks reaches the uninstaller whole through the object's
+// parameters.
+TEST_F(UninstallerTest, ProductNameWithBlanks) {
+  std::vector<std::string> fields = SampleSettings();
+  fields[0] = "Sample Pro";
+  std::string before = Seen();
+  ASSERT_EQ(Install(Payload(fields, {{0, StoredAceArchive(SampleMembers()), 3}}), InstallEverything).exitCode, 0);
+  EXPECT_NE(Objects().find("PARAMETERS=\"Sample Pro\";"), std::string::npos) << Objects();
+  RunResult run = Open("<UNINSTALL_Sample Pro>", {"answer yes", "answer ok"});
+  EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript;
+  EXPECT_EQ(Seen(), before);
+}
+
+// Opening what is not there, or not a program, is refused with its reason.
+TEST_F(UninstallerTest, OpenRefusesWhatItCannotStart) {
+  InstallSample();
+  struct Case {
+    const char* objectId;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"<NO_SUCH_OBJECT>", "no object <NO_SUCH_OBJECT> on the desktop"},
+      {"<SAMPLE_FOLDER>", "<SAMPLE_FOLDER> is a WPFolder, not a program object"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Open(c.objectId, {});
+    EXPECT_EQ(run.exitCode, 1) << c.objectId;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+  fs::remove(Host(UninstallerFile));
+  RunResult run = Open(UninstallObject, {});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("the program \"C:\\OS2\\INSTALL\\TARVUNIN.EXE\" of <UNINSTALL_Sample> does not exist"),
+            std::string::npos)
+      << run.output;
+}
+
 // The uninstaller and the tool undo an installation alike, log included.
 TEST_F(UninstallerTest, UninstallerAndToolLeaveEqualDrives) {
   InstallSample();
