@@ -1,7 +1,9 @@
 // tarven system open OBJECT-ID: the desktop's "open" of a program object.
-// The object's program is started with its parameters in its working
-// directory, on the same emulated system, and the tool ends with the
-// program's exit code.
+// The object's program is started with its parameters on the same emulated
+// system, and the tool ends with the program's exit code. The working
+// directory must exist; the program starts, as every program on the
+// emulated system does, at the boot drive's root (the host's directory is
+// left alone, so that the relative names of the settings still hold).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +129,8 @@ int RunProgram(const ProgramObject& object, const std::string& objectId) {
   std::string program = HostPath(object.program);
   if (object.program.empty() || program.empty() || !fs::is_regular_file(program))
     Fail("the program \"" + object.program + "\" of " + objectId + " does not exist");
-  std::string directory = object.directory.empty() ? "" : HostPath(object.directory);
+  if (!object.directory.empty() && !fs::is_directory(HostPath(object.directory)))
+    Fail("the working directory \"" + object.directory + "\" of " + objectId + " does not exist");
   MakeRunnable(program);
   std::vector<std::string> words = Parameters(object.parameters);
   words.insert(words.begin(), program);
@@ -139,7 +142,6 @@ int RunProgram(const ProgramObject& object, const std::string& objectId) {
   pid_t child = fork();
   if (child < 0) Fail(std::string("cannot start ") + object.program + ": " + std::strerror(errno));
   if (child == 0) {
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     setenv("TARVEN_SYSTEM", system.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);

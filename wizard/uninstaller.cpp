@@ -15,6 +15,7 @@
 #include "system/logsections.h"
 #include "system/producthistory.h"
 #include "system/uninstall.h"
+#include "wizard/uninstallerprogress.h"
 
 #define UninstallQuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
 #define UninstallDoneStyle (MB_OK | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
@@ -29,10 +30,15 @@ constexpr size_t KeptLinesShown = 12;
 std::vector<std::string> Told;
 std::vector<std::string> Complaints;
 
-void NoteTold(const char* line) { Told.push_back(line); }
+void NoteTold(const char* line) {
+  Told.push_back(line);
+  ProgressStep(line);
+}
 void NoteComplaint(const char* line) { Complaints.push_back(line); }
 
 int Starts(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+std::string Product;
 
 int RunRemoval(const std::string& product, int dryRun) {
   Told.clear();
@@ -44,6 +50,8 @@ int RunRemoval(const std::string& product, int dryRun) {
   request.complain = NoteComplaint;
   return UninstallProduct(request);
 }
+
+int RemoveProduct(void) { return RunRemoval(Product, 0); }
 
 // The different things the dry run's lines with that prefix name: an
 // upgrade's sections list the same files again.
@@ -104,7 +112,8 @@ int Uninstall(const std::string& product, const std::string& caption) {
     return ExitUninstallFailed;
   }
   if (Box(Question(installed), caption, UninstallQuestionStyle) != MBID_YES) return ExitDeclined;
-  if (RunRemoval(product, 0) != 0) {
+  Product = product;
+  if (RunShowingProgress(caption, (int)Told.size(), RemoveProduct) != 0) {
     Box(product + " stays installed: not everything could be removed." + Lines(Complaints, KeptLinesShown) +
             "\n\nRun the uninstaller again to retry.",
         caption, UninstallFailedStyle);

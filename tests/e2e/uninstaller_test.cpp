@@ -103,11 +103,17 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string before = Seen();
-    InstallSample();
-    if (c.upgraded) InstallSample("2.0", UpgradeMembers());
+    RunResult installed = Install(SamplePayload("1.0", SampleMembers()), InstallEverything);
+    if (c.upgraded) installed = Install(SamplePayload("2.0", UpgradeMembers()), InstallEverything);
+    ASSERT_EQ(installed.exitCode, 0) << installed.transcript;
     RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.output << run.transcript;
     EXPECT_NE(run.transcript.find(c.question), std::string::npos) << run.transcript;
+    // The wizard's window shows each action and a bar that ends full, as
+    // the installation's did.
+    EXPECT_NE(run.transcript.find("text 256 263 deleted C:\\\\APPS\\\\SAMPLE\\\\sample.exe\n"), std::string::npos)
+        << run.transcript;
+    EXPECT_EQ(LastLine(run.transcript, "arm 256 264 "), LastLine(installed.transcript, "arm 256 264 "));
     EXPECT_NE(run.transcript.find("has been removed."), std::string::npos) << run.transcript;
     EXPECT_EQ(Seen(), before);
     EXPECT_TRUE(Exists(UninstallerFile)) << "the shared uninstaller stays";
