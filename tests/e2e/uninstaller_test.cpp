@@ -48,10 +48,12 @@ class UninstallerTest : public InstallerTest {
   // The system as a user sees it: drive, CONFIG.SYS and objects.
   std::string Seen() { return DriveSnapshot(SystemFiles) + Objects(); }
 
-  // The uninstaller run by its file, with the product's name.
-  RunResult RunUninstaller(const std::string& product, const std::vector<std::string>& steps) {
+  // The uninstaller run by its file, with these parameters.
+  RunResult RunUninstaller(const std::vector<std::string>& parameters, const std::vector<std::string>& steps) {
     fs::permissions(Host(UninstallerFile), fs::perms::owner_exec, fs::perm_options::add);
-    return Run("'" + Host(UninstallerFile).string() + "' '" + product + "'", steps);
+    std::string command = "'" + Host(UninstallerFile).string() + "'";
+    for (const std::string& parameter : parameters) command += " '" + parameter + "'";
+    return Run(command, steps);
   }
 };
 
@@ -120,7 +122,7 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
     // Nothing is left to uninstall: the object is gone, and the program
     // itself knows the product no more.
     EXPECT_NE(Open(UninstallObject, {}).exitCode, ExitInstalled);
-    run = RunUninstaller("Sample", {"answer ok"});
+    run = RunUninstaller({"Sample"}, {"answer ok"});
     EXPECT_EQ(run.exitCode, ExitUnknownProduct) << run.transcript;
     EXPECT_NE(run.transcript.find("Sample is not installed"), std::string::npos) << run.transcript;
   }
@@ -154,7 +156,7 @@ TEST_F(UninstallerTest, NoOrAFailureLeavesTheProductUninstallableAgain) {
     if (c.exitCode == ExitDeclined) {
       EXPECT_EQ(Seen(), installed);
     }
-    run = RunUninstaller("Sample", {"answer yes", "answer ok"});
+    run = RunUninstaller({"Sample"}, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript;
     EXPECT_EQ(Seen(), before);
   }
@@ -171,6 +173,28 @@ TEST_F(UninstallerTest, ProductNameWithBlanks) {
   RunResult run = Open("<UNINSTALL_Sample Pro>", {"answer yes", "answer ok"});
   EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript;
   EXPECT_EQ(Seen(), before);
+}
+
+// Products are told apart by their exact names; the uninstaller started
+// without one knows of nothing to remove.
+TEST_F(UninstallerTest, UnknownProductIsToldAndNothingChanges) {
+  InstallSample();
+  std::string installed = Seen() + Read(LogFilePath);
+  struct Case {
+    std::vector<std::string> words;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{}, "No product was named: there is nothing to uninstall."},
+      {{"sample"}, "sample is not installed: there is nothing to uninstall."},
+      {{"Sample", "Pro"}, "Sample Pro is not installed"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunUninstaller(c.words, {"answer ok"});
+    EXPECT_EQ(run.exitCode, ExitUnknownProduct) << c.said;
+    EXPECT_NE(run.transcript.find(c.said), std::string::npos) << run.transcript;
+  }
+  EXPECT_EQ(Seen() + Read(LogFilePath), installed);
 }
 
 // Opening what is not there, or not a program, is refused with its reason.
