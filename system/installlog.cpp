@@ -112,9 +112,12 @@ int StartLogSection(void) {
 int CloseInstallLog(const char* lastRecords) {
   if (!LogFile) return 0;
   int written = LogRecord("%s", lastRecords);
-  errno = 0;
-  if (fclose(LogFile) != 0 && !LogFailed) written = Failed(errno);
+  // The stream is gone once fclose returns, failed or not: Failed must not
+  // touch it.
+  FILE* closing = LogFile;
   LogFile = nullptr;
   MeasuredLog = nullptr;
+  errno = 0;
+  if (fclose(closing) != 0 && !LogFailed) written = Failed(errno);
   return written;
 }

@@ -3,11 +3,13 @@
 // question tells what the removal then does.
 #include "wizard/uninstaller.h"
 
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/exitcodes.h"
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "core/startup.h"
 #include "platform/pm.h"
@@ -99,7 +101,13 @@ std::vector<std::string> KeptLines(void) {
 int Uninstall(const std::string& product, const std::string& caption) {
   std::vector<LogSection> sections;
   UseBootDrivePaths();
-  long current = ReadLogSections(LogPath, sections) ? CurrentInstallation(sections, product) : -1;
+  if (!ReadLogSections(LogPath, sections)) {
+    Box(std::string("The install log ") + LogPath + " cannot be read: " + FailureReason(errno) +
+            ". Nothing was removed.",
+        caption, UninstallFailedStyle);
+    return ExitNoFile;
+  }
+  long current = CurrentInstallation(sections, product);
   if (current < 0) {
     Box((product.empty() ? std::string("No product was named") : product + " is not installed") +
             ": there is nothing to uninstall.",

@@ -7,6 +7,7 @@
 // `tarven system uninstall` does; then tells what was removed and what was
 // kept, and why. The exit code: ExitInstalled (0) when the product is
 // removed, ExitDeclined on No, ExitUninstallFailed when something could not
-// be removed (the product stays installed, to be uninstalled again), and
-// ExitUnknownProduct when no installation of it stands.
+// be removed (the product stays installed, to be uninstalled again),
+// ExitUnknownProduct when no installation of it stands, and ExitNoFile when
+// the install log cannot be read.
 int RunUninstaller(const char* product);

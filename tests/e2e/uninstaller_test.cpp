@@ -175,6 +175,42 @@ TEST_F(UninstallerTest, ProductNameWithBlanks) {
   EXPECT_EQ(Seen(), before);
 }
 
+// Whatever call of the removal fails or is killed, the uninstaller ends
+// with the product removed, or told as still installed, and a second run
+// finishes the removal.
+TEST_F(UninstallerTest, EveryFailurePointLeavesItUninstallableAgain) {
+  std::set<std::string> withConfigTemporary = SystemFiles;
+  withConfigTemporary.insert("CONFIG.TMP");
+  std::string before = Seen();
+  InstallSample();
+  fs::path installed = root / "installed";
+  fs::copy(system, installed, fs::copy_options::recursive);
+  int faultsMade = SweepFailurePoints([&](const FailurePoint& point) {
+    fs::remove_all(system);
+    fs::copy(installed, system, fs::copy_options::recursive);
+    EmuUseSystem(system.c_str());
+    SCOPED_TRACE(point.plan);
+    faultPlan = point.plan;
+    RunResult run = Open(UninstallObject, {"answer-all yes"});
+    faultPlan.clear();
+    if (run.transcript.find("fault ") == std::string::npos) return run.transcript;
+    if (!point.kill) {
+      EXPECT_TRUE(run.exitCode == ExitInstalled || run.exitCode == ExitUninstallFailed || run.exitCode == ExitNoFile)
+          << run.transcript;
+      bool told = run.transcript.find("msgbox-open 0x5040 \"Uninstall Sample\"") != std::string::npos;
+      EXPECT_TRUE(told || run.exitCode == ExitInstalled) << "a failure passed over in silence\n" << run.transcript;
+    }
+    RunResult again = RunUninstaller({"Sample"}, {"answer-all yes"});
+    bool done = again.exitCode == ExitUnknownProduct && run.exitCode != ExitUninstallFailed;
+    EXPECT_TRUE(again.exitCode == ExitInstalled || done) << run.transcript << "-- again:\n" << again.transcript;
+    // A kill or a failure right after CONFIG.SYS was replaced leaves its
+    // new contents in CONFIG.TMP beside it, as it does for the installer.
+    EXPECT_EQ(DriveSnapshot(withConfigTemporary) + Objects(), before);
+    return run.transcript;
+  });
+  EXPECT_GT(faultsMade, 0);
+}
+
 // Products are told apart by their exact names; the uninstaller started
 // without one knows of nothing to remove.
 TEST_F(UninstallerTest, UnknownProductIsToldAndNothingChanges) {
