@@ -98,32 +98,31 @@ std::vector<std::string> KeptLines(void) {
   return kept;
 }
 
-int Uninstall(const std::string& product, const std::string& caption) {
-  std::vector<LogSection> sections;
+// The product's current installation; -1, told in a box and with the exit
+// code in *code, when the log cannot be read or has none that stands.
+long FindInstallation(const std::string& product, const std::string& caption, std::vector<LogSection>& sections,
+                      int* code) {
   UseBootDrivePaths();
   if (!ReadLogSections(LogPath, sections)) {
     Box(std::string("The install log ") + LogPath + " cannot be read: " + FailureReason(errno) +
             ". Nothing was removed.",
         caption, UninstallFailedStyle);
-    return ExitNoFile;
+    *code = ExitNoFile;
+    return -1;
   }
   long current = CurrentInstallation(sections, product);
-  if (current < 0) {
-    Box((product.empty() ? std::string("No product was named") : product + " is not installed") +
-            ": there is nothing to uninstall.",
-        caption, UninstallFailedStyle);
-    return ExitUnknownProduct;
-  }
-  const LogSection installed = sections[(size_t)current];
-  if (RunRemoval(product, 1) != 0) {
-    Box(product + " cannot be uninstalled:" + Lines(Complaints, KeptLinesShown), caption, UninstallFailedStyle);
-    return ExitUninstallFailed;
-  }
-  if (Box(Question(installed), caption, UninstallQuestionStyle) != MBID_YES) return ExitDeclined;
-  Product = product;
-  if (RunShowingProgress(caption, (int)Told.size(), RemoveProduct) != 0) {
-    Box(product + " stays installed: not everything could be removed." + Lines(Complaints, KeptLinesShown) +
-            "\n\nRun the uninstaller again to retry.",
+  if (current >= 0) return current;
+  Box((product.empty() ? std::string("No product was named") : product + " is not installed") +
+          ": there is nothing to uninstall.",
+      caption, UninstallFailedStyle);
+  *code = ExitUnknownProduct;
+  return -1;
+}
+
+int TellOutcome(const LogSection& installed, int result, const std::string& caption) {
+  if (result != 0) {
+    Box(installed.product + " stays installed: not everything could be removed." +
+            Lines(Complaints, KeptLinesShown) + "\n\nRun the uninstaller again to retry.",
         caption, UninstallFailedStyle);
     return ExitUninstallFailed;
   }
@@ -132,6 +131,23 @@ int Uninstall(const std::string& product, const std::string& caption) {
           (kept.empty() ? "" : "\n\nKept:" + Lines(kept, KeptLinesShown)),
       caption, UninstallDoneStyle);
   return ExitInstalled;
+}
+
+int Uninstall(const std::string& product, const std::string& caption) {
+  std::vector<LogSection> sections;
+  int code = ExitInstalled;
+  long current = FindInstallation(product, caption, sections, &code);
+  if (current < 0) return code;
+  const LogSection installed = sections[(size_t)current];
+  // The dry run tells what the question names, and refuses what the
+  // removal would refuse.
+  if (RunRemoval(product, 1) != 0) {
+    Box(product + " cannot be uninstalled:" + Lines(Complaints, KeptLinesShown), caption, UninstallFailedStyle);
+    return ExitUninstallFailed;
+  }
+  if (Box(Question(installed), caption, UninstallQuestionStyle) != MBID_YES) return ExitDeclined;
+  Product = product;
+  return TellOutcome(installed, RunShowingProgress(caption, (int)Told.size(), RemoveProduct), caption);
 }
 
 }  // namespace
