@@ -13,4 +13,6 @@ enum ExitCode {
   ExitClosingStepFailed = 7,  // the files are installed, but CONFIG.SYS or a desktop object is not
   ExitDamaged = 8,            // the installer file is damaged
   ExitUninstallIncomplete = 9,  // an uninstall left something of the installation, which stays recorded
+  ExitDeclined = 10,            // the uninstaller was answered No: nothing was removed
+  ExitUnknownProduct = 11,      // the uninstaller: no installation of the product named stands
 };

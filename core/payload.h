@@ -34,6 +34,19 @@ int32_t ParseRecordNumber(const char* text);
 // The settings marker, assembled at run time so that the program's image
 // never holds it as a plain byte run.
 const char* SettingsMarker(void);
+
+// The markers are kept with each byte XORed with MarkerKey, scrambled while
+// the program is compiled; unscrambling writes length bytes and a
+// terminating zero into marker.
+#define MarkerKey 0x5A
+template <size_t N>
+struct ScrambledMarker {
+  unsigned char bytes[N - 1];
+  consteval ScrambledMarker(const char (&text)[N]) : bytes{} {
+    for (size_t i = 0; i + 1 < N; ++i) bytes[i] = (unsigned char)(text[i] ^ MarkerKey);
+  }
+};
+void UnscrambleMarker(const unsigned char* scrambled, int length, char* marker);
 #define SettingsMarkerLength 13
 
 // Offset in the program's file of the byte behind the settings record's ';'

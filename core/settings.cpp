@@ -95,16 +95,19 @@ long ParseSettingsFields(char* record, long length) {
 
 }  // namespace
 
+// Kept scrambled and unscrambled through a volatile key: a plain literal
+// (or one the compiler could fold) would put the marker into the image, and
+// the search would find the image instead of the payload.
+void UnscrambleMarker(const unsigned char* scrambled, int length, char* marker) {
+  static volatile unsigned char Key = MarkerKey;
+  for (int i = 0; i < length; ++i) marker[i] = (char)(scrambled[i] ^ Key);
+  marker[length] = '\0';
+}
+
 const char* SettingsMarker(void) {
-  // Kept scrambled and unscrambled through a volatile key: a plain literal
-  // (or one the compiler could fold) would put the marker into the image,
-  // and the search would find the image instead of the payload.
-  static const unsigned char Scrambled[SettingsMarkerLength] = {
-      'T' ^ 0x5A, 'A' ^ 0x5A, 'R' ^ 0x5A, 'V' ^ 0x5A, 'E' ^ 0x5A, 'N' ^ 0x5A, '-' ^ 0x5A,
-      'H' ^ 0x5A, 'E' ^ 0x5A, 'A' ^ 0x5A, 'D' ^ 0x5A, 'E' ^ 0x5A, 'R' ^ 0x5A};
-  static volatile unsigned char Key = 0x5A;
+  static constexpr ScrambledMarker Scrambled("TARVEN-HEADER");
   static char marker[SettingsMarkerLength + 1];
-  for (int i = 0; i < SettingsMarkerLength; ++i) marker[i] = (char)(Scrambled[i] ^ Key);
+  UnscrambleMarker(Scrambled.bytes, SettingsMarkerLength, marker);
   return marker;
 }
 

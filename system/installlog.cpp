@@ -115,9 +115,12 @@ int CloseInstallLog(const char* lastRecords) {
   // The last records ("<End>") are on the disk before the run is said to
   // be over.
   if (written && RtCommit(LogFile) != 0) written = Failed(errno);
-  errno = 0;
-  if (fclose(LogFile) != 0 && !LogFailed) written = Failed(errno);
+  // The stream is gone once fclose returns, failed or not: Failed must not
+  // touch it.
+  FILE* closing = LogFile;
   LogFile = nullptr;
   MeasuredLog = nullptr;
+  errno = 0;
+  if (fclose(closing) != 0 && !LogFailed) written = Failed(errno);
   return written;
 }

@@ -279,4 +279,6 @@ void AddSystemCommand(CLI::App& app) {
                       "While another installation runs, wait at most this many seconds (default: until it ends)")
       ->check(CLI::NonNegativeNumber);
   restore->callback([options] { RunRestore(*options); });
+
+  AddOpenCommand(*system, std::shared_ptr<std::string>(options, &options->systemDir));
 }

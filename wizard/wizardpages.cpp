@@ -2,8 +2,10 @@
 // secondary dialogs, the start of the worker and the closing questions.
 #include <cstdio>
 
+#include "core/failurereason.h"
 #include "core/installstate.h"
 #include "core/runoutcome.h"
+#include "core/payload.h"
 #include "core/startup.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
@@ -14,6 +16,8 @@
 #include "system/installlog.h"
 #include "system/keptfiles.h"
 #include "system/systemlock.h"
+#include "system/uninstallerfile.h"
+#include "system/uninstallobject.h"
 #include "wizard/dialogs.h"
 #include "wizard/ids.h"
 #include "wizard/installerhost.h"
@@ -161,11 +165,28 @@ static void MakeDesktopObjects(void) {
   ShowClosingFailure(text);
 }
 
+// Without it the product has no uninstall object; the rest of the
+// installation stands all the same.
+static int PlaceUninstallerOrTell(void) {
+  int error = 0;
+  if (PlaceUninstaller(FindInSelf(SettingsMarker()), &error)) return 1;
+  char text[512];
+  snprintf(text, sizeof text, "The uninstaller could not be placed as %s: %s!", UninstallerPath().c_str(),
+           FailureReason(error));
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
+  return 0;
+}
+
 static void AskClosingSteps(void) {
   const InstallSettingsRecord& s = InstallSettings;
+  // A complete installation leaves the shared uninstaller behind; its
+  // object is made with the product's other objects.
+  int uninstaller = PlaceUninstallerOrTell();
   if ((*s.ProgramObjects || *s.FolderObjects || *s.ShadowObjects) &&
-      AskYes("Do you wish to make WPS items on your desktop?"))
+      AskYes("Do you wish to make WPS items on your desktop?")) {
     MakeDesktopObjects();
+    if (uninstaller) CreateUninstallObject(UninstallerPath());
+  }
   ReportLogFailure();
   if ((*s.ConfigSetVariables || *s.ConfigPathVariables) &&
       AskYes("Do you wish to add the required entries to your CONFIG.SYS?"))

@@ -25,6 +25,8 @@ TEST_F(InstallerTest, CompleteInstallationWritesLogObjectsAndConfigSys) {
             "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt\r\n"
             "<FileInst>,C:\\APPS\\SAMPLE\\sample.exe\r\n"
             "<WPSProgramAdd>,Sample,sample.exe,,<WP_DESKTOP>,,\r\n"
+            "<WPSProgramAdd>,Uninstall Sample,,,<WP_DESKTOP>,<UNINSTALL_Sample>,"
+            "EXENAME=C:\\OS2\\INSTALL\\TARVUNIN.EXE;PARAMETERS=Sample;STARTUPDIR=C:\\OS2\\INSTALL\r\n"
             "<CSAddLine>,SET USER=guest\r\n"
             "<CSRemLine>,LIBPATH=.;C:\\OS2\\DLL;\r\n"
             "<CSAddLine>,LIBPATH=.;C:\\OS2\\DLL;C:\\APPS\\SAMPLE;\r\n"

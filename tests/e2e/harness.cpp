@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,17 +77,24 @@ RunResult InstallerTest::Install(const std::string& payload, const std::vector<s
   fs::remove(installer);
   WriteHostFile(installer, ReadHostFile(STUB_PATH) + payload);
   fs::permissions(installer, fs::perms::owner_all);
+  return Run(Quoted(installer), steps);
+}
+
+RunResult InstallerTest::Open(const std::string& objectId, const std::vector<std::string>& steps) {
+  return Run(Quoted(TARVEN_PATH) + " system --system " + Quoted(system) + " open " + Quoted(objectId), steps);
+}
+
+RunResult InstallerTest::Run(const std::string& command, const std::vector<std::string>& steps) {
   std::string script;
   for (const std::string& step : steps) script += step + "\n";
   WriteHostFile(root / "script.txt", script);
   fs::path transcript = root / "transcript.txt";
   fs::remove(transcript);
-  std::string command = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_POWERCUT=" + Quoted(powerCut) + " TARVEN_SYSTEM=" + Quoted(system) +
-                        " TARVEN_DISPLAY=script:" + Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" +
-                        Quoted(transcript) + " " + settings + " timeout 120 " + Quoted(installer) + " </dev/null >" +
-                        Quoted(root / "output.txt") +
-                        " 2>&1";
-  int status = std::system(command.c_str());
+  std::string line = "env TARVEN_FAULT=" + Quoted(faultPlan) + " TARVEN_POWERCUT=" + Quoted(powerCut) + " TARVEN_SYSTEM=" + Quoted(system) +
+                     " TARVEN_DISPLAY=script:" + Quoted(root / "script.txt") + " TARVEN_TRANSCRIPT=" +
+                     Quoted(transcript) + " " + settings + " timeout 120 " + command + " </dev/null >" +
+                     Quoted(root / "output.txt") + " 2>&1";
+  int status = std::system(line.c_str());
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // timeout(1) passes on the signal that ended the program as 128 + signal.
@@ -106,6 +114,20 @@ RunResult InstallerTest::Tool(const std::vector<std::string>& args) {
   result.output = ReadHostFile(root / "tool.txt");
   EmuUseSystem(system.c_str());
   return result;
+}
+
+std::string InstallerTest::DriveSnapshot(const std::set<std::string>& skipped) {
+  fs::path drive = Host("C:\\");
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(drive)) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  std::string all;
+  for (const fs::path& path : paths) {
+    std::string name = path.lexically_relative(drive).string();
+    if (skipped.count(name)) continue;
+    all += name + (fs::is_directory(path) ? "/\n" : "\n" + ReadHostFile(path) + "\n");
+  }
+  return all;
 }
 
 fs::path InstallerTest::Host(const std::string& os2Path) {

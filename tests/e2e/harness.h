@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class InstallerTest : public ::testing::Test {
 
   // Writes the installer and runs it with the script's steps, one a line.
   RunResult Install(const std::string& payload, const std::vector<std::string>& steps);
+  // Opens a program object as the desktop does (`tarven system open`), with
+  // the script's steps for the program it starts.
+  RunResult Open(const std::string& objectId, const std::vector<std::string>& steps);
+  // Runs a shell command line on this test's system under the script display.
+  RunResult Run(const std::string& command, const std::vector<std::string>& steps);
 
   // Runs `tarven system --system SYSTEM ARGS...`; output holds what it said
   // on standard output and error.
@@ -61,6 +67,9 @@ class InstallerTest : public ::testing::Test {
   bool Exists(const std::string& os2Path);
   void Write(const std::string& os2Path, const std::string& bytes);  // with parents
   std::string Objects();                                   // the desktop objects, one a line
+  // Every file and directory of the boot drive with its bytes, by its path
+  // on the drive (host separators), except those named in skipped.
+  std::string DriveSnapshot(const std::set<std::string>& skipped = {});
   void AddDrive(char letter);
 
   std::filesystem::path root;

@@ -1,6 +1,6 @@
 // The display with the real window system: in this process with a dialog of
 // the test's own, and a built installer driven by clicks alone from its
-// first page to its end.
+// first page to its end; and the uninstaller it leaves, answered with keys.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -546,6 +546,47 @@ TEST(GuiLive, AnInstallationDrivenByClicksLogsAsAScriptedOne) {
   std::string upgrade = ReadFile(dir / "upgrade.txt");
   EXPECT_NE(upgrade.find("\noverwrite all\n"), std::string::npos) << "All at each prompt: one step\n" << upgrade;
   EXPECT_GT(ReadFile(InstallLog(clicked)).size(), log.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The uninstaller that an installation of the sample leaves, opened from the
+// desktop in the graphical display: Yes and OK with the keyboard, and the
+// sample is gone.
+TEST(GuiLive, TheUninstallerIsAnsweredWithTheKeyboard) {
+  if (!XServerStart()) GTEST_SKIP() << "no X server (Xvfb)";
+  fs::path dir = ScratchDir("uninstaller");
+  fs::path installer = BuildSample(dir);
+  ASSERT_FALSE(installer.empty());
+  fs::path system = FreshSystem(dir / "system");
+  fs::path drive = system / "drives" / "c";
+  std::string config = ReadFile(drive / "CONFIG.SYS");
+  std::ofstream(dir / "install.txt") << "press 256 260\nselect 305 306 0 1\npress 305 313\npress 311 313\n"
+                                        "press 300 304\npress 256 260\nanswer-all yes\npress 256 260\n";
+  ASSERT_EQ(Shell("env -u TARVEN_TRANSCRIPT TARVEN_SYSTEM=" + Quote(system) + " TARVEN_DISPLAY=script:" +
+                  Quote(dir / "install.txt") + " " + Quote(installer) + " </dev/null >/dev/null 2>&1"),
+            0);
+  ASSERT_TRUE(fs::exists(drive / "SAMPLE"));
+  // The desktop's open, as a program of its own for StartInstaller.
+  fs::path open = dir / "open.sh";
+  std::ofstream(open) << "#!/bin/sh\nexec '" TARVEN_TOOL "' system open '<UNINSTALL_Sample>'\n";
+  fs::permissions(open, fs::perms::owner_all);
+  pid_t run = StartInstaller(open, system, "gui", dir / "transcript.txt");
+  Transcript transcript(dir / "transcript.txt");
+  ASSERT_TRUE(transcript.WaitFor("msgbox-open 0x5034 \"Uninstall Sample\" \"Do you wish to remove Sample 1.0"))
+      << ReadFile(dir / "transcript.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the display catch up
+  XServerRun("xdotool key Return");
+  EXPECT_TRUE(transcript.WaitFor("-> 6"));
+  ASSERT_TRUE(transcript.WaitFor("msgbox-open 0x5030 \"Uninstall Sample\" \"Sample 1.0 has been removed."))
+      << ReadFile(dir / "transcript.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XServerRun("xdotool key Return");
+  EXPECT_EQ(WaitExit(run, 20), 0) << ReadFile(dir / "transcript.txt");
+  EXPECT_FALSE(fs::exists(drive / "SAMPLE"));
+  EXPECT_EQ(ReadFile(drive / "CONFIG.SYS"), config);
 }
 
 }  // namespace

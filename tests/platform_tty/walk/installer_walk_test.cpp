@@ -1,7 +1,8 @@
 // One installation through the text display: an installer made with
 // `tarven build`, run under tmux at 80 x 25 and driven with the keyboard
 // from the first page to Finish, recorded, and the recording run again
-// unattended on the system as it was before.
+// unattended on the system as it was before; and the uninstaller that such
+// an installation leaves, opened from the desktop and answered with keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -183,5 +184,54 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(Installer, TtyInstallerWalk, ::testing::ValuesIn(Walks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The same product with a folder and a program object, installed with a
+// script, then uninstalled the way a user would: its uninstall object
+// opened on the desktop, the question answered with the keyboard.
+TEST(TtyUninstallerWalk, TheUninstallObjectRemovesTheProduct) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  char name[] = "/tmp/tarven-tty-uninstall-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::path dir = name;
+  WriteProject(dir);
+  std::ofstream(dir / "walk.toml", std::ios::app)
+      << "[[folder]]\ntitle = \"Walk Folder\"\nlocation = \"<WP_DESKTOP>\"\nid = \"<WALK_FOLDER>\"\n"
+         "[[program]]\ntitle = \"Walk\"\nfile = \"readme.txt\"\nlocation = \"<WALK_FOLDER>\"\n";
+  std::string build = std::string(TTY_TARVEN) + " build '" + (dir / "walk.toml").string() + "' -o '" +
+                      (dir / "walk.exe").string() + "' >/dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  fs::path system = dir / "system";
+  std::string init = std::string(TTY_TARVEN) + " system init '" + system.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(init.c_str()), 0);
+  fs::path drive = system / "drives" / "c";
+  std::string config = ReadFile(drive / "CONFIG.SYS");
+  WriteFile(dir / "install.txt",
+            "press 256 260\nselect 305 306 0 1\npress 305 313\npress 311 313\npress 300 304\npress 256 260\n"
+            "answer-all yes\npress 256 260\n");
+  std::string install = "env -u TARVEN_TRANSCRIPT TARVEN_SYSTEM='" + system.string() + "' TARVEN_DISPLAY=script:'" +
+                        (dir / "install.txt").string() + "' '" + (dir / "walk.exe").string() + "' </dev/null >'" +
+                        (dir / "install.out").string() + "' 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(dir / "install.out");
+  ASSERT_TRUE(fs::exists(drive / "WALK" / "extra.txt"));
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("'" + std::string(TTY_TARVEN) + "' system open '<UNINSTALL_Walk>'",
+                         {"TARVEN_SYSTEM=" + system.string()}));
+  for (const char* text : {"Uninstall Walk", "Do you wish to remove Walk 1.0", "[ Yes ]", "[ No ]"})
+    ASSERT_TRUE(tmux.WaitForScreen(text)) << text << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForScreen("Walk 1.0 has been removed.")) << tmux.Screen() << "\n" << tmux.Transcript();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForExit());
+  EXPECT_EQ(tmux.ExitStatus(), "0") << tmux.Transcript();
+  EXPECT_FALSE(fs::exists(drive / "WALK"));
+  EXPECT_EQ(ReadFile(drive / "CONFIG.SYS"), config);
+  EXPECT_EQ(ReadFile(system / "objects.txt").find("Walk"), std::string::npos) << ReadFile(system / "objects.txt");
+  if (!HasFailure()) fs::remove_all(dir);
+}
 
 }  // namespace
