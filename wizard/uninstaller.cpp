@@ -16,7 +16,9 @@
 #include "system/bootdrive.h"
 #include "system/logsections.h"
 #include "system/producthistory.h"
+#include "system/systemlock.h"
 #include "system/uninstall.h"
+#include "wizard/lockbox.h"
 #include "wizard/uninstallerprogress.h"
 
 #define UninstallQuestionStyle (MB_YESNO | MB_INFORMATION | MB_SYSTEMMODAL | MB_MOVEABLE)
@@ -156,7 +158,14 @@ int RunUninstaller(const char* product) {
   MainAnchor = WinInitialize(0);
   MainQueue = WinCreateMsgQueue(MainAnchor, 0);
   std::string name = product ? product : "";
-  int code = Uninstall(name, "Uninstall " + name);
+  std::string caption = "Uninstall " + name;
+  // Like the installer and the tools, it reads the log and then changes the
+  // system: no other writer may come between.
+  int code = ExitDeclined;
+  if (TakeLockAsking(caption.c_str())) {
+    code = Uninstall(name, caption);
+    ReleaseSystemLock();
+  }
   WinDestroyMsgQueue(MainQueue);
   WinTerminate(MainAnchor);
   return code;

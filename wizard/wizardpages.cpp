@@ -173,7 +173,7 @@ static int PlaceUninstallerOrTell(void) {
   char text[512];
   snprintf(text, sizeof text, "The uninstaller could not be placed as %s: %s!", UninstallerPath().c_str(),
            FailureReason(error));
-  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ErrorStyle);
+  ShowClosingFailure(text);
   return 0;
 }
 

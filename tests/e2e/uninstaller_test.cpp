@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/exitcodes.h"
+#include "platform/dos.h"
 #include "platform/emu.h"
 #include "tests/e2e/harness.h"
 
@@ -179,8 +180,6 @@ TEST_F(UninstallerTest, ProductNameWithBlanks) {
 // with the product removed, or told as still installed, and a second run
 // finishes the removal.
 TEST_F(UninstallerTest, EveryFailurePointLeavesItUninstallableAgain) {
-  std::set<std::string> withConfigTemporary = SystemFiles;
-  withConfigTemporary.insert("CONFIG.TMP");
   std::string before = Seen();
   InstallSample();
   fs::path installed = root / "installed";
@@ -203,9 +202,9 @@ TEST_F(UninstallerTest, EveryFailurePointLeavesItUninstallableAgain) {
     RunResult again = RunUninstaller({"Sample"}, {"answer-all yes"});
     bool done = again.exitCode == ExitUnknownProduct && run.exitCode != ExitUninstallIncomplete;
     EXPECT_TRUE(again.exitCode == ExitInstalled || done) << run.transcript << "-- again:\n" << again.transcript;
-    // A kill or a failure right after CONFIG.SYS was replaced leaves its
-    // new contents in CONFIG.TMP beside it, as it does for the installer.
-    EXPECT_EQ(DriveSnapshot(withConfigTemporary) + Objects(), before);
+    // What a kill left beside CONFIG.SYS goes when the next run takes the
+    // system's lock.
+    EXPECT_EQ(DriveSnapshot(SystemFiles) + Objects(), before);
     return run.transcript;
   });
   EXPECT_GT(faultsMade, 0);
@@ -279,3 +278,20 @@ TEST_F(UninstallerTest, UninstallerAndToolLeaveEqualDrives) {
 }
 
 }  // namespace
+
+// While another installation holds the system, the uninstaller asks, as
+// the installer does; Cancel leaves the product installed.
+TEST_F(UninstallerTest, WaitsForTheSystemOrLeavesEverythingOnCancel) {
+  InstallSample();
+  std::string installed = Seen();
+  HMTX held = NULLHANDLE;
+  ASSERT_EQ(DosCreateMutexSem("\\SEM32\\TARVIX\\SYSTEM", &held, DC_SEM_SHARED, FALSE), NO_ERROR);
+  ASSERT_EQ(DosRequestMutexSem(held, SEM_IMMEDIATE_RETURN), NO_ERROR);
+  RunResult run = Open(UninstallObject, {"answer cancel Another installation is running"});
+  DosCloseMutexSem(held);
+  EXPECT_EQ(run.exitCode, ExitDeclined) << run.transcript;
+  EXPECT_EQ(run.transcript.find("Do you wish to remove"), std::string::npos) << run.transcript;
+  EXPECT_EQ(Seen(), installed);
+  run = Open(UninstallObject, {"answer yes", "answer ok"});
+  EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript;
+}
