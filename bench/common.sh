@@ -38,6 +38,24 @@ unattended_answers() {
     >"$1"
 }
 
+# dirs_tree DIR: 20,000 files of 200 bytes in 100 directories, the same
+# bytes every time.
+dirs_tree() {
+  mkdir -p "$1"
+  python3 - "$1" <<'PY'
+import os, random, sys
+rng = random.Random(7)
+pool = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789 \n") for _ in range(1 << 16))
+for d in range(100):
+    sub = os.path.join(sys.argv[1], "Dir%03d" % d)
+    os.makedirs(sub)
+    for i in range(200):
+        at = rng.randrange(len(pool) - 200)
+        with open(os.path.join(sub, "file%03d.c" % i), "w") as f:
+            f.write(pool[at:at + 200])
+PY
+}
+
 # mixed_tree DIR: every 40th regular file of /usr in name order, up to 4 MB
 # each, until 100 MB (binaries, libraries, text): leaving out names OS/2
 # cannot hold, paths too long for it, and names that differ from another one

@@ -33,19 +33,7 @@ make_corpus() {
   local name=$1 dir="$work/src/$1"
   mkdir -p "$dir"
   case $name in
-    dirs) python3 - "$dir" <<'PY'
-import os, random, sys
-rng = random.Random(7)
-pool = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789 \n") for _ in range(1 << 16))
-for d in range(100):
-    sub = os.path.join(sys.argv[1], "Dir%03d" % d)
-    os.makedirs(sub)
-    for i in range(200):
-        at = rng.randrange(len(pool) - 200)
-        with open(os.path.join(sub, "file%03d.c" % i), "w") as f:
-            f.write(pool[at:at + 200])
-PY
-    ;;
+    dirs) dirs_tree "$dir" ;;
     cxx) cp -r "$(ls -d /usr/include/c++/* | sort -V | tail -1)/." "$dir/" ;;
     mixed) rm -rf "$dir"; mixed_tree "$dir" ;;
   esac

@@ -138,19 +138,7 @@ wanted flat && flat_corpora
 
 # ---- 20,000 files of 200 bytes in 100 directories ------------------------------------------
 dirs_corpus() {
-mkdir -p "$work/src/dirs"
-python3 - "$work/src/dirs" <<'PY'
-import os, random, sys
-rng = random.Random(7)
-pool = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789 \n") for _ in range(1 << 16))
-for d in range(100):
-    sub = os.path.join(sys.argv[1], "Dir%03d" % d)
-    os.makedirs(sub)
-    for i in range(200):
-        at = rng.randrange(len(pool) - 200)
-        with open(os.path.join(sub, "file%03d.c" % i), "w") as f:
-            f.write(pool[at:at + 200])
-PY
+dirs_tree "$work/src/dirs"
 pack dirs
 check dirs
 race dirs
