@@ -38,7 +38,7 @@ void NoProgress(void) {}
 int NoBreak(void) { return 0; }
 
 const EngineHost ListingHost = {NoteListingError, DeclineQuestion, DeclineQuestion, KeepNoRecord,
-                                NoProgress,       NoBreak,         nullptr};
+                                NoProgress,       NoBreak,         nullptr,         nullptr};
 
 // The allocation unit of drive (1 = A), 0 when it cannot be had.
 uint64_t AllocationUnit(ULONG drive) {

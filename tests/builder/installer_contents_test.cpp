@@ -116,8 +116,7 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
     WriteFile(root / "copy.exe", c.file);
     EXPECT_EQ(Run("inspect --test " + Quoted(root / "copy.exe")), c.status);
     std::string out = Output();
-    for (const char* expected : c.expected) EXPECT_NE(out.find(expected), std::string::npos) << expected << "
-" << out;
+    for (const char* expected : c.expected) EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     EXPECT_EQ(out.find("DAMAGED") != std::string::npos, c.status != 0) << out;
     // The engine's messages are the command's own.
     std::string err = ReadFile(root / "err.txt");
