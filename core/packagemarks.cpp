@@ -13,15 +13,14 @@ void FormatPackageKey(char* key, int size, int package, const char* suffix) {
   snprintf(key, static_cast<size_t>(size), "%s%d%s", PackageKeyPrefix, package, suffix);
 }
 
-namespace {
-
-// A flag is set by the value 1; any other value, or none, leaves it clear.
-int FlagOf(const ExtensionRecord* record, int package, const char* suffix) {
+int PackageFlagIn(const ExtensionRecord* record, int package, const char* suffix) {
   char key[ExtensionKeySize];
   FormatPackageKey(key, sizeof key, package, suffix);
   const ExtensionEntry* entry = FindExtensionEntry(record, key);
   return entry && strcmp(entry->value, "1") == 0;
 }
+
+namespace {
 
 int64_t SizeOf(const ExtensionRecord* record, int package) {
   char key[ExtensionKeySize];
@@ -47,8 +46,8 @@ void LoadPackageMarks(void) {
   // A damaged record is told by the check of the file; nothing of it counts.
   if (damaged) record.count = 0;
   for (int k = 0; k < MaxPackages; ++k) {
-    PackageMarks.Required[k] = FlagOf(&record, k, PackageKeyRequired);
-    PackageMarks.Selected[k] = PackageMarks.Required[k] || FlagOf(&record, k, PackageKeySelected);
+    PackageMarks.Required[k] = PackageFlagIn(&record, k, PackageKeyRequired);
+    PackageMarks.Selected[k] = PackageMarks.Required[k] || PackageFlagIn(&record, k, PackageKeySelected);
     PackageMarks.UnpackedSize[k] = SizeOf(&record, k);
   }
 }

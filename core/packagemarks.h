@@ -25,6 +25,11 @@ extern PackageMarksRecord PackageMarks;
 // "package.K" followed by suffix into key.
 void FormatPackageKey(char* key, int size, int package, const char* suffix);
 
+struct ExtensionRecord;
+// Whether record sets the flag of package ("package.K" suffix) to 1; any
+// other value, or none, leaves it clear.
+int PackageFlagIn(const ExtensionRecord* record, int package, const char* suffix);
+
 // Fills PackageMarks from the extension record behind the last archive of
 // the chain (nothing marked, no size known when there is none).
 void LoadPackageMarks(void);
