@@ -28,6 +28,11 @@ struct InstallerPackage {
   int32_t memberCount = 0;             // directories included
   std::FILE* archiveFile = nullptr;    // when set: the archive, archiveSize bytes from the file's start
   uint64_t archiveSize = 0;
+  // What the extension record says of it: its line opens marked, it is
+  // always installed, the bytes of its files (-1: not told).
+  bool selected = false;
+  bool required = false;
+  int64_t unpackedSize = -1;
 };
 
 inline uint64_t ArchiveSizeOf(const InstallerPackage& package) {

@@ -1,6 +1,8 @@
 #include "builder/installerfile.h"
 
 #include "core/boundpictures.h"
+#include "core/extensionrecord.h"
+#include "core/packagemarks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +116,17 @@ PackageArchive Locate(const Bytes& bytes, size_t settingsEnd, long* chainAt, int
   return package;
 }
 
+// The packages' flags from the extension record where the chain ends, as
+// the installer reads them; none where no whole record stands there.
+void ReadPackageMarks(const Bytes& bytes, size_t at, std::vector<PackageArchive>* packages) {
+  ExtensionRecord record;
+  if (at >= bytes.size() || !ParseExtensionRecord(bytes.data() + at, bytes.size() - at, &record)) return;
+  for (size_t k = 0; k < packages->size(); ++k) {
+    (*packages)[k].required = PackageFlagIn(&record, static_cast<int>(k), PackageKeyRequired);
+    (*packages)[k].selected = (*packages)[k].required || PackageFlagIn(&record, static_cast<int>(k), PackageKeySelected);
+  }
+}
+
 }  // namespace
 
 InstallerContents ReadInstallerFile(const std::string& path) {
@@ -148,5 +161,6 @@ InstallerContents ReadInstallerFile(const std::string& path) {
   long chainAt = static_cast<long>(settingsEnd);
   for (size_t k = 12; k < values.size() && k - 12 < MaxInstallerPackages; ++k)
     contents.packages.push_back(Locate(bytes, settingsEnd, &chainAt, static_cast<int>(k - 12), values[k]));
+  if (chainAt >= 0) ReadPackageMarks(bytes, static_cast<size_t>(chainAt), &contents.packages);
   return contents;
 }

@@ -17,6 +17,8 @@ struct PackageArchive {
   long start = 0;           // offset of the archive's first byte in the file
   long size = 0;
   std::string fault;        // why the installer could not extract it; empty when it can
+  bool selected = false;    // as the extension record behind the chain tells
+  bool required = false;
 };
 
 struct InstallerContents {

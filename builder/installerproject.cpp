@@ -243,9 +243,11 @@ class Reader {
       Fail("package", std::to_string(entries.size()) + " packages; an installer holds at most 20", *entries[20]);
     for (size_t k = 0; k < entries.size(); ++k) {
       std::string at = "package[" + std::to_string(k) + "]";
-      OnlyKeys(*entries[k], at, {"name", "source"});
+      OnlyKeys(*entries[k], at, {"name", "source", "selected", "required"});
       PackageSource package;
       package.key = at;
+      package.selected = Flag(*entries[k], at, "selected");
+      package.required = Flag(*entries[k], at, "required");
       package.name = RequiredText(*entries[k], at, "name", false);
       // The list of packages would show two lines alike.
       for (size_t j = 0; j < packages.size(); ++j)

@@ -16,6 +16,8 @@ struct PackageSource {
   std::filesystem::path source;  // a directory; its contents are the package
   std::string key;               // "package[k]", for messages
   std::string where;             // "FILE:LINE:COLUMN: package[k].source", for messages
+  bool selected = false;         // its line opens marked
+  bool required = false;         // always installed; its line cannot be unmarked
 };
 
 struct InstallerProject {

@@ -50,6 +50,7 @@ struct PackedPackage {
   OwnedFile archive;
   uint64_t archiveSize = 0;
   int32_t memberCount = 0;
+  int64_t unpackedSize = 0;  // of its files
 };
 
 // The package's tree is walked while its archive is written, so neither
@@ -60,7 +61,12 @@ void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackag
   FileOutput out(package.archive.get());
   try {
     TreeWalk walk(source.source);
-    size_t members = WriteAceArchive([&](AceMember& member) { return walk.Next(member); }, options, out);
+    auto next = [&](AceMember& member) {
+      if (!walk.Next(member)) return false;
+      if (!member.directory) package.unpackedSize += static_cast<int64_t>(MemberSize(member));
+      return true;
+    };
+    size_t members = WriteAceArchive(next, options, out);
     package.memberCount = static_cast<int32_t>(members);
   } catch (const std::runtime_error& e) {
     throw SourceError(tomlFile, source, e);
@@ -212,6 +218,8 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
   for (const auto& source : project.packages) {
     InstallerPackage package;
     package.name = source.name;
+    package.selected = source.selected;
+    package.required = source.required;
     packages.push_back(std::move(package));
   }
   // So are faults of the settings.
@@ -225,6 +233,7 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
     packages[k].memberCount = packed[k].memberCount;
     packages[k].archiveFile = packed[k].archive.get();
     packages[k].archiveSize = packed[k].archiveSize;
+    packages[k].unpackedSize = packed[k].unpackedSize;
   }
   MakeInstallerReport report;
   auto fill = [&](std::FILE* file) {
@@ -241,7 +250,7 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
     // Behind the last archive, where the walk along the records ends; the
     // pictures behind everything else, where no search for a record
     // reaches them.
-    std::string extension = ExtensionRecordFor(check, pictures);
+    std::string extension = ExtensionRecordFor(check, pictures, packages);
     put(reinterpret_cast<const unsigned char*>(extension.data()), extension.size());
     put(pictures.data(), pictures.size());
   };

@@ -5,6 +5,7 @@
 
 #include "ace/engine.h"
 #include "core/extensionrecord.h"
+#include "core/packagemarks.h"
 #include "core/payloadchecks.h"
 
 namespace {
@@ -29,6 +30,22 @@ std::string Formatted(const ExtensionRecord& record) {
   size_t length = FormatExtensionRecord(&record, buffer.data(), buffer.size());
   if (!length) throw std::invalid_argument("the extension record does not fit");
   return std::string(buffer.data(), length);
+}
+
+void SetPackageEntry(ExtensionRecord& record, size_t package, const char* suffix, const std::string& value) {
+  char key[ExtensionKeySize];
+  FormatPackageKey(key, sizeof key, static_cast<int>(package), suffix);
+  Set(record, key, value);
+}
+
+// Only what is so is written: a flag that is not there is clear.
+void SetPackageEntries(ExtensionRecord& record, const std::vector<InstallerPackage>& packages) {
+  for (size_t k = 0; k < packages.size(); ++k) {
+    if (packages[k].selected) SetPackageEntry(record, k, PackageKeySelected, "1");
+    if (packages[k].required) SetPackageEntry(record, k, PackageKeyRequired, "1");
+    if (packages[k].unpackedSize >= 0)
+      SetPackageEntry(record, k, PackageKeySize, std::to_string(packages[k].unpackedSize));
+  }
 }
 
 }  // namespace
@@ -68,7 +85,8 @@ void TakePayloadBytes(PayloadCheck& check, const unsigned char* bytes, size_t co
   check.offset += count;
 }
 
-std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures) {
+std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures,
+                               const std::vector<InstallerPackage>& packages) {
   ExtensionRecord record{};
   record.version = ExtensionVersion;
   Set(record, CheckKeyWhole, std::string(CheckDigits, '0'));
@@ -76,6 +94,7 @@ std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsi
   for (size_t k = 1; k < check.parts.size(); ++k)
     Set(record, CheckKeyPackage + std::to_string(k - 1), Hex(check.parts[k]));
   Set(record, CheckKeyPictures, Hex(Crc(0xFFFFFFFFu, pictures.data(), pictures.size())));
+  SetPackageEntries(record, packages);
   // The length counts the record itself; its digits do not change its own
   // length once the record's size settles.
   uint64_t before = check.offset - check.payloadStart + pictures.size();

@@ -24,5 +24,7 @@ PayloadCheck StartPayloadCheck(size_t stubSize, const InstallerFields& fields,
 void TakePayloadBytes(PayloadCheck& check, const unsigned char* bytes, size_t count);
 
 // The extension record to write behind the last archive, when pictures
-// (possibly none) are to follow it.
-std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures);
+// (possibly none) are to follow it: the checks, and what packages says of
+// each package beyond its name.
+std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures,
+                               const std::vector<InstallerPackage>& packages = {});

@@ -19,7 +19,8 @@
 #define ExtensionVersion 1
 #define ExtensionKeySize 32
 #define ExtensionValueSize 128
-#define ExtensionMaxEntries 32
+// The payload's checks take 24 entries; three a package leave room.
+#define ExtensionMaxEntries 96
 // The head ("TARVEN-EXT1-65536;") fits these bytes; the body is at most
 // ExtensionBodyLargest bytes.
 #define ExtensionHeadReach 40
@@ -53,3 +54,9 @@ const ExtensionEntry* FindExtensionEntry(const ExtensionRecord* record, const ch
 // Sets key to value, adding the entry when it is not there; 0 when the
 // record is full or key or value do not fit.
 int SetExtensionEntry(ExtensionRecord* record, const char* key, const char* value);
+
+// Reads the extension record that stands at offset at of the program's own
+// file, if one does: fills record and returns its end, or at when no record
+// stands there. *damaged is 1 when the tag stands there but no whole record
+// of a known version follows it.
+long ReadExtensionInSelf(long at, ExtensionRecord* record, int* damaged);

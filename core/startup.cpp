@@ -3,6 +3,7 @@
 #include "core/payload.h"
 #include "core/exitcodes.h"
 #include "core/installstate.h"
+#include "core/packagemarks.h"
 #include "core/runoutcome.h"
 #include "core/startup.h"
 #include "platform/dos.h"
@@ -35,6 +36,7 @@ int ProgramMain(int argc, char** argv, char**) {
     ShowInfoBox("Could not load all required variables!");
     RtExit(ExitIncompleteSettings);
   }
+  LoadPackageMarks();
   snprintf(InstallPath, sizeof InstallPath, "%s", InstallSettings.DefaultInstallPath);
   if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProcedure, 0, WizardDialog, nullptr) == DID_ERROR)
     DosBeep(100, 200);

@@ -104,7 +104,8 @@ int Inspect(const std::string& file, bool test) {
   for (size_t k = 0; k < contents.packages.size(); ++k) {
     const PackageArchive& p = contents.packages[k];
     int status = RunPackage(file, p, test ? ModeTest : ModeList);
-    printf("  %zu  %s: %d members, %ju bytes, archive of %ld bytes", k, p.name.c_str(), Tally.members,
+    const char* mark = p.required ? " (required)" : p.selected ? " (selected)" : "";
+    printf("  %zu  %s%s: %d members, %ju bytes, archive of %ld bytes", k, p.name.c_str(), mark, Tally.members,
            static_cast<uintmax_t>(Tally.unpacked), p.size);
     if (!p.fault.empty()) printf(": DAMAGED, %s", p.fault.c_str());
     else if (status && Tally.failed) printf(": DAMAGED, %d of them failed", Tally.failed);

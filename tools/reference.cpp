@@ -30,6 +30,8 @@ const std::vector<ReferenceEntry> DescriptionKeys = {
     {"splash.image", "A PNG or BMP picture shown as the splash; its size is the splash's"},
     {"package.name", "A package's line in the list of packages (one to twenty packages, names of their own)"},
     {"package.source", "The directory whose contents are the package, relative to the description"},
+    {"package.selected", "true: the package's line is marked when the list of packages opens"},
+    {"package.required", "true: the package is always installed; its line is marked and cannot be unmarked"},
     {"folder.title, folder.icon, folder.location, folder.id, folder.setup",
      "A desktop folder: its title, icon file, the folder it is placed in, its object id, more setup text"},
     {"program.title, program.file, program.icon, program.location, program.id, program.setup",

@@ -38,18 +38,6 @@ int NamedPackage(char* part, size_t size, int package) {
   return 0;
 }
 
-// Reads the extension record at at, if one stands there; its end, or at.
-long ReadExtensionAt(long at, ExtensionRecord* record, int* damaged) {
-  std::vector<char> bytes(ExtensionHeadReach + ExtensionBodyLargest);
-  *damaged = 0;
-  if (fseek(SelfFile, at, SEEK_SET) != 0) return at;
-  size_t got = fread(bytes.data(), 1, bytes.size(), SelfFile);
-  if (got < ExtensionTagLength || memcmp(bytes.data(), ExtensionTag, ExtensionTagLength) != 0) return at;
-  size_t length = ParseExtensionRecord(bytes.data(), got, record);
-  *damaged = length == 0;
-  return at + static_cast<long>(length);
-}
-
 // The CRC-32 of the file's bytes from..to, with the bytes from zeroFrom
 // for zeroCount counted as '0'.
 uint32_t CheckOf(long from, long to, long zeroFrom, long zeroCount) {
@@ -116,7 +104,7 @@ int InstallerFileIsWhole(char* part, size_t size) {
   }
   layout.extensionStart = start;
   int damaged = 0;
-  layout.extensionEnd = ReadExtensionAt(start, &layout.extension, &damaged);
+  layout.extensionEnd = ReadExtensionInSelf(start, &layout.extension, &damaged);
   if (damaged) return Named(part, size, "extension record");
   // A package whose record the chain does not reach is missing or damaged.
   if (layout.packages < InstallSettings.PackageCount && layout.packages < MaxPackages)

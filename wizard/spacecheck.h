@@ -12,6 +12,10 @@
 // by the check of the installer file).
 int64_t SelectedPackagesNeed(uint64_t unit);
 
+// bytes as a person reads them at a glance ("512 bytes", "12 KB", "1.5 MB"),
+// rounded up or down.
+void FormatByteSize(char* text, size_t size, int64_t bytes, int roundUp);
+
 // "Drive D: has 256 KB free; the selected packages need 1.0 MB." into text.
 void FormatSpaceShortfall(char* text, size_t size, char drive, int64_t free, int64_t need);
 

@@ -227,6 +227,10 @@ std::vector<FaultCase> FaultCases() {
       {"misspelled key", "destinaton = 'C:\\X'\n", ":4:1: destinaton: unknown key; did you mean \"destination\"?"},
       {"misspelled key of a package", "[[package]]\nname = \"Docs\"\nsorce = \"files\"\n",
        ":6:1: package[0].sorce: unknown key; did you mean \"source\"?"},
+      {"selected that is no flag", package("files") + "selected = \"yes\"\n",
+       ":7:12: package[0].selected: must be true or false"},
+      {"required that is no flag", package("files") + "required = 1\n",
+       ":7:12: package[0].required: must be true or false"},
       {"key near none known", "colour = \"red\"\n",
        ":4:1: colour: unknown key; the keys here are config, destination, folder, icon, package, product, program, "
        "shadow, splash, title, version"},

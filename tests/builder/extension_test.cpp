@@ -3,22 +3,43 @@
 // every package and the pictures behind it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "builder/installer.h"
 #include "builder/installerfile.h"
+#include "builder/makeinstaller.h"
 #include "builder/payloadcheck.h"
 #include "builder/picture.h"
+#include "core/packagemarks.h"
+#include "core/payload.h"
 #include "tests/builder/hostfiles.h"
 
 namespace {
 
-class ExtensionRecordFile : public ScratchTest {};
+class ExtensionRecordFile : public ScratchTest {
+ protected:
+  // The installer's own reading of the file at start-up.
+  void LoadAsTheInstaller(const std::filesystem::path& file) {
+    SelfFile = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(SelfFile, nullptr);
+    EXPECT_EQ(LoadSettings(), 1);
+    LoadPackageMarks();
+    std::fclose(SelfFile);
+    SelfFile = nullptr;
+  }
+};
 
-TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
+InstallerFields SampleFields() {
   InstallerFields fields;
   fields.product = "Sample";
   fields.version = "1.0";
   fields.title = "Sample Installer";
   fields.destination = "C:\\SAMPLE";
+  return fields;
+}
+
+TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
+  InstallerFields fields = SampleFields();
   std::vector<InstallerPackage> packages = {{"A", {'x', 'y'}, 1}, {"B", {'z'}, 1}};
   std::vector<unsigned char> stub = {'M', 'Z', 1, 2, 3};
   std::vector<unsigned char> image = BuildInstallerImage(stub, fields, packages);
@@ -46,6 +67,60 @@ TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
   EXPECT_EQ(contents.packages[1].size, 1);
   EXPECT_EQ(contents.splashWidth, 3u);
   EXPECT_EQ(contents.splashHeight, 2u);
+}
+
+// Twenty packages, as many as an installer holds, each with its flags and
+// size: the builder takes the keys from the description, and both the
+// installer and tarven's reader find every one of them.
+TEST_F(ExtensionRecordFile, PackageKeysReachTheInstallerForEveryPackage) {
+  std::string description = "product = \"Sample\"\ntitle = \"Sample Installer\"\ndestination = 'C:\\SAMPLE'\n";
+  for (int k = 0; k < MaxPackages; ++k) {
+    std::string files = "p" + std::to_string(k);
+    WriteFile(root / files / "sub" / "a.txt", std::string(static_cast<size_t>(k) * 1000 + 1, 'a'));
+    WriteFile(root / files / "b.txt", "b");
+    description += "[[package]]\nname = \"P" + std::to_string(k) + "\"\nsource = \"" + files + "\"\n";
+    if (k % 3 == 1) description += "selected = true\n";
+    if (k % 3 == 2) description += "required = true\nselected = false\n";
+    if (k == 0) description += "selected = false\nrequired = false\n";
+  }
+  WriteFile(root / "INSTALLER.toml", description);
+  MakeInstallerOptions options;
+  options.stub = std::filesystem::path(TARVEN_BIN_DIR) / "tarven-stub";
+  options.output = root / "setup.exe";
+  MakeInstaller(root / "INSTALLER.toml", options);
+
+  LoadAsTheInstaller(options.output);
+  InstallerContents contents = ReadInstallerFile(options.output.string());
+  ASSERT_EQ(contents.packages.size(), static_cast<size_t>(MaxPackages));
+  for (int k = 0; k < MaxPackages; ++k) {
+    SCOPED_TRACE(k);
+    bool required = k % 3 == 2, selected = k % 3 != 0;  // a required package's line is marked too
+    EXPECT_EQ(PackageMarks.Required[k], required);
+    EXPECT_EQ(PackageMarks.Selected[k], selected);
+    EXPECT_EQ(PackageMarks.UnpackedSize[k], k * 1000 + 2) << "its files' bytes, directories none";
+    EXPECT_EQ(contents.packages[static_cast<size_t>(k)].required, required);
+    EXPECT_EQ(contents.packages[static_cast<size_t>(k)].selected, selected);
+  }
+}
+
+// Installers made before the keys: without the extension record, or with
+// one of checks alone. Nothing is marked, no size is known.
+TEST_F(ExtensionRecordFile, InstallersWithoutPackageKeysMarkNothing) {
+  std::vector<InstallerPackage> packages = {{"A", {'x', 'y'}, 1}, {"B", {'z'}, 1}};
+  std::vector<unsigned char> image = BuildInstallerImage({'M', 'Z'}, SampleFields(), packages);
+  PayloadCheck check = StartPayloadCheck(2, SampleFields(), packages);
+  TakePayloadBytes(check, image.data(), image.size());
+  std::string plain(image.begin(), image.end());
+  for (const std::string& file : {plain, plain + ExtensionRecordFor(check, {})}) {
+    PackageMarks.Selected[0] = PackageMarks.Required[1] = 1;
+    WriteFile(root / "setup.exe", file);
+    LoadAsTheInstaller(root / "setup.exe");
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(PackageMarks.Selected[k], 0);
+      EXPECT_EQ(PackageMarks.Required[k], 0);
+      EXPECT_EQ(PackageMarks.UnpackedSize[k], -1);
+    }
+  }
 }
 
 }  // namespace

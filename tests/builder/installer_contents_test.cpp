@@ -62,6 +62,20 @@ TEST_F(InspectCommand, ShowsTheSettingsPackagesObjectsAndEntries) {
 
 // The distributor's splash and icon travel in the installer file, the
 // splash's size taken from its picture.
+TEST_F(InspectCommand, ShowsRequiredAndSelectedPackages) {
+  std::string toml = ReadFile(root / "gadget.toml");
+  toml.replace(toml.find("source = \"base\"\n"), 16, "source = \"base\"\nrequired = true\n");
+  toml.replace(toml.find("source = \"extras\"\n"), 18, "source = \"extras\"\nselected = true\n");
+  WriteFile(root / "marked.toml", toml);
+  ASSERT_EQ(Shell(Quoted(Tarven) + " build " + Quoted(root / "marked.toml") + " -o " + Quoted(root / "marked.exe") +
+                  " >/dev/null"),
+            0);
+  ASSERT_EQ(Run("inspect " + Quoted(root / "marked.exe")), 0);
+  std::string out = Output();
+  for (const char* expected : {"  0  Gadget base (required): 3 members", "  1  Gadget extras (selected): 1 members"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
 TEST_F(InspectCommand, ShowsTheDistributorsPictures) {
   SavePicture(root / "logo.bmp", "bmp", 300, 80, std::vector<Rgba>(300 * 80, Rgba{200, 30, 30, 255}), false);
   SavePicture(root / "icon.png", "png", 16, 16, std::vector<Rgba>(16 * 16, Rgba{0, 90, 0, 255}), true);

@@ -225,6 +225,24 @@ fs::path BuildSample(const fs::path& dir) {
   return Shell(command + " >/dev/null") == 0 ? installer : fs::path();
 }
 
+// The sample with its first package required and its second selected.
+fs::path BuildMarkedSample(const fs::path& dir) {
+  fs::path copy = dir / "marked";
+  fs::remove_all(copy);
+  fs::copy(SAMPLE_DIR, copy, fs::copy_options::recursive);
+  std::string toml = ReadFile(copy / "INSTALLER.toml");
+  for (auto [source, key] : {std::pair{"source = \"files\"\n", "required = true\n"},
+                             std::pair{"source = \"extras\"\n", "selected = true\n"}}) {
+    size_t at = toml.find(source);
+    if (at == std::string::npos) return {};
+    toml.insert(at + std::string(source).size(), key);
+  }
+  std::ofstream(copy / "INSTALLER.toml", std::ios::binary) << toml;
+  fs::path installer = dir / "MARKED.EXE";
+  std::string command = std::string(TARVEN_TOOL) + " build " + Quote(copy / "INSTALLER.toml") + " -o " + Quote(installer);
+  return Shell(command + " >/dev/null") == 0 ? installer : fs::path();
+}
+
 // A window the installer shows, found by its title and, when given, its size.
 bool FindShown(const std::string& title, int w, int h, XPlace* place, int notW = 0) {
   return WaitUntil([&] {
@@ -297,8 +315,8 @@ TEST(GuiLive, IsTheDefaultDisplayWhenAnXServerAnswers) {
 // server without a window manager: keys work at once, with the pointer
 // outside every window.
 // The keyboard alone, without a window manager, through every dialog of an
-// installation: each key (xdotool's names) and the transcript line it
-// leads to.
+// installation (also of one whose first package is required): each key
+// (xdotool's names) and the transcript line it leads to.
 struct KeyStep {
   const char* what;
   const char* keys;
@@ -309,6 +327,7 @@ struct KeyWalk {
   const char* name;
   std::vector<KeyStep> steps;
   int exitCode;  // the installer's at the end of the walk
+  bool marked = false;  // of the sample whose packages are required and selected
 };
 
 const KeyWalk KeyWalks[] = {
@@ -330,13 +349,27 @@ const KeyWalk KeyWalks[] = {
     }, ExitInstalled},
     {"escape", {{"Esc on the first page is Cancel", "Escape", "input press 256 258"},
                 {"and ends the installer before anything is copied", "", "exit 5"}}, ExitLeftBeforeCopying},
+    {"required", {
+    {"the wizard opens on Next", "Return", "input press 256 260"},
+    {"the required and the selected line open marked", "", "select 305 306 0 1\nselect 305 306 1 1\ndialog-open 305"},
+    {"Space leaves the required line marked", "space", "input select 305 306 0 0\nselect 305 306 0 1"},
+    {"Down and Space unmark the selected one", "Down space", "input select 305 306 1 0"},
+    {"Enter in the list is OK", "Return", "dialog-open 311"},
+    {"Enter in the drive list is OK", "Return", "dialog-open 300"},
+    {"Enter in the destination field is OK", "Return", "To Begin Copying Files Press Next..."},
+    {"only the required package is copied", "Return", "Copying Files for Sample 1.0 1/1, Press Cancel to Abort."},
+    {"the questions follow", "", "msgbox-open 0x5034"},
+    {"Enter answers Yes", "Return", "-> 6\nmsgbox-open 0x5034"},
+    {"Esc answers No", "Escape", "-> 7"},
+    {"Enter presses Finish", "Return", "exit 0"},
+    }, ExitInstalled, true},
 };
 
 // Runs the sample installer in the graphical display on a fresh system in
 // dir and walks it by keys; look() is called at every step, before its keys.
 // The installer's exit code, -1 when it got stuck.
 int WalkByKeys(const KeyWalk& walk, const fs::path& dir, const std::function<void()>& look = [] {}) {
-  fs::path installer = BuildSample(dir);
+  fs::path installer = walk.marked ? BuildMarkedSample(dir) : BuildSample(dir);
   if (installer.empty()) return ADD_FAILURE() << "no installer", -1;
   pid_t run = StartInstaller(installer, FreshSystem(dir / "system"), "gui", dir / "transcript.txt");
   Transcript transcript(dir / "transcript.txt");

@@ -1,8 +1,9 @@
 // One installation through the text display: an installer made with
 // `tarven build`, run under tmux at 80 x 25 and driven with the keyboard
-// from the first page to Finish, recorded, and the recording run again
-// unattended on the system as it was before; and the uninstaller that such
-// an installation leaves, opened from the desktop and answered with keys.
+// from the first page to Finish (a required line stays marked under Space),
+// recorded, and the recording run again unattended on the system as it was
+// before; and the uninstaller that such an installation leaves, opened from
+// the desktop and answered with keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,8 @@ struct Walk {
   std::vector<FileText> after;
   bool configured;  // CONFIG.SYS gained the SET statement
   const char* recording;  // what TARVEN_RECORD wrote
+  const char* baseKeys = "";  // more keys of the base package
+  const char* extrasKeys = "";
 };
 
 #define RECORDED "# Recorded from a run in the tty display; replay it with TARVEN_DISPLAY=script:FILE.\n"
@@ -94,6 +97,29 @@ const Walk Walks[] = {
      RECORDED
      "overwrite none\npress 256 260\nselect 305 306 0\npress 305 313\npress 311 313\npress 300 304\n"
      "press 256 260\nanswer no Do you wish to add the required entries to your CONFIG.SYS?\npress 256 260\n"},
+    {"RequiredBaseAndSelectedExtras",
+     {},
+     {FirstPage,
+      {"both lines open marked, with their sizes", {"Enter"},
+       {"Packages to Install", "[x] Walk base (21 bytes)", "[x] Walk extras (7 bytes)"}, {"dialog-open 305"}},
+      {"Space leaves the required line marked; the selected one unmarks", {"Space", "Down", "Space"},
+       {"[ ] Walk extras", "[x] Walk base"}, {"input select 305 306 0 0", "input select 305 306 1 0"}},
+      {"OK goes on to the drives", {"Tab", "Enter"}, {"Select Installation Drive"}, {"dialog-close 305 0"}},
+      {"Enter in the drive list is OK", {"Enter"}, {"Destination Directory"}, {"dialog-close 311 0"}},
+      {"Enter in the destination field is OK", {"Enter"}, {"To Begin Copying Files Press Next..."},
+       {"dialog-close 300 0"}},
+      {"Next copies the files and asks about CONFIG.SYS", {"Enter"}, {"[ Yes ]"},
+       {"text 256 263 Copying Files for Walk base 1/1, Press Cancel to Abort."}},
+      {"No to the question", {"Tab", "Enter"}, {"Installation has completed, press Finish to close Install."},
+       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7"}},
+      FinishPage},
+     {{"WALK/readme.txt", "read me\r\n"}, {"WALK/extra.txt", nullptr}},
+     false,
+     RECORDED
+     "press 256 260\nselect 305 306 0\ncursor 305 306 1\npress 305 313\npress 311 313\npress 300 304\n"
+     "press 256 260\nanswer no Do you wish to add the required entries to your CONFIG.SYS?\npress 256 260\n",
+     "required = true\n",
+     "selected = true\n"},
 };
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -109,15 +135,15 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // A description of two small packages and one CONFIG.SYS entry.
-void WriteProject(const fs::path& dir) {
+void WriteProject(const fs::path& dir, const Walk& walk) {
   WriteFile(dir / "base" / "readme.txt", "read me\r\n");
   WriteFile(dir / "base" / "doc" / "manual.txt", "the manual\r\n");
   WriteFile(dir / "extras" / "extra.txt", "extra\r\n");
   WriteFile(dir / "walk.toml",
             "product = \"Walk\"\nversion = \"1.0\"\ntitle = \"Walk Installer\"\ndestination = 'C:\\WALK'\n"
-            "[[package]]\nname = \"Walk base\"\nsource = \"base\"\n"
-            "[[package]]\nname = \"Walk extras\"\nsource = \"extras\"\n"
-            "[[config.set]]\nname = \"WALK_HOME\"\nvalue = \"%INSTALLPATH%\"\nmode = 1\n");
+            "[[package]]\nname = \"Walk base\"\nsource = \"base\"\n" + std::string(walk.baseKeys) +
+                "[[package]]\nname = \"Walk extras\"\nsource = \"extras\"\n" + walk.extrasKeys +
+                "[[config.set]]\nname = \"WALK_HOME\"\nvalue = \"%INSTALLPATH%\"\nmode = 1\n");
 }
 
 void Send(const TmuxSession& tmux, const std::vector<std::string>& keys) {
@@ -135,7 +161,7 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   char name[] = "/tmp/tarven-tty-walk-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   fs::path dir = name;
-  WriteProject(dir);
+  WriteProject(dir, walk);
   std::string build = std::string(TTY_TARVEN) + " build '" + (dir / "walk.toml").string() + "' -o '" +
                       (dir / "walk.exe").string() + "' >/dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
