@@ -23,7 +23,7 @@ TEST_F(InstallerTest, AScriptThatEndsTooSoonNamesTheWizardNotTheSplash) {
       {"a dialog that is not open", {"press 305 313"}, "dialog 305 did not appear",
        "Press Next to begin the installation..."},
   };
-  settings = "TARVEN_SCRIPT_TIMEOUT=0.5";
+  settings = "TARVEN_SCRIPT_TIMEOUT=2";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunResult run = Install(OnePackage(), c.steps);

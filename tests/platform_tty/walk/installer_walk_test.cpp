@@ -134,15 +134,16 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// A description of two small packages and one CONFIG.SYS entry.
-void WriteProject(const fs::path& dir, const Walk& walk) {
+// A description of two small packages and one CONFIG.SYS entry, with more
+// keys for each package.
+void WriteProject(const fs::path& dir, const char* baseKeys = "", const char* extrasKeys = "") {
   WriteFile(dir / "base" / "readme.txt", "read me\r\n");
   WriteFile(dir / "base" / "doc" / "manual.txt", "the manual\r\n");
   WriteFile(dir / "extras" / "extra.txt", "extra\r\n");
   WriteFile(dir / "walk.toml",
             "product = \"Walk\"\nversion = \"1.0\"\ntitle = \"Walk Installer\"\ndestination = 'C:\\WALK'\n"
-            "[[package]]\nname = \"Walk base\"\nsource = \"base\"\n" + std::string(walk.baseKeys) +
-                "[[package]]\nname = \"Walk extras\"\nsource = \"extras\"\n" + walk.extrasKeys +
+            "[[package]]\nname = \"Walk base\"\nsource = \"base\"\n" + std::string(baseKeys) +
+                "[[package]]\nname = \"Walk extras\"\nsource = \"extras\"\n" + extrasKeys +
                 "[[config.set]]\nname = \"WALK_HOME\"\nvalue = \"%INSTALLPATH%\"\nmode = 1\n");
 }
 
@@ -161,7 +162,7 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   char name[] = "/tmp/tarven-tty-walk-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   fs::path dir = name;
-  WriteProject(dir, walk);
+  WriteProject(dir, walk.baseKeys, walk.extrasKeys);
   std::string build = std::string(TTY_TARVEN) + " build '" + (dir / "walk.toml").string() + "' -o '" +
                       (dir / "walk.exe").string() + "' >/dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
