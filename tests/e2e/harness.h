@@ -18,6 +18,16 @@ std::string ReadHostFile(const std::filesystem::path& path);
 void WriteHostFile(const std::filesystem::path& path, const std::string& bytes);
 std::string Quoted(const std::filesystem::path& path);
 
+// The step between the kill and power-cut points of the longest sweeps:
+// every point in a plain build; every third under AddressSanitizer, where
+// each run of the installer is several times slower (the plain build still
+// takes every point).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SweepStride = 3;
+#else
+constexpr int SweepStride = 1;
+#endif
+
 // Fields 0..11 of the settings record followed by the package names.
 std::vector<std::string> SampleSettings();
 

@@ -123,7 +123,7 @@ TEST_F(PowerCutSweep, Installation) {
   ASSERT_NE(newConfig, oldConfig);
   int cuts = 0;
   for (int form = 0; form < 3; ++form)
-    for (unsigned n = 1; n < 400; ++n) {
+    for (unsigned n = 1; n < 400; n += SweepStride) {
       FreshSystem();
       powerCut = std::to_string(n) + ":" + Forms[form];
       RunResult run = Install(first, steps);
@@ -167,7 +167,7 @@ TEST_F(PowerCutSweep, Upgrade) {
     EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "readme " + r.readme + "\r\n") << r.what;
     int cuts = 0;
     for (int form = 0; form < 3; ++form)
-      for (unsigned n = 1; n < 400; ++n) {
+      for (unsigned n = 1; n < 400; n += SweepStride) {
         FreshSystem();
         ASSERT_EQ(Install(first, steps).exitCode, 0);
         std::string installedConfig = Read("C:\\CONFIG.SYS");
@@ -198,7 +198,7 @@ TEST_F(PowerCutSweep, Upgrade) {
 TEST_F(PowerCutSweep, Uninstall) {
   int cuts = 0;
   for (int form = 0; form < 3; ++form)
-    for (unsigned n = 1; n < 400; ++n) {
+    for (unsigned n = 1; n < 400; n += SweepStride) {
       FreshSystem();
       std::string oldConfig = Read("C:\\CONFIG.SYS");
       ASSERT_EQ(Install(first, steps).exitCode, 0);
@@ -238,7 +238,7 @@ TEST_F(PowerCutSweep, Uninstall) {
 TEST_F(PowerCutSweep, Restore) {
   int cuts = 0;
   for (int form = 0; form < 3; ++form)
-    for (unsigned n = 1; n < 400; ++n) {
+    for (unsigned n = 1; n < 400; n += SweepStride) {
       FreshSystem();
       ASSERT_EQ(Install(first, steps).exitCode, 0);
       faultPlan = "move:2:kill";  // the second file is being kept

@@ -355,7 +355,7 @@ TEST_F(ProductHistory, KillAtEveryCallThenEveryRecovery) {
     fs::remove_all(start);
     fs::copy(system, start, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     for (const char* kind : kinds)
-      for (int n = 1;; ++n) {
+      for (int n = 1;; n += SweepStride) {
         std::string plan = std::string(kind) + ":" + std::to_string(n) + ":kill";
         bool met = false;
         for (const Recovery& recovery : recoveries) {
