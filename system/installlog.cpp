@@ -96,6 +96,11 @@ int LogTakeBack(long length) {
   return 1;
 }
 
+void UseLogStream(FILE* stream) {
+  LogFile = stream;
+  MeasuredLog = nullptr;
+}
+
 int OpenInstallLog(void) {
   LogFile = RtOpen(LogPath, "ab");
   MeasuredLog = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstddef>
 
 // Set by the first write, flush or close of the log that fails, with the
@@ -33,6 +34,11 @@ int LogTakeBack(long length);
 
 // Opens the log at LogPath for appending as LogFile. 1 on success.
 int OpenInstallLog(void);
+
+// Makes stream (or none) LogFile in place of a log opened here, as tests do
+// with a temporary file. The length measured of the stream before is
+// forgotten: a new stream can have the address of one that was closed.
+void UseLogStream(FILE* stream);
 
 // 1 when the log at LogPath is missing, empty or ends with a line feed; 0
 // when its last line was cut short (by a full disk), so that a header

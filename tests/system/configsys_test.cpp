@@ -317,7 +317,7 @@ TEST_F(ConfigSysFaults, EveryFailurePointKeepsTheInvariants) {
         if (!Update(kind, n, error, &applied)) break;
         ++faultsMade;
         fclose(LogFile);
-        LogFile = nullptr;
+        UseLogStream(nullptr);
         static const char* const names[] = {"open", "write", "flush", "close", "move", "copy", "delete"};
         std::string where = std::string(names[kind]) + " call " + std::to_string(n) + " errno " + std::to_string(error);
         std::string config = Read("C:\\CONFIG.SYS");

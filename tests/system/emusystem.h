@@ -29,7 +29,7 @@ class EmuSystemTest : public ::testing::Test {
                          &InstallSettings.ConfigPathVariables})
       *field = empty;
     snprintf(InstallPath, sizeof InstallPath, "C:\\SAMPLE");
-    LogFile = tmpfile();
+    UseLogStream(tmpfile());
     LogClosed = 0;
     LogFailed = 0;  // a log that failed in an earlier test
     LogFailureError = 0;
@@ -38,7 +38,7 @@ class EmuSystemTest : public ::testing::Test {
 
   void TearDown() override {
     if (LogFile) fclose(LogFile);
-    LogFile = nullptr;
+    UseLogStream(nullptr);
     EmuUseSystem(nullptr);
     std::filesystem::remove_all(root);
   }
@@ -59,8 +59,7 @@ class EmuSystemTest : public ::testing::Test {
 
   void ClearLog() {
     fclose(LogFile);
-    LogFile = tmpfile();
-    LogTakeBack(0);  // the log's length is measured afresh
+    UseLogStream(tmpfile());
   }
 
   std::filesystem::path Host(const std::string& os2Path) {

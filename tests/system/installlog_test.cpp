@@ -16,7 +16,7 @@ class InstallLogTest : public EmuSystemTest {
   void SetUp() override {
     EmuSystemTest::SetUp();
     fclose(LogFile);
-    LogFile = nullptr;
+    UseLogStream(nullptr);
     LogSectionStarted = 0;
   }
   void TearDown() override {
