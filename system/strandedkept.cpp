@@ -14,7 +14,11 @@
 
 int RestoreStrandedKeptFiles(void) {
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections)) return 0;
+  std::string value;
+  if (!ReadLogSections(LogPath, sections, [&](size_t, const std::string& record) {
+        return RecordValue(record, "<FileKept>", &value) || RecordValue(record, "<FileInst>", &value);
+      }))
+    return 0;
   std::set<std::string> recorded, installed;
   for (const LogSection& section : sections)
     for (const std::string& record : section.records) {
