@@ -26,6 +26,8 @@ with open(path, "wb") as log:
     log.write(("\r\n".join(tail) + "\r\n").encode())
 PY
 echo "log: $(wc -c <"$log") bytes"
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 " kB" }'; }
+peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F": " "/Maximum resident/ { kb = \$2 } /Elapsed/ { t = \$2 } END { print kb \" kB, \" t }"; }
 echo "installed:            $(peak "$tarven" system --system "$work/sys" installed)"
 echo "uninstall --dry-run:  $(peak "$tarven" system --system "$work/sys" uninstall Small --dry-run)"
+echo "restore:              $(peak "$tarven" system --system "$work/sys" restore)"
+echo "uninstall:            $(peak "$tarven" system --system "$work/sys" uninstall Small)"

@@ -87,7 +87,7 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
   std::string path;
   if (!ReadLogSections(LogPath, logged, [&](size_t, const std::string& record) {
         return RecordValue(record, "<FileKept>", &path);
-      }))
+      }, 0))
     return 0;
   for (const LogSection& section : logged) {
     SectionKept kept;

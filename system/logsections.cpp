@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -183,13 +184,13 @@ int ReadSections(const char* path, Reading& reading) {
     before.swap(next);
     holding = 1;
   };
-  for (int c; (c = getc(file)) != EOF;) {
-    line += (char)c;
-    if (c != '\n') continue;
+  char* text = nullptr;
+  size_t capacity = 0;
+  for (ssize_t length; (length = getline(&text, &capacity, file)) > 0;) {
+    line.assign(text, static_cast<size_t>(length));
     take(line);
-    line.clear();
   }
-  if (!line.empty()) take(line);
+  free(text);
   if (holding) TakeLine(reading, before);
   int failed = ferror(file);
   int error = errno;
@@ -232,11 +233,12 @@ int RecordValue(const std::string& line, const char* tag, std::string* value) {
   return 1;
 }
 
-int ReadLogSections(const char* path, std::vector<LogSection>& sections, const SectionRecordFilter& keep) {
+int ReadLogSections(const char* path, std::vector<LogSection>& sections, const SectionRecordFilter& keep,
+                    int claims) {
   sections.clear();
   if (!RtExists(path)) return 1;
   std::set<std::string> back;
-  if (keep && !ReadPathsPutBack(path, back)) return 0;
+  if (keep && claims && !ReadPathsPutBack(path, back)) return 0;
   Reading reading;
   reading.keep = keep ? &keep : nullptr;
   reading.sections = &sections;

@@ -41,8 +41,11 @@ int ReadLogSections(const char* path, std::vector<LogSection>& sections);
 // line, so what a reading holds is what its filter keeps; the states,
 // products, versions and destinations are those of the whole log all the
 // same.
+// claims 0: the filter keeps no "<FileInst>" records, so which claims the
+// settlings took back need not be known, and the log is read once, not twice.
 using SectionRecordFilter = std::function<int(size_t section, const std::string& record)>;
-int ReadLogSections(const char* path, std::vector<LogSection>& sections, const SectionRecordFilter& keep);
+int ReadLogSections(const char* path, std::vector<LogSection>& sections, const SectionRecordFilter& keep,
+                    int claims = 1);
 
 // The filter of a reading that lists the sections without their records.
 int KeepNoRecords(size_t section, const std::string& record);

@@ -103,7 +103,7 @@ int ApplyConfigUndo(const UninstallRequest& request, const ConfigUndo& undo) {
 // that failed after the mark was written has left the mark in place.
 int StillStands(size_t found) {
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections, KeepNoRecords) || found >= sections.size()) return 1;
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0) || found >= sections.size()) return 1;
   return sections[found].state != SectionUninstalled;
 }
 
@@ -192,7 +192,7 @@ int UninstallProduct(const UninstallRequest& request) {
   // The log is read a section at a time: the list first, then what the
   // chosen sections need, so that a long log is never held whole.
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections, KeepNoRecords)) {
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0)) {
     Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
     return 1;
   }

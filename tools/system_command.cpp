@@ -159,7 +159,7 @@ void RunInstalled(const SystemOptions& options) {
   RequireSystem();
   UseBootDrivePaths();
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections, KeepNoRecords))
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0))
     Fail(std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
   if (sections.empty()) {
     std::printf("No installations in %s\n", LogPath);

@@ -23,7 +23,7 @@ int LookedForPlace;
 int FindCurrentInstallation(LogSection* current) {
   UseBootDrivePaths();
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections, KeepNoRecords)) return 0;
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0)) return 0;
   long found = CurrentInstallation(sections, InstallSettings.ProductName);
   if (found < 0) return 0;
   *current = sections[(size_t)found];
