@@ -42,7 +42,7 @@ struct Reading {
   const SectionRecordFilter* keep = nullptr;  // nullptr: every record
   std::vector<LogSection>* sections = nullptr;
   std::vector<std::vector<std::string>> keptBack;  // of each listed section
-  const std::set<std::string>* back = nullptr;     // loose keys of the paths settlings put back
+  const std::set<std::string>* back = nullptr;     // FoldedPathKey of each path settlings put back
   std::function<void(const LogSection&)> onRestore;  // each settling's section, as it ends
   OpenSection open;
   int isOpen = 0;
@@ -153,8 +153,9 @@ void AddRecord(Reading& reading, std::string& line) {
   if (StartsWith(line, UninstalledTag)) open.marks = 1;
   if (open.kind == 0) NoteFile(reading, line);
   int keep = open.kind == 2 || (open.kind == 0 && (!reading.keep || (*reading.keep)(reading.sections->size(), line)));
-  if (StartsWith(line, "<End>")) CloseSection(reading);
+  int ends = StartsWith(line, "<End>");
   if (keep) section.records.push_back(std::move(line));
+  if (ends) CloseSection(reading);
 }
 
 // A line that does not begin a section: a record of the open one, if any.
@@ -200,8 +201,8 @@ int ReadSections(const char* path, Reading& reading) {
   return !failed;
 }
 
-// The paths that settlings put back, as loose keys: the only kept files
-// whose records a reading that keeps few records must hold on to.
+// The paths that settlings put back, as FoldedPathKey spells them: the only
+// kept files whose records a reading that keeps few records must hold on to.
 int ReadPathsPutBack(const char* path, std::set<std::string>& back) {
   std::vector<LogSection> none;
   SectionRecordFilter nothing = [](size_t, const std::string&) { return 0; };

@@ -22,6 +22,10 @@ class LogSectionsTest : public EmuSystemTest {
     for (const LogSection& section : sections) {
       listed += section.product + " " + section.version + " " + SectionStateName(section.state) + "\n";
       EXPECT_EQ(section.destination, SectionDestination(section));
+      // Its records run up to its end.
+      if (section.state == SectionComplete) {
+        EXPECT_EQ(section.records.back().rfind("<End>", 0), 0u);
+      }
     }
     std::string bareListed;
     for (const LogSection& section : bare)
