@@ -84,7 +84,11 @@ int KeptCopyThere(const std::string& path) {
 int ReadKeptSections(std::vector<SectionKept>& sections) {
   if (!RtExists(LogPath)) return 0;
   std::vector<LogSection> logged;
-  if (!ReadLogSections(LogPath, logged)) return 0;
+  std::string path;
+  if (!ReadLogSections(LogPath, logged, [&](size_t, const std::string& record) {
+        return RecordValue(record, "<FileKept>", &path);
+      }, 0))
+    return 0;
   for (const LogSection& section : logged) {
     SectionKept kept;
     kept.product = section.product;

@@ -3,11 +3,16 @@
 // a run that did not finish, where the next section begins.
 #include "system/logsections.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 
+#include "core/os2path.h"
 #include "platform/runtime.h"
 #include "system/uninstallsteps.h"
-#include "system/wholelines.h"
 
 namespace {
 
@@ -17,37 +22,61 @@ const char* const RestoreTag = "<Restore>";
 
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
-int IsHeader(const std::vector<std::string>& lines, size_t at) {
-  return lines[at][0] == '[' && at + 1 < lines.size() && StartsWith(lines[at + 1], "<Version>,");
-}
-
 std::string ProductOf(const std::string& header) {
   std::string name = WithoutLineEnding(header).substr(1);
   if (!name.empty() && name.back() == ']') name.pop_back();
   return name;
 }
 
-int IsUninstall(const LogSection& section) {
-  return !section.records.empty() && StartsWith(section.records[0], UninstallTag);
+// What the reading keeps of one section while it is read.
+struct OpenSection {
+  LogSection section;
+  int kind = 0;          // 0 an installation's, 1 an uninstall's, 2 a settling's
+  int marks = 0;         // an uninstall's section that reached "<Uninstalled>"
+  int first = 1;         // no record yet
+  int firstFile = 1;     // for the destination
+  std::vector<std::string> keptBack;  // "<FileKept>" values that a settling names
+};
+
+struct Reading {
+  const SectionRecordFilter* keep = nullptr;  // nullptr: every record
+  std::vector<LogSection>* sections = nullptr;
+  std::vector<std::vector<std::string>> keptBack;  // of each listed section
+  const std::set<std::string>* back = nullptr;     // FoldedPathKey of each path settlings put back
+  std::function<void(const LogSection&)> onRestore;  // each settling's section, as it ends
+  OpenSection open;
+  int isOpen = 0;
+};
+
+// Shortens common to the deepest directory that also holds file.
+void Widen(std::string& common, int& first, const std::string& file) {
+  size_t slash = file.find_last_of('\\');
+  std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
+  if (first) {
+    common = dir;
+    first = 0;
+    return;
+  }
+  while (!common.empty() && !(dir.size() >= common.size() && dir.compare(0, common.size(), common) == 0 &&
+                              (dir.size() == common.size() || dir[common.size()] == '\\'))) {
+    size_t up = common.find_last_of('\\');
+    common = up == std::string::npos ? "" : common.substr(0, up);
+  }
 }
 
-int IsRestore(const LogSection& section) {
-  return !section.records.empty() && StartsWith(section.records[0], RestoreTag);
-}
-
-int IsMark(const LogSection& section) {
-  if (!IsUninstall(section)) return 0;
-  for (const std::string& record : section.records)
-    if (StartsWith(record, UninstalledTag)) return 1;
+int KeptThere(const std::vector<std::string>& kept, const std::string& path) {
+  for (const std::string& value : kept)
+    if (SamePath(value, path)) return 1;
   return 0;
 }
 
-void SetState(LogSection& section) {
-  section.state = SectionStopped;
-  for (const std::string& record : section.records) {
-    if (StartsWith(record, "<Removed>")) section.state = SectionRemoved;
-    if (StartsWith(record, "<End>") && section.state == SectionStopped) section.state = SectionComplete;
+void DropClaim(LogSection& section, const std::string& path) {
+  std::vector<std::string> records;
+  for (std::string& record : section.records) {
+    std::string file;
+    if (!RecordValue(record, "<FileInst>", &file) || !SamePath(file, path)) records.push_back(std::move(record));
   }
+  section.records.swap(records);
 }
 
 // A mark undoes the last earlier section of its product and version that
@@ -63,64 +92,132 @@ void ApplyMark(std::vector<LogSection>& sections, const LogSection& mark) {
   }
 }
 
-int KeptThere(const LogSection& section, const std::string& path) {
-  for (const std::string& record : section.records) {
-    std::string kept;
-    if (RecordValue(record, "<FileKept>", &kept) && SamePath(kept, path)) return 1;
-  }
-  return 0;
-}
-
-void DropClaim(LogSection& section, const std::string& path) {
-  std::vector<std::string> records;
-  for (const std::string& record : section.records) {
-    std::string file;
-    if (!RecordValue(record, "<FileInst>", &file) || !SamePath(file, path)) records.push_back(record);
-  }
-  section.records.swap(records);
-}
-
 // Each file put back is no longer the stopped run's.
-void ApplyRestore(std::vector<LogSection>& sections, const LogSection& mark) {
+void ApplyRestore(Reading& reading, const LogSection& mark) {
+  std::vector<LogSection>& sections = *reading.sections;
   for (const std::string& record : mark.records) {
     std::string path;
     if (record.back() != '\n' || !RecordValue(record, "<FileBack>", &path)) continue;
     for (size_t i = sections.size(); i-- > 0;) {
       LogSection& section = sections[i];
       if (section.product != mark.product || section.version != mark.version || !SectionStands(section)) continue;
-      if (!KeptThere(section, path)) continue;
+      if (!KeptThere(reading.keptBack[i], path)) continue;
       DropClaim(section, path);
       break;
     }
   }
 }
 
-void SplitSections(const std::vector<std::string>& lines, std::vector<LogSection>& sections) {
-  std::vector<LogSection> all;
-  int open = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (IsHeader(lines, i)) {
-      LogSection section;
-      section.product = ProductOf(lines[i]);
-      RecordValue(lines[i + 1], "<Version>", &section.version);
-      all.push_back(section);
-      open = 1;
-      ++i;
-    } else if (open) {
-      all.back().records.push_back(lines[i]);
-      if (StartsWith(lines[i], "<End>")) open = 0;
+void CloseSection(Reading& reading) {
+  if (!reading.isOpen) return;
+  reading.isOpen = 0;
+  OpenSection& open = reading.open;
+  if (open.kind == 1 && open.marks) ApplyMark(*reading.sections, open.section);
+  else if (open.kind == 2 && reading.onRestore) reading.onRestore(open.section);
+  else if (open.kind == 2) ApplyRestore(reading, open.section);
+  if (open.kind != 0) return;
+  reading.sections->push_back(std::move(open.section));
+  reading.keptBack.push_back(std::move(open.keptBack));
+}
+
+void BeginSection(Reading& reading, const std::string& header, const std::string& versionLine) {
+  CloseSection(reading);
+  reading.open = OpenSection();
+  reading.open.section.product = ProductOf(header);
+  reading.open.section.state = SectionStopped;
+  RecordValue(versionLine, "<Version>", &reading.open.section.version);
+  reading.isOpen = 1;
+}
+
+void NoteFile(Reading& reading, const std::string& record) {
+  OpenSection& open = reading.open;
+  std::string file;
+  int kept = RecordValue(record, "<FileKept>", &file);
+  // A kept file stands in the destination too: a killed run may have
+  // recorded one before the first file it installed.
+  if (kept || RecordValue(record, "<FileInst>", &file)) Widen(open.section.destination, open.firstFile, file);
+  if (!kept) return;
+  std::string key = reading.back ? FoldedPathKey(file) : "";
+  if (key.empty() || reading.back->count(key)) open.keptBack.push_back(file);
+}
+
+void AddRecord(Reading& reading, std::string& line) {
+  OpenSection& open = reading.open;
+  LogSection& section = open.section;
+  if (open.first) {
+    open.kind = StartsWith(line, UninstallTag) ? 1 : StartsWith(line, RestoreTag) ? 2 : 0;
+    open.first = 0;
+  }
+  if (StartsWith(line, "<Removed>")) section.state = SectionRemoved;
+  if (StartsWith(line, "<End>") && section.state == SectionStopped) section.state = SectionComplete;
+  if (StartsWith(line, UninstalledTag)) open.marks = 1;
+  if (open.kind == 0) NoteFile(reading, line);
+  int keep = open.kind == 2 || (open.kind == 0 && (!reading.keep || (*reading.keep)(reading.sections->size(), line)));
+  int ends = StartsWith(line, "<End>");
+  if (keep) section.records.push_back(std::move(line));
+  if (ends) CloseSection(reading);
+}
+
+// A line that does not begin a section: a record of the open one, if any.
+// Lines outside any section, and after a section's end, belong to none.
+void TakeLine(Reading& reading, std::string& line) {
+  if (reading.isOpen) AddRecord(reading, line);
+}
+
+int IsHeaderPair(const std::string& line, const std::string& next) {
+  return line[0] == '[' && StartsWith(next, "<Version>,");
+}
+
+// Reads the log line by line: only the line before holds back, since a
+// "[" line begins a section only when a version line follows it.
+int ReadSections(const char* path, Reading& reading) {
+  FILE* file = RtOpen(path, "rb");
+  if (!file) return 0;
+  std::string before, line;
+  int holding = 0;
+  auto take = [&](std::string& next) {
+    if (holding && IsHeaderPair(before, next)) {
+      BeginSection(reading, before, next);
+      holding = 0;
+      return;
     }
-    // Lines outside any section, and after a section's end, belong to none.
+    if (holding) TakeLine(reading, before);
+    before.swap(next);
+    holding = 1;
+  };
+  char* text = nullptr;
+  size_t capacity = 0;
+  for (ssize_t length; (length = getline(&text, &capacity, file)) > 0;) {
+    line.assign(text, static_cast<size_t>(length));
+    take(line);
   }
-  for (LogSection& section : all) {
-    SetState(section);
-    if (IsMark(section))
-      ApplyMark(sections, section);
-    else if (IsRestore(section))
-      ApplyRestore(sections, section);
-    else if (!IsUninstall(section))
-      sections.push_back(section);
-  }
+  free(text);
+  if (holding) TakeLine(reading, before);
+  int failed = ferror(file);
+  int error = errno;
+  fclose(file);
+  CloseSection(reading);
+  if (failed) errno = error ? error : EIO;
+  return !failed;
+}
+
+// The paths that settlings put back, as FoldedPathKey spells them: the only
+// kept files whose records a reading that keeps few records must hold on to.
+int ReadPathsPutBack(const char* path, std::set<std::string>& back) {
+  std::vector<LogSection> none;
+  SectionRecordFilter nothing = [](size_t, const std::string&) { return 0; };
+  std::set<std::string> noPaths;
+  Reading reading;
+  reading.keep = &nothing;
+  reading.sections = &none;
+  reading.back = &noPaths;
+  reading.onRestore = [&](const LogSection& mark) {
+    for (const std::string& record : mark.records) {
+      std::string value;
+      if (RecordValue(record, "<FileBack>", &value)) back.insert(FoldedPathKey(value));
+    }
+  };
+  return ReadSections(path, reading);
 }
 
 }  // namespace
@@ -137,13 +234,33 @@ int RecordValue(const std::string& line, const char* tag, std::string* value) {
   return 1;
 }
 
-int ReadLogSections(const char* path, std::vector<LogSection>& sections) {
+int ReadLogSections(const char* path, std::vector<LogSection>& sections, const SectionRecordFilter& keep,
+                    int claims) {
   sections.clear();
   if (!RtExists(path)) return 1;
-  std::vector<std::string> lines;
-  if (!ReadWholeLines(path, lines)) return 0;
-  SplitSections(lines, sections);
-  return 1;
+  std::set<std::string> back;
+  if (keep && claims && !ReadPathsPutBack(path, back)) return 0;
+  Reading reading;
+  reading.keep = keep ? &keep : nullptr;
+  reading.sections = &sections;
+  if (keep) reading.back = &back;
+  if (ReadSections(path, reading)) return 1;
+  int error = errno;
+  sections.clear();
+  errno = error;
+  return 0;
+}
+
+int ReadLogSections(const char* path, std::vector<LogSection>& sections) {
+  return ReadLogSections(path, sections, SectionRecordFilter());
+}
+
+int KeepNoRecords(size_t, const std::string&) { return 0; }
+
+std::string FoldedPathKey(const std::string& path) {
+  char folded[2048];
+  if (CanonicalPath(path.c_str(), AsciiCodePage, 1, folded, sizeof folded) == PathTooLong) return "";
+  return folded;
 }
 
 std::string UninstallHeader(const std::string& product, const std::string& version) {
@@ -162,22 +279,8 @@ std::string SectionDestination(const LogSection& section) {
   int first = 1;
   for (const std::string& record : section.records) {
     std::string file;
-    // A kept file stands in the destination too: a killed run may have
-    // recorded one before the first file it installed.
-    if (!RecordValue(record, "<FileInst>", &file) && !RecordValue(record, "<FileKept>", &file)) continue;
-    size_t slash = file.find_last_of('\\');
-    std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
-    if (first) {
-      common = dir;
-      first = 0;
-      continue;
-    }
-    // Shorten common to the deepest directory that also holds this file.
-    while (!common.empty() && !(dir.size() >= common.size() && dir.compare(0, common.size(), common) == 0 &&
-                                (dir.size() == common.size() || dir[common.size()] == '\\'))) {
-      size_t up = common.find_last_of('\\');
-      common = up == std::string::npos ? "" : common.substr(0, up);
-    }
+    if (RecordValue(record, "<FileInst>", &file) || RecordValue(record, "<FileKept>", &file))
+      Widen(common, first, file);
   }
   return common;
 }

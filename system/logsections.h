@@ -2,6 +2,8 @@
 // uninstaller and the list of installed products.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct LogSection {
   // its line ending as it stands in the log.
   std::vector<std::string> records;
   int state = SectionComplete;
+  // SectionDestination of all its records, even those the reading left out.
+  std::string destination;
 };
 
 // Complete or stopped: its files may be there.
@@ -31,6 +35,25 @@ inline int SectionStands(const LogSection& section) {
 // are not listed. 1 on success; 0 when the log cannot be read, with errno
 // set; a log that does not exist is read as an empty one.
 int ReadLogSections(const char* path, std::vector<LogSection>& sections);
+
+// Which records a reading keeps: given the place the section will have in
+// the list and one of its records, 1 to keep it. The log is read line by
+// line, so what a reading holds is what its filter keeps; the states,
+// products, versions and destinations are those of the whole log all the
+// same.
+// claims 0: the filter keeps no "<FileInst>" records, so which claims the
+// settlings took back need not be known, and the log is read once, not twice.
+using SectionRecordFilter = std::function<int(size_t section, const std::string& record)>;
+int ReadLogSections(const char* path, std::vector<LogSection>& sections, const SectionRecordFilter& keep,
+                    int claims = 1);
+
+// The filter of a reading that lists the sections without their records.
+int KeepNoRecords(size_t section, const std::string& record);
+
+// The one spelling of path that SamePath compares: two paths are the same
+// file when their keys are equal. "" when it is too long to spell, and so
+// to be compared by SamePath itself.
+std::string FoldedPathKey(const std::string& path);
 
 // An uninstall writes a section of its own, since the log is only ever
 // appended to: the header of the product and version, "<Uninstall>", the

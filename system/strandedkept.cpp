@@ -12,20 +12,24 @@
 #include "system/keptfiles.h"
 #include "system/logsections.h"
 
+// Two readings of the log, neither of which holds the files installed: the
+// names of the kept files, then each installed file looked at as it is read.
 int RestoreStrandedKeptFiles(void) {
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections)) return 0;
-  std::set<std::string> recorded, installed;
-  for (const LogSection& section : sections)
-    for (const std::string& record : section.records) {
-      std::string path;
-      if (RecordValue(record, "<FileKept>", &path)) recorded.insert(NameKey(path));
-      // No kept copy ever replaces a file of the system, whatever a record says.
-      else if (RecordValue(record, "<FileInst>", &path) && !path.empty() && !IsSystemFile(path.c_str()))
-        installed.insert(path);
-    }
+  std::set<std::string> recorded;
+  std::string path;
+  if (!ReadLogSections(LogPath, sections, [&](size_t, const std::string& record) {
+        if (RecordValue(record, "<FileKept>", &path)) recorded.insert(NameKey(path));
+        return 0;
+      }, 0))
+    return 0;
   int restored = 0;
-  for (const std::string& path : installed)
+  ReadLogSections(LogPath, sections, [&](size_t, const std::string& record) {
+    // No kept copy ever replaces a file of the system, whatever a record says.
+    if (!RecordValue(record, "<FileInst>", &path) || path.empty() || IsSystemFile(path.c_str())) return 0;
+    // A file named twice finds its kept copy gone the second time.
     if (!recorded.count(NameKey(path))) restored += RestoreKeptFile(path);
+    return 0;
+  }, 0);
   return restored;
 }

@@ -19,6 +19,7 @@
 #include "system/installlog.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
+#include "system/uninstallread.h"
 #include "system/uninstallsteps.h"
 
 namespace {
@@ -102,7 +103,7 @@ int ApplyConfigUndo(const UninstallRequest& request, const ConfigUndo& undo) {
 // that failed after the mark was written has left the mark in place.
 int StillStands(size_t found) {
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections) || found >= sections.size()) return 1;
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0) || found >= sections.size()) return 1;
   return sections[found].state != SectionUninstalled;
 }
 
@@ -188,8 +189,10 @@ int UninstallProduct(const UninstallRequest& request) {
   if (!request.dryRun)
     SettleKeptFiles([&](const std::string& path) { Report(request, "put back the file it replaced: " + path); },
                     request.product);
+  // The log is read a section at a time: the list first, then what the
+  // chosen sections need, so that a long log is never held whole.
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections)) {
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0)) {
     Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
     return 1;
   }
@@ -197,6 +200,10 @@ int UninstallProduct(const UninstallRequest& request) {
   if (chosen.empty()) {
     Complain(request, Named(request) + " is not installed: the install log " + LogPath +
                           " has no installation of it that still stands" + StandingList(sections));
+    return 1;
+  }
+  if (!ReadUninstallRecords(LogPath, sections, chosen)) {
+    Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
     return 1;
   }
   for (size_t found : chosen)

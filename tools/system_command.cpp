@@ -147,7 +147,7 @@ void PrintInstalled(const std::vector<LogSection>& sections) {
   std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, "PRODUCT", (int)versionWidth, "VERSION", "STATE",
               "DESTINATION");
   for (const LogSection& section : sections) {
-    std::string destination = SectionDestination(section);
+    const std::string& destination = section.destination;
     std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, section.product.c_str(), (int)versionWidth,
                 section.version.c_str(), SectionStateName(section.state),
                 destination.empty() ? "-" : destination.c_str());
@@ -159,7 +159,7 @@ void RunInstalled(const SystemOptions& options) {
   RequireSystem();
   UseBootDrivePaths();
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections))
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0))
     Fail(std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
   if (sections.empty()) {
     std::printf("No installations in %s\n", LogPath);

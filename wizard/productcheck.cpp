@@ -23,7 +23,7 @@ int LookedForPlace;
 int FindCurrentInstallation(LogSection* current) {
   UseBootDrivePaths();
   std::vector<LogSection> sections;
-  if (!ReadLogSections(LogPath, sections)) return 0;
+  if (!ReadLogSections(LogPath, sections, KeepNoRecords, 0)) return 0;
   long found = CurrentInstallation(sections, InstallSettings.ProductName);
   if (found < 0) return 0;
   *current = sections[(size_t)found];
@@ -48,7 +48,7 @@ void TakeInstalledPlace(void) {
   if (!FindCurrentInstallation(&current)) return;
   // Only an upgrade: a reinstall, or a downgrade, goes where the user says.
   if (CompareVersions(current.version.c_str(), InstallSettings.ProductVersion) >= 0) return;
-  std::string destination = SectionDestination(current);
+  std::string destination = current.destination;
   // A destination too long for InstallPath was not typed into it either.
   if (destination.size() < 3 || destination.size() >= InstallPathSize) return;
   snprintf(InstallPath, InstallPathSize, "%s", destination.c_str());

@@ -1,6 +1,7 @@
 #include "platform/dos/dirindex.h"
 
 #include <cstdint>
+#include <ctime>
 #include <dirent.h>
 #include <list>
 #include <sys/inotify.h>
@@ -44,6 +45,10 @@ struct DirIndex {
   ino_t inode = 0;
   timespec modified{};
   timespec changed{};
+  // The clock when the status above was taken. A change made within the
+  // same tick of the directory's times leaves them as they were, so until
+  // the tick is over the status alone cannot vouch for the names.
+  timespec recordedAt{};
   Names names;
   std::list<std::string>::iterator useSlot;  // its place in IndexStore::useOrder
 };
@@ -76,16 +81,68 @@ IndexStore& Store() {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool StillDescribes(const DirIndex& index, const struct stat& info) {
-  return index.device == info.st_dev && index.inode == info.st_ino && SameTime(index.modified, info.st_mtim) &&
-         SameTime(index.changed, info.st_ctim);
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-void Record(DirIndex& index, const struct stat& info) {
+timespec Plus(timespec time, long nanoseconds) {
+  long long total = time.tv_nsec + (long long)nanoseconds;
+  time.tv_sec += static_cast<time_t>(total / 1000000000);
+  time.tv_nsec = static_cast<long>(total % 1000000000);
+  return time;
+}
+
+bool WholeSecondTimes = false;  // RoundDirTimesToSeconds
+
+struct stat AsIndexSeesIt(struct stat info) {
+  if (WholeSecondTimes) info.st_mtim.tv_nsec = info.st_ctim.tv_nsec = 0;
+  return info;
+}
+
+// The length of one tick of the directory's times, with room for the
+// kernel's clock of file times lagging the wall clock by a tick of its own.
+// Times in whole seconds come from a file system that keeps no finer ones.
+long TickOf(const struct stat& info) {
+  timespec coarse{0, 10000000};
+  clock_getres(CLOCK_REALTIME_COARSE, &coarse);
+  long kernelTick = static_cast<long>(coarse.tv_sec * 1000000000 + coarse.tv_nsec);
+  bool wholeSeconds = info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0;
+  return (wholeSeconds ? 1000000000 : kernelTick) + 2 * kernelTick;
+}
+
+// Whether the names read with this status may miss a change made in the
+// same tick as the directory's last one, after they were read.
+bool Unsure(const DirIndex& index, const struct stat& info) {
+  timespec latest = Earlier(info.st_mtim, info.st_ctim) ? info.st_ctim : info.st_mtim;
+  return Earlier(index.recordedAt, Plus(latest, TickOf(info)));
+}
+
+bool StillDescribes(const DirIndex& index, const struct stat& info) {
+  return index.device == info.st_dev && index.inode == info.st_ino && SameTime(index.modified, info.st_mtim) &&
+         SameTime(index.changed, info.st_ctim) && !Unsure(index, info);
+}
+
+timespec Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+// at: the clock just before info was taken.
+void Record(DirIndex& index, const struct stat& info, const timespec& at) {
   index.device = info.st_dev;
   index.inode = info.st_ino;
   index.modified = info.st_mtim;
   index.changed = info.st_ctim;
+  index.recordedAt = at;
+}
+
+// The directory's status as the index compares it; 0 when it cannot be had.
+int StatusOf(const std::string& hostDir, struct stat& info, timespec& at) {
+  at = Now();
+  if (stat(hostDir.c_str(), &info) != 0) return 0;
+  info = AsIndexSeesIt(info);
+  return 1;
 }
 
 mode_t TypeOf(unsigned char direntType) {
@@ -199,8 +256,9 @@ DirIndex* CurrentIndex(const std::string& hostDir, bool aboveWatched) {
   DirIndex& index = it->second;
   Watch(hostDir, index);
   struct stat dirInfo;
+  timespec statusAt{};
   if (index.watch < 0) {
-    if (stat(hostDir.c_str(), &dirInfo) != 0) {
+    if (!StatusOf(hostDir, dirInfo, statusAt)) {
       Drop(it);
       return nullptr;
     }
@@ -216,7 +274,7 @@ DirIndex* CurrentIndex(const std::string& hostDir, bool aboveWatched) {
   }
   store.names += names.size() - index.names.size();
   index.names.swap(names);
-  if (index.watch < 0) Record(index, dirInfo);
+  if (index.watch < 0) Record(index, dirInfo, statusAt);
   NoteUse(index);
   KeepWithinBounds(hostDir);
   return &index;
@@ -238,11 +296,12 @@ DirIndex* AfterOwnChange(const std::string& hostDir) {
   if (it == Store().dirs.end()) return nullptr;
   if (it->second.watch >= 0) return &it->second;
   struct stat info;
-  if (stat(hostDir.c_str(), &info) != 0) {
+  timespec at{};
+  if (!StatusOf(hostDir, info, at)) {
     Drop(it);
     return nullptr;
   }
-  Record(it->second, info);
+  Record(it->second, info, at);
   return &it->second;
 }
 
@@ -256,11 +315,12 @@ void IndexNewDirectory(const std::string& hostDir, bool parentWatched) {
   it->second.unwatchable = !parentWatched;
   Watch(hostDir, it->second, parentWatched);
   struct stat info;
-  if (it->second.watch < 0 && (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+  timespec at{};
+  if (it->second.watch < 0 && (!StatusOf(hostDir, info, at) || !S_ISDIR(info.st_mode))) {
     Drop(it);
     return;
   }
-  if (it->second.watch < 0) Record(it->second, info);
+  if (it->second.watch < 0) Record(it->second, info, at);
   KeepWithinBounds(hostDir);
 }
 
@@ -407,6 +467,12 @@ void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name) {
   mode_t type = 0;  // a name the index did not hold may have had anything below it
   if (DirIndex* index = AfterOwnChange(hostDir)) EraseName(*index, name, type);
   if (MayHoldIndexes(type)) ForgetTree(hostDir + "/" + name);
+}
+
+void RoundDirTimesToSeconds(bool on) {
+  std::lock_guard<std::mutex> hold(StateLock());
+  WholeSecondTimes = on;
+  ForgetDirIndexesLocked();
 }
 
 void ForgetDirIndexesLocked() {

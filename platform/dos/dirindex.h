@@ -10,7 +10,10 @@
 // lookup, so the index needs no look at the disk. Elsewhere the index stands
 // for the directory as long as the directory's own status (device, inode,
 // modification and change times) is the one recorded with it, and the next
-// lookup after any other change reads the directory afresh.
+// lookup after any other change reads the directory afresh. A status taken
+// within one tick of the directory's times is not trusted: a change later
+// in the same tick leaves them as they were, so the next lookup reads the
+// directory again.
 #pragma once
 
 #include <string>
@@ -38,5 +41,11 @@ void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name);
 
 // Drops every index (another system is chosen). Caller holds StateLock.
 void ForgetDirIndexesLocked();
+
+// Whether the directory times the indexes compare are cut to whole seconds,
+// as a file system with coarse times keeps them: changes within one second
+// then show in no time at all. For tests; forgets every index. Takes
+// StateLock.
+void RoundDirTimesToSeconds(bool on);
 
 }  // namespace emu

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos/dirindex.h"
 #include "platform/runtime.h"
 #include "testsystem.h"
 
@@ -337,6 +338,28 @@ TEST_P(Lookup, DrivesTheHostMovesAfterUse) {
   fs::remove_all(first);
   EXPECT_EQ(DosCreateDir("X:\\New", nullptr), (APIRET)ERROR_NOT_READY);
   EmuMapDrive('X', nullptr);
+}
+
+// On a file system whose times are whole seconds, a file the host makes in
+// the same second as the directory's last change leaves its times as they
+// were; the name must be found all the same, and not be made a second time
+// in another case.
+TEST_P(Lookup, HostFilesMadeWithinOneTickOfTheDirectoryTimes) {
+  emu::RoundDirTimesToSeconds(true);
+  fs::path tick = Drive('C') / "tick";
+  ASSERT_EQ(DosCreateDir("C:\\tick", nullptr), (APIRET)NO_ERROR);
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "Late" + std::to_string(i);
+    std::string os2 = "C:\\TICK\\LATE" + std::to_string(i);
+    EXPECT_EQ(RtExists(os2.c_str()), 0) << name;
+    WriteHostFile(tick / name, "host");
+    EXPECT_EQ(Resolved(os2), (tick / name).string());
+    FILE* file = RtOpen(os2.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << name;
+    fclose(file);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(tick), fs::directory_iterator()), 200);
+  emu::RoundDirTimesToSeconds(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),

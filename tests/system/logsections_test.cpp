@@ -10,14 +10,31 @@ namespace {
 
 class LogSectionsTest : public EmuSystemTest {
  protected:
-  // "product version state" for each section of log, one a line.
+  // "product version state" for each section of log, one a line. A reading
+  // that keeps no records lists the same sections, with the destinations
+  // of all their records.
   std::string Read(const std::string& log) {
     Write("C:\\OS2\\INSTALL\\TARVIX.LOG", log);
-    std::vector<LogSection> sections;
+    std::vector<LogSection> sections, bare;
     EXPECT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", sections), 1);
+    EXPECT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", bare, KeepNoRecords), 1);
     std::string listed;
-    for (const LogSection& section : sections)
+    for (const LogSection& section : sections) {
       listed += section.product + " " + section.version + " " + SectionStateName(section.state) + "\n";
+      EXPECT_EQ(section.destination, SectionDestination(section));
+      // Its records run up to its end.
+      if (section.state == SectionComplete) {
+        EXPECT_EQ(section.records.back().rfind("<End>", 0), 0u);
+      }
+    }
+    std::string bareListed;
+    for (const LogSection& section : bare)
+      bareListed += section.product + " " + section.version + " " + SectionStateName(section.state) + "\n";
+    EXPECT_EQ(bareListed, listed) << "without records";
+    for (size_t i = 0; i < bare.size() && i < sections.size(); ++i) {
+      EXPECT_TRUE(bare[i].records.empty());
+      EXPECT_EQ(bare[i].destination, sections[i].destination);
+    }
     return listed;
   }
 };
@@ -92,20 +109,27 @@ TEST_F(LogSectionsTest, FilePutBackIsNoLongerTheStoppedRunsClaim) {
        Header("Sample", "2.0") + both + "[Sample]\r\n<Version>,2.0\r\n<Restore>\r\n<FileBack>,C:\\APP\\a.txt",
        {"C:\\APP\\a.txt", "C:\\APP\\b.txt"}},
   };
-  for (const Case& c : cases) {
-    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", c.log);
-    std::vector<LogSection> sections;
-    ASSERT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", sections), 1);
-    std::vector<std::string> claims;
-    for (size_t i = 0; i < sections.size(); ++i) {
-      if (i > 0) claims.push_back(";");
-      for (const std::string& record : sections[i].records) {
-        std::string path;
-        if (RecordValue(record, "<FileInst>", &path)) claims.push_back(path);
+  // Whole, and keeping only the claims: a reading that keeps few records
+  // still knows which section kept the file.
+  std::string value;
+  const SectionRecordFilter onlyClaims = [&](size_t, const std::string& record) {
+    return RecordValue(record, "<FileInst>", &value);
+  };
+  for (const SectionRecordFilter& keep : {SectionRecordFilter(), onlyClaims})
+    for (const Case& c : cases) {
+      Write("C:\\OS2\\INSTALL\\TARVIX.LOG", c.log);
+      std::vector<LogSection> sections;
+      ASSERT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", sections, keep), 1);
+      std::vector<std::string> claims;
+      for (size_t i = 0; i < sections.size(); ++i) {
+        if (i > 0) claims.push_back(";");
+        for (const std::string& record : sections[i].records) {
+          std::string path;
+          if (RecordValue(record, "<FileInst>", &path)) claims.push_back(path);
+        }
       }
+      EXPECT_EQ(claims, c.claims) << c.what << (keep ? ", claims only" : "");
     }
-    EXPECT_EQ(claims, c.claims) << c.what;
-  }
 }
 
 TEST_F(LogSectionsTest, MissingLogIsEmptyAndUnreadableOneFails) {
@@ -140,6 +164,13 @@ TEST_F(LogSectionsTest, DestinationCountsKeptFiles) {
   section.records = {"<FileKept>,C:\\SAMPLE\\dll\\sample.dll\r\n", "<FileInst>,C:\\SAMPLE\\dll\\sample.dll\r\n",
                      "<FileKept>,C:\\SAMPLE\\doc\\logo.bmp\r\n"};
   EXPECT_EQ(SectionDestination(section), "C:\\SAMPLE");
+  std::string log = Header("Sample", "2.0");
+  for (const std::string& record : section.records) log += record;
+  Write("C:\\OS2\\INSTALL\\TARVIX.LOG", log);
+  std::vector<LogSection> bare;
+  ASSERT_EQ(ReadLogSections("C:\\OS2\\INSTALL\\TARVIX.LOG", bare, KeepNoRecords), 1);
+  ASSERT_EQ(bare.size(), 1u);
+  EXPECT_EQ(bare[0].destination, "C:\\SAMPLE");
 }
 
 LogSection WithRecords(const std::vector<std::string>& records) {
