@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <string>
 #include <sys/syscall.h>
@@ -145,16 +146,37 @@ int WalkHere(int root, const std::string& rootPath, std::vector<std::string> pen
   return result;
 }
 
-// The first count names of the path, from the drive's directory. The drive's
-// directory itself is opened by its canonical name: when the drive is a
-// link, that is where it leads.
+// The drive directories opened so far, by their canonical names, one a
+// drive. The lock is held while a walk uses one, so none is closed under it.
+struct OpenedRoot {
+  std::string path;
+  int fd = -1;
+};
+std::mutex RootsLock;
+OpenedRoot Roots[27];
+
+// The drive's directory, opened by its canonical name (when the drive is a
+// link, where it leads) the first time, and again when the drive has moved
+// or its directory was removed. Caller holds RootsLock.
+int DriveRoot(const ResolvedPath& path) {
+  OpenedRoot& root = Roots[path.drive >= 1 && path.drive <= 26 ? path.drive : 0];
+  struct stat info;
+  if (root.fd >= 0 && root.path == path.root && fstat(root.fd, &info) == 0 && info.st_nlink > 0) return root.fd;
+  if (root.fd >= 0) close(root.fd);
+  root.path = path.root;
+  root.fd = open(path.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return root.fd;
+}
+
+// The first count names of the path, from the drive's directory.
 int OpenNames(const ResolvedPath& path, size_t count, int flags, mode_t mode) {
-  int root = open(path.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::lock_guard<std::mutex> hold(RootsLock);
+  int root = DriveRoot(path);
   if (root < 0) return -1;
   int fd = -1;
   bool walkHere = true;
   if (!KernelWalkMissing.load(std::memory_order_relaxed)) {
-    fd = WalkInKernel(root, Joined(path.names, count), flags, mode);
+    fd = WalkInKernel(root, count ? Joined(path.names, count) : std::string("."), flags, mode);
     if (fd < 0 && errno == ENOSYS) KernelWalkMissing = true;
     // EXDEV may be an absolute link that stays inside; EAGAIN a rename
     // elsewhere on the host during the walk.
@@ -164,7 +186,7 @@ int OpenNames(const ResolvedPath& path, size_t count, int flags, mode_t mode) {
     std::vector<std::string> pending(path.names.rend() - static_cast<long>(count), path.names.rend());
     fd = WalkHere(root, path.root, pending, flags, mode);
   }
-  return Closed(root, fd);
+  return fd;
 }
 
 }  // namespace
@@ -174,7 +196,6 @@ int OpenBeneath(const ResolvedPath& path, int flags, mode_t mode) {
 }
 
 int OpenParentBeneath(const ResolvedPath& path) {
-  if (path.names.size() == 1) return open(path.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   return OpenNames(path, path.names.size() - 1, O_PATH | O_DIRECTORY, 0);
 }
 

@@ -4,7 +4,8 @@
 // names are walked again from the drive's opened directory, each relative to
 // the directory reached before it, and a link that leads out of the drive,
 // also one that appeared since the path was resolved, ends the walk with
-// EXDEV. Links that stay inside are followed, as the resolution does.
+// EXDEV. Links that stay inside are followed, as the resolution does. Each
+// drive's directory is opened once and kept, by the name it had then.
 #pragma once
 
 #include <string>
