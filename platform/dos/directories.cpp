@@ -1,10 +1,12 @@
 // Making and removing directories. A drive's root is never made or removed,
 // and a directory that is some drive's current directory (or holds it) stays.
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos/beneath.h"
 #include "platform/dos/currentdir.h"
 #include "platform/dos/dirindex.h"
 #include "platform/dos/entrylookup.h"
@@ -35,11 +37,11 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (int error = emu::FaultAt(EmuCallMakeDir)) return emu::ApiretFor(error);
-  if (mkdir(dir.host.c_str(), 0777) == 0) {
+  if (emu::MakeDirBeneath(dir) == 0) {
     emu::NoteEntryMadeLocked(emu::HostParent(dir), dir.names.back(), S_IFDIR);
     return NO_ERROR;
   }
-  return (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  return emu::ApiretForBeneath(errno);
 }
 
 APIRET DosDeleteDir(PCSZ path) {
@@ -50,7 +52,7 @@ APIRET DosDeleteDir(PCSZ path) {
   if (dir.names.empty() || !dir.isDir) return ERROR_ACCESS_DENIED;
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
-  if (rmdir(dir.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
+  if (emu::UnlinkBeneath(dir, AT_REMOVEDIR) != 0) return ERROR_ACCESS_DENIED;
   emu::NoteEntryGoneLocked(emu::HostParent(dir), dir.names.back());
   return NO_ERROR;
 }

@@ -1,11 +1,11 @@
 // Deleting and renaming files and directories within a drive.
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos/beneath.h"
 #include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
@@ -20,15 +20,15 @@ APIRET MissingEntry(const emu::ResolvedPath& path) {
 
 // A rename that never replaces an existing entry: OS/2 refuses to move onto
 // an existing name, where the host's rename would silently overwrite it.
-APIRET RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return NO_ERROR;
+APIRET RenameWithoutReplacing(const emu::ResolvedPath& from, const emu::ResolvedPath& to) {
+  if (emu::RenameBeneath(from, to, to.names.back(), RENAME_NOREPLACE) == 0) return NO_ERROR;
   if (errno == EINVAL || errno == ENOSYS) {
     // File systems without the flag: check first (a small window remains).
     struct stat info;
-    if (lstat(to.c_str(), &info) == 0) return ERROR_ACCESS_DENIED;
-    if (std::rename(from.c_str(), to.c_str()) == 0) return NO_ERROR;
+    if (lstat(to.host.c_str(), &info) == 0) return ERROR_ACCESS_DENIED;
+    if (emu::RenameBeneath(from, to, to.names.back(), 0) == 0) return NO_ERROR;
   }
-  return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  return emu::ApiretForBeneath(errno);
 }
 
 bool IsBelow(const std::string& path, const std::string& dir) {
@@ -44,7 +44,7 @@ APIRET DosDelete(PCSZ name) {
   if (!file.exists) return MissingEntry(file);
   if (file.names.empty() || file.isDir) return ERROR_ACCESS_DENIED;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
-  if (unlink(file.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
+  if (emu::UnlinkBeneath(file, 0) != 0) return ERROR_ACCESS_DENIED;
   emu::NoteEntryGoneLocked(emu::HostParent(file), file.names.back());
   return NO_ERROR;
 }
@@ -75,12 +75,11 @@ APIRET DosMove(PCSZ oldName, PCSZ newName) {
   if (to.exists) {
     if (to.host != from.host) return ERROR_ACCESS_DENIED;
     if (to.givenName == from.names.back()) return NO_ERROR;
-    std::string renamed = from.host.substr(0, from.host.size() - from.names.back().size()) + to.givenName;
-    if (std::rename(from.host.c_str(), renamed.c_str()) != 0) return ERROR_ACCESS_DENIED;
+    if (emu::RenameBeneath(from, from, to.givenName, 0) != 0) return ERROR_ACCESS_DENIED;
     return Moved(from, to, to.givenName);
   }
   if (!to.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (IsBelow(to.host, from.host)) return ERROR_ACCESS_DENIED;
-  if (APIRET rc = RenameWithoutReplacing(from.host, to.host)) return rc;
+  if (APIRET rc = RenameWithoutReplacing(from, to)) return rc;
   return Moved(from, to, to.names.back());
 }

@@ -21,29 +21,33 @@ int WriteAll(int fd, const std::string& text) {
   return 1;
 }
 
-// Through a temporary file beside path, renamed into place; flushed to the
-// disk first when durable.
-int WriteThroughTemporary(const std::string& path, const std::string& text, bool durable) {
+// Through a temporary file beside path (relative to dir), renamed into
+// place; flushed to the disk first when durable.
+int WriteThroughTemporary(int dir, const std::string& path, const std::string& text, bool durable) {
   static std::atomic<unsigned> serial{0};
   std::string temp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++serial);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   int ok = WriteAll(fd, text) && (!durable || fsync(fd) == 0);
   if (ok && durable) NoteFileSynced(fd);
   ok = (close(fd) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return 1;
-  unlink(temp.c_str());
+  if (ok && renameat(dir, temp.c_str(), dir, path.c_str()) == 0) return 1;
+  unlinkat(dir, temp.c_str(), 0);
   return 0;
 }
 
 }  // namespace
 
 int WriteFileAtomically(const std::string& path, const std::string& text) {
-  return WriteThroughTemporary(path, text, true);
+  return WriteThroughTemporary(AT_FDCWD, path, text, true);
+}
+
+int WriteFileAtomicallyIn(int dir, const std::string& name, const std::string& text) {
+  return WriteThroughTemporary(dir, name, text, true);
 }
 
 int WriteNewFileAtomically(const std::string& path, const std::string& text) {
-  return WriteThroughTemporary(path, text, false);
+  return WriteThroughTemporary(AT_FDCWD, path, text, false);
 }
 
 }  // namespace emu

@@ -10,6 +10,9 @@ namespace emu {
 // renames it over path. 1 on success; on failure path is unchanged.
 int WriteFileAtomically(const std::string& path, const std::string& text);
 
+// The same for a name in an opened directory (a descriptor, O_PATH will do).
+int WriteFileAtomicallyIn(int dir, const std::string& name, const std::string& text);
+
 // The same for a path that does not exist yet, without the flush to the
 // disk: a stopped process never leaves the name half-written, but after a
 // crash of the whole machine the file may be there and empty. For the files

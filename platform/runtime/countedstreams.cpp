@@ -20,14 +20,6 @@ struct Counted {
 std::mutex CountedLock;
 std::map<FILE*, int> CountedDescriptors;
 
-int OpenFlags(const char* mode) {
-  bool both = std::strchr(mode, '+') != nullptr;
-  int access = both ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
-  if (mode[0] == 'w') return access | O_CREAT | O_TRUNC;
-  if (mode[0] == 'a') return access | O_CREAT | O_APPEND;
-  return access;
-}
-
 ssize_t CountedRead(void* cookie, char* buffer, size_t size) {
   return read(static_cast<Counted*>(cookie)->fd, buffer, size);
 }
@@ -74,9 +66,15 @@ int CountedClose(void* cookie) {
 
 namespace emu {
 
-FILE* OpenCountedStream(const char* hostPath, const char* mode) {
-  int fd = open(hostPath, OpenFlags(mode) | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+int OpenFlagsOfMode(const char* mode) {
+  bool both = std::strchr(mode, '+') != nullptr;
+  int access = both ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+  if (mode[0] == 'w') return access | O_CREAT | O_TRUNC;
+  if (mode[0] == 'a') return access | O_CREAT | O_APPEND;
+  return access;
+}
+
+FILE* CountedStreamOn(int fd, const char* mode) {
   Counted* cookie = new Counted{fd, nullptr};
   FILE* stream = fopencookie(cookie, mode, {CountedRead, CountedWrite, CountedSeek, CountedClose});
   if (!stream) {

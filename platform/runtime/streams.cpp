@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "platform/dos/beneath.h"
 #include "platform/dos/dirindex.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/faultplan.h"
@@ -47,8 +48,10 @@ FILE* RtOpen(const char* path, const char* mode) {
   if (file.names.empty() || file.isDir) return Refuse(EISDIR);
   if (!file.parentIsDir || (mode[0] == 'r' && !file.exists)) return Refuse(ENOENT);
   if (int error = emu::FaultAt(EmuCallOpen)) return Refuse(error);
-  FILE* stream = emu::FaultPlanSet() ? emu::OpenCountedStream(file.host.c_str(), mode)
-                                     : std::fopen(file.host.c_str(), mode);
+  int fd = emu::OpenBeneath(file, emu::OpenFlagsOfMode(mode), 0666);
+  if (fd < 0) return Refuse(errno == EXDEV ? EACCES : errno);
+  FILE* stream = emu::FaultPlanSet() ? emu::CountedStreamOn(fd, mode) : fdopen(fd, mode);
+  if (!stream && !emu::FaultPlanSet()) close(fd);
   if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), file.names.back(), S_IFREG);
   return stream;
 }
