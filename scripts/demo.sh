@@ -17,8 +17,8 @@ boot="$system/drives/c"
 
 if [ -t 0 ] && [ -t 1 ]; then
   echo "Starting the installer in the text display; follow the wizard."
-  echo "Keys: Tab moves to the next control (the wizard starts on Cancel: Tab to Next > first),"
-  echo "Up and Down move in a list, Space marks a line, Enter presses the button in reverse video."
+  echo "Keys: Enter presses the button in reverse video (the wizard starts on Next >), Tab moves"
+  echo "to the next control, Up and Down move in a list, Space marks a line, Esc is Cancel or No."
   read -r -p "Press Enter to start. " _
   TARVEN_DISPLAY=tty TARVEN_SYSTEM="$system" "$installer" || echo "The installer ended with exit code $?."
 else
