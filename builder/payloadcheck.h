@@ -24,5 +24,7 @@ PayloadCheck StartPayloadCheck(size_t stubSize, const InstallerFields& fields,
 void TakePayloadBytes(PayloadCheck& check, const unsigned char* bytes, size_t count);
 
 // The extension record to write behind the last archive, when pictures
-// (possibly none) are to follow it.
-std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures);
+// (possibly none) are to follow it; codePage is the one the texts and names
+// are in.
+std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures,
+                               unsigned codePage = 850);

@@ -1,0 +1,113 @@
+// The installer's code page: texts and members' names go from the
+// description's UTF-8 into it, and what it lacks is refused by place.
+#include <gtest/gtest.h>
+
+#include "builder/installerfile.h"
+#include "builder/installerproject.h"
+#include "builder/makeinstaller.h"
+#include "core/installercodepage.h"
+#include "tests/builder/hostfiles.h"
+#include "tests/builder/referencedecoder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Stub = fs::path(TARVEN_BIN_DIR) / "tarven-stub";
+
+using CodePageBuild = ScratchTest;
+
+std::string Description(const std::string& head, const std::string& title) {
+  return head + "product = \"Gadget\"\ntitle = \"" + title + "\"\ndestination = 'C:\\GADGET'\n" +
+         "[[package]]\nname = \"Dateien " + title + "\"\nsource = \"files\"\n";
+}
+
+// The extension record's value for the code page, read from the file.
+unsigned RecordedCodePage(const std::string& file) {
+  size_t at = file.rfind(ExtensionTag);
+  ExtensionRecord record{};
+  if (at == std::string::npos || !ParseExtensionRecord(file.data() + at, file.size() - at, &record)) return 0;
+  return InstallerCodePage(&record);
+}
+
+struct RoundTrip {
+  const char* head;      // the description's code page line
+  std::string text;      // UTF-8, in the title, a package's name and a file's name
+  std::string stored;    // the same in the code page's bytes
+  unsigned codePage;
+};
+
+TEST_F(CodePageBuild, TextsAndNamesAreStoredInTheCodePage) {
+  const RoundTrip cases[] = {
+      {"", "\u00e4\u00f6\u00fc\u00df\u00e9\u00e8\u00e7\u00f1\u00c5\u00d8",
+       "\x84\x94\x81\xe1\x82\x8a\x87\xa4\x8f\x9d", 850},
+      {"codepage = 852\n", "\u0141\u00f3d\u017a", "\x9d\xa2" "d\xab", 852},
+      {"codepage = 866\n", "\u0444\u0430\u0439\u043b", "\xe4\xa0\xa9\xab", 866},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove_all(root / "files");
+    WriteFile(root / "files" / (c.text + ".txt"), "x");
+    WriteFile(root / "INSTALLER.toml", Description(c.head, c.text));
+    MakeInstallerOptions options;
+    options.stub = Stub;
+    options.output = root / "out.exe";
+    MakeInstaller(root / "INSTALLER.toml", options);
+
+    InstallerContents contents = ReadInstallerFile(options.output.string());
+    EXPECT_EQ(contents.fields.title, c.stored);
+    ASSERT_EQ(contents.packages.size(), 1u);
+    EXPECT_EQ(contents.packages[0].name, "Dateien " + c.stored);
+    std::string file = ReadFile(options.output);
+    std::vector<unsigned char> archive(file.begin() + contents.packages[0].start,
+                                       file.begin() + contents.packages[0].start + contents.packages[0].size);
+    DecodedArchive decoded = DecodeArchive(archive);
+    ASSERT_EQ(decoded.members.size(), 1u);
+    EXPECT_EQ(decoded.members[0].name, c.stored + ".txt");
+    EXPECT_EQ(RecordedCodePage(file), c.codePage);
+  }
+}
+
+struct Refusal {
+  const char* what;
+  std::string head;
+  std::string title;
+  std::string fileName;
+  std::string expected;  // behind "ROOT/"
+};
+
+TEST_F(CodePageBuild, WhatTheCodePageLacksIsRefusedByPlace) {
+  const Refusal cases[] = {
+      {"a character only another page has", "", "\u0141\u00f3d\u017a", "a.txt",
+       "INSTALLER.toml:2:9: title: holds '\u0141' (U+0141), which code page 850 lacks; code page 852 has it "
+       "(codepage = 852 in the description)"},
+      {"a character no code page has", "codepage = 852\n", "\u5c0f\u5de5\u5177", "a.txt",
+       "INSTALLER.toml:3:9: title: holds '\u5c0f' (U+5C0F), which code page 852 lacks; no OS/2 code page has "
+       "it, so write the text without it"},
+      {"a file name", "", "Gadget", "\u5c0f.txt",
+       "INSTALLER.toml:6:10: package[0].source: \"\u5c0f.txt\": the name holds '\u5c0f' (U+5C0F), which code "
+       "page 850 lacks; no OS/2 code page has it, so write the text without it"},
+      {"a code page OS/2 does not have", "codepage = 1252\n", "Gadget", "a.txt",
+       "INSTALLER.toml:1:12: codepage: 1252 is no OS/2 code page the installer knows; give one of 437, 850, "
+       "852, 857, 860, 863, 865 and 866"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / "files");
+    WriteFile(root / "files" / c.fileName, "x");
+    WriteFile(root / "INSTALLER.toml", Description(c.head, c.title));
+    MakeInstallerOptions options;
+    options.stub = Stub;
+    options.output = root / "out.exe";
+    try {
+      MakeInstaller(root / "INSTALLER.toml", options);
+      ADD_FAILURE() << "built";
+    } catch (const ProjectError& e) {
+      std::string message = e.what();
+      EXPECT_EQ(message, (root / c.expected).string());
+    }
+    EXPECT_FALSE(fs::exists(options.output));
+  }
+}
+
+}  // namespace
