@@ -17,7 +17,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/codepage.h"
 #include "platform/display/tty.h"
+#include "platform/display/textcodepage.h"
 
 namespace {
 
@@ -134,9 +136,13 @@ int TranslateKey(int status, wint_t ch, TtyKey* key) {
     case 8: case 127: key->kind = TtyKeyBackspace; return 1;
     default: break;
   }
-  if (ch < 32 || ch > 126) return 0;
+  // A character beyond ASCII goes in as the window texts' code page has
+  // it; one it lacks cannot be typed.
+  unsigned char byte;
+  if (ch < 32 || ch == 127 || (ch > 127 && ch < 0xA0)) return 0;
+  if (!CodePageByte(static_cast<unsigned>(ch), WindowTextCodePage(), &byte)) return 0;
   key->kind = TtyKeyChar;
-  key->ch = static_cast<char>(ch);
+  key->ch = static_cast<char>(byte);
   return 1;
 }
 

@@ -71,10 +71,12 @@ std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle);
 std::vector<std::string> TtyWrap(const std::string& text, int width, bool wordBreak);
 
 // The text as it may go to the terminal: the window texts come from the
-// program and its settings (outside input), are in the system's code page,
-// not the terminal's encoding, and must not carry control sequences, so
-// every byte outside printable ASCII is shown as '?'.
-std::string TtyPrintable(const std::string& text);
+// program and its settings (outside input) in codePage, not the terminal's
+// encoding, and must not carry control sequences. Each byte becomes its
+// character in UTF-8 (one cell each) when the terminal is unicode; a
+// control, a byte the page has no character for, or any byte above 127 on
+// a terminal that is not unicode is shown as '?'.
+std::string TtyPrintable(const std::string& text, unsigned codePage, bool unicode);
 
 // The first line of a list shown in a window of rows lines so that the cursor
 // line stays in view.

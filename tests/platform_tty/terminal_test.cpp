@@ -77,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(Demo, TtyTerminal, ::testing::ValuesIn(Cases), [](const
   return name;
 });
 
+// The window texts' code page is shown in the terminal's UTF-8, and what is
+// typed goes into the field in the code page; the transcript is UTF-8.
+TEST(TtyTerminalCodePage, ShowsAndTakesTheCodePagesLetters) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(TTY_DEMO, {"TTY_DEMO_CODEPAGE=850"}));
+  ASSERT_TRUE(tmux.WaitForScreen("Tty Demo f\u00fcr 850")) << tmux.Screen();
+  tmux.Keys({"Tab"});
+  tmux.Type("f\u00fcr\u5c0f");  // the last the code page lacks: it is not taken
+  EXPECT_TRUE(tmux.WaitForScreen("f\u00fcr_____")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForTranscript("text 400 403 f\u00fcr")) << tmux.Transcript();
+  tmux.Keys({"Enter"});
+  EXPECT_TRUE(tmux.WaitForScreen("Chosen: name=f\u00fcr")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForTranscript("title 400 Tty Demo f\u00fcr 850")) << tmux.Transcript();
+}
+
 TEST(TtyTerminalExit, GivesTheTerminalBack) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
