@@ -86,6 +86,11 @@ LONG TtyListTop(LONG cursor, LONG count, int rows);
 // has room for one.
 TtyRect TtyListInside(const TtyRect& rect);
 
+// ---- The terminal ---------------------------------------------------------------
+// Why a terminal of type term (the TERM setting, nullptr when unset) cannot
+// show the text display, or nullptr when it can as far as its name tells.
+const char* TtyTerminalFault(const char* term);
+
 // ---- Focus and keys --------------------------------------------------------------
 enum TtyKeyKind {
   TtyKeyTab, TtyKeyBackTab, TtyKeyUp, TtyKeyDown, TtyKeyLeft, TtyKeyRight, TtyKeyPageUp, TtyKeyPageDown,

@@ -93,6 +93,24 @@ TEST(TtyTerminalCodePage, ShowsAndTakesTheCodePagesLetters) {
   EXPECT_TRUE(tmux.WaitForTranscript("title 400 Tty Demo f\u00fcr 850")) << tmux.Transcript();
 }
 
+// A terminal that cannot place the cursor gets a message, not a blank
+// screen waiting for keys.
+TEST(TtyTerminalUnfit, NamesWhatIsMissingAndTheOtherDisplays) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"TERM=dumb", "TERM="}) {
+    SCOPED_TRACE(term);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(TTY_DEMO, {term}, 200));
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+    EXPECT_EQ(tmux.ExitStatus(), "4");
+    std::string screen = tmux.ScreenAndHistory();
+    EXPECT_NE(screen.find(std::string(term) == "TERM=" ? "TERM is not set" : "TERM=dumb cannot place the cursor"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("TARVEN_DISPLAY=gui"), std::string::npos) << screen;
+  }
+}
+
 TEST(TtyTerminalExit, GivesTheTerminalBack) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
