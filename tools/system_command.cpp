@@ -14,6 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/codepage.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
@@ -33,6 +34,7 @@ namespace {
 struct SystemOptions {
   std::string systemDir;  // --system
   std::string initDir;    // init's DIR
+  unsigned codePage = 850;  // init's --codepage
   std::string boot = "C";
   std::string letter;
   std::string hostDir;
@@ -77,7 +79,11 @@ void RunInit(const SystemOptions& options) {
   char boot = DriveLetter(options.boot);
   if (EmuDirHoldsOtherThings(EmuSystemDir()))
     Fail(std::string(EmuSystemDir()) + " holds other things and no system; give a new or empty directory");
-  if (!EmuInitSystem(EmuSystemDir(), boot)) Fail(std::string("cannot make a system in ") + EmuSystemDir());
+  if (!IsKnownCodePage(options.codePage))
+    Fail("--codepage " + std::to_string(options.codePage) + " is no OS/2 code page; give one of " +
+         KnownCodePagesText);
+  if (!EmuInitSystemInCodePage(EmuSystemDir(), boot, options.codePage))
+    Fail(std::string("cannot make a system in ") + EmuSystemDir());
   std::printf("System %s, boot drive %c:\n", EmuSystemDir(), boot);
 }
 
@@ -244,6 +250,9 @@ void AddSystemCommand(CLI::App& app) {
   CLI::App* init = system->add_subcommand("init", "Make a system: its boot drive, \\OS2\\INSTALL, CONFIG.SYS");
   init->add_option("DIR", options->initDir, "System directory");
   init->add_option("--boot", options->boot, "Boot drive letter (default C)");
+  init->add_option("--codepage", options->codePage,
+                   "The code page of the system's names and texts: 437, 850 (the default), 852, 857, 860, 863, 865 "
+                   "or 866");
   init->callback([options] { RunInit(*options); });
 
   CLI::App* drive = system->add_subcommand("drive", "Map a drive letter to a host directory");

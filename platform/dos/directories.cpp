@@ -36,7 +36,7 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (int error = emu::FaultAt(EmuCallMakeDir)) return emu::ApiretFor(error);
   if (mkdir(dir.host.c_str(), 0777) == 0) {
-    emu::NoteEntryMadeLocked(emu::HostParent(dir), dir.names.back(), S_IFDIR);
+    emu::NoteEntryMadeLocked(emu::HostParent(dir), emu::HostName(dir), S_IFDIR);
     return NO_ERROR;
   }
   return (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
@@ -51,6 +51,6 @@ APIRET DosDeleteDir(PCSZ path) {
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   if (rmdir(dir.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
-  emu::NoteEntryGoneLocked(emu::HostParent(dir), dir.names.back());
+  emu::NoteEntryGoneLocked(emu::HostParent(dir), emu::HostName(dir));
   return NO_ERROR;
 }

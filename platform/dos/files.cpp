@@ -45,7 +45,7 @@ APIRET DosDelete(PCSZ name) {
   if (file.names.empty() || file.isDir) return ERROR_ACCESS_DENIED;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   if (unlink(file.host.c_str()) != 0) return ERROR_ACCESS_DENIED;
-  emu::NoteEntryGoneLocked(emu::HostParent(file), file.names.back());
+  emu::NoteEntryGoneLocked(emu::HostParent(file), emu::HostName(file));
   return NO_ERROR;
 }
 
@@ -54,7 +54,7 @@ namespace {
 // The entry keeps its type through a move, but a link stays a link, which
 // only the disk tells.
 APIRET Moved(const emu::ResolvedPath& from, const emu::ResolvedPath& to, const std::string& newName) {
-  emu::NoteEntryGoneLocked(emu::HostParent(from), from.names.back());
+  emu::NoteEntryGoneLocked(emu::HostParent(from), emu::HostName(from));
   emu::NoteEntryMadeLocked(emu::HostParent(to), newName, 0);
   return NO_ERROR;
 }
@@ -75,12 +75,12 @@ APIRET DosMove(PCSZ oldName, PCSZ newName) {
   if (to.exists) {
     if (to.host != from.host) return ERROR_ACCESS_DENIED;
     if (to.givenName == from.names.back()) return NO_ERROR;
-    std::string renamed = from.host.substr(0, from.host.size() - from.names.back().size()) + to.givenName;
+    std::string renamed = emu::HostParent(from) + "/" + to.givenHostName;
     if (std::rename(from.host.c_str(), renamed.c_str()) != 0) return ERROR_ACCESS_DENIED;
-    return Moved(from, to, to.givenName);
+    return Moved(from, to, to.givenHostName);
   }
   if (!to.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (IsBelow(to.host, from.host)) return ERROR_ACCESS_DENIED;
   if (APIRET rc = RenameWithoutReplacing(from.host, to.host)) return rc;
-  return Moved(from, to, to.names.back());
+  return Moved(from, to, emu::HostName(to));
 }

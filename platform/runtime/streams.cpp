@@ -49,7 +49,7 @@ FILE* RtOpen(const char* path, const char* mode) {
   if (int error = emu::FaultAt(EmuCallOpen)) return Refuse(error);
   FILE* stream = emu::FaultPlanSet() ? emu::OpenCountedStream(file.host.c_str(), mode)
                                      : std::fopen(file.host.c_str(), mode);
-  if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), file.names.back(), S_IFREG);
+  if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), emu::HostName(file), S_IFREG);
   return stream;
 }
 

@@ -68,6 +68,52 @@ TEST_F(CodePageBuild, TextsAndNamesAreStoredInTheCodePage) {
   }
 }
 
+// Built, installed into a system of the same code page and shown: the
+// host's names and the transcript are UTF-8, the log holds the code page's
+// bytes, and an upper-case destination meets the lower-case directory
+// already on the drive.
+TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
+  const std::string tarven = TarvenProgram.string();
+  const RoundTrip cases[] = {
+      {"", "\u00e4\u00f6\u00fc\u00df\u00e9\u00e8\u00e7\u00f1\u00c5\u00d8",
+       "\x84\x94\x81\xe1\x82\x8a\x87\xa4\x8f\x9d", 850},
+      {"codepage = 852\n", "\u0141\u00f3d\u017a", "\x9d\xa2" "d\xab", 852},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::path work = root / std::to_string(c.codePage);
+    WriteFile(work / "files" / (c.text + ".txt"), "x");
+    // C:\ÜBER in either page, "über" on the drive already.
+    std::string head = std::string(c.head) + "destination = 'C:\\\u00dcBER'\n";
+    std::string description = Description(head, c.text);
+    description.erase(description.find("destination = 'C:\\GADGET'\n"), 26);
+    WriteFile(work / "INSTALLER.toml", description);
+    fs::path system = work / "system";
+    ASSERT_EQ(Shell(Quoted(tarven) + " build " + Quoted(work / "INSTALLER.toml") + " -o " + Quoted(work / "i.exe") +
+                    " >/dev/null && " + Quoted(tarven) + " system init " + Quoted(system) + " --codepage " +
+                    std::to_string(c.codePage) + " >/dev/null"),
+              0);
+    fs::create_directories(system / "drives" / "c" / "\u00fcber");
+    WriteFile(work / "script.txt",
+              "press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\n"
+              "press 256 260\npress 256 260\n");
+    ASSERT_EQ(Shell("env TARVEN_SYSTEM=" + Quoted(system) + " TARVEN_DISPLAY=script:" + Quoted(work / "script.txt") +
+                    " TARVEN_TRANSCRIPT=" + Quoted(work / "transcript.txt") + " timeout 120 " + Quoted(work / "i.exe") +
+                    " </dev/null >/dev/null 2>&1"),
+              0)
+        << ReadFile(work / "transcript.txt");
+    EXPECT_TRUE(fs::exists(system / "drives" / "c" / "\u00fcber" / (c.text + ".txt")));
+    EXPECT_FALSE(fs::exists(system / "drives" / "c" / "\u00dcBER"));
+    std::string transcript = ReadFile(work / "transcript.txt");
+    EXPECT_NE(transcript.find("\ntitle 256 " + c.text + "\n"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("Dateien " + c.text), std::string::npos) << transcript;
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(system / "drives" / "c" / "OS2" / "INSTALL"))
+      log += ReadFile(entry.path());
+    EXPECT_NE(log.find("\\" + c.stored + ".txt\r\n"), std::string::npos) << log;
+  }
+}
+
 struct Refusal {
   const char* what;
   std::string head;
