@@ -7,6 +7,7 @@
 #include "core/installstate.h"
 #include "core/payload.h"
 #include "platform/codepage.h"
+#include "platform/dos.h"
 
 unsigned InstallerCodePage(const ExtensionRecord* record) {
   const ExtensionEntry* entry = record ? FindExtensionEntry(record, CodePageKey) : nullptr;
@@ -28,4 +29,28 @@ unsigned SelfCodePage(void) {
   record = ExtensionRecord{};
   if (!ParseExtensionRecord(bytes.data(), got, &record)) return NoCodePage;
   return InstallerCodePage(&record);
+}
+
+unsigned InstallerTextCodePage = NoCodePage;
+unsigned SystemTextCodePage = NoCodePage;
+
+unsigned TakeTextsIntoSystemCodePage(void) {
+  InstallerTextCodePage = SelfCodePage();
+  ULONG pages[4] = {0};
+  ULONG given = 0;
+  SystemTextCodePage =
+      DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
+  if (InstallerTextCodePage == NoCodePage || SystemTextCodePage == NoCodePage) return InstallerTextCodePage;
+  InstallSettingsRecord& s = InstallSettings;
+  for (char* text : {s.ProductName, s.ProductVersion, s.InstallerTitle, s.DefaultInstallPath, s.FolderObjects,
+                     s.ProgramObjects, s.ShadowObjects, s.ConfigSetVariables, s.ConfigPathVariables})
+    if (text) RecodeText(text, InstallerTextCodePage, SystemTextCodePage);
+  for (int k = 0; k < s.PackageCount && k < MaxPackages; ++k)
+    if (s.PackageNames[k]) RecodeText(s.PackageNames[k], InstallerTextCodePage, SystemTextCodePage);
+  return SystemTextCodePage;
+}
+
+int MemberNameInSystemCodePage(char* name) {
+  if (InstallerTextCodePage == NoCodePage || SystemTextCodePage == NoCodePage) return 1;
+  return RecodeText(name, InstallerTextCodePage, SystemTextCodePage) == 0;
 }

@@ -14,3 +14,17 @@ unsigned InstallerCodePage(const ExtensionRecord* record);
 // LoadSettings): its extension record stands where the chain of archives
 // ends.
 unsigned SelfCodePage(void);
+
+// The code page the installer's texts and names are in, and the one the
+// system keeps them in; NoCodePage when either has none.
+extern unsigned InstallerTextCodePage;
+extern unsigned SystemTextCodePage;
+
+// Learns both at start-up and puts the settings' texts into the system's
+// code page (a letter it lacks becomes '?'). The code page the window
+// texts are then in.
+unsigned TakeTextsIntoSystemCodePage(void);
+
+// A member's name (zero-ended, in place) into the system's code page; 0
+// when the system's code page lacks one of its letters.
+int MemberNameInSystemCodePage(char* name);

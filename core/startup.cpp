@@ -37,7 +37,7 @@ int ProgramMain(int argc, char** argv, char**) {
     ShowInfoBox("Could not load all required variables!");
     RtExit(ExitIncompleteSettings);
   }
-  SetWindowTextCodePage(SelfCodePage());
+  SetWindowTextCodePage(TakeTextsIntoSystemCodePage());
   snprintf(InstallPath, sizeof InstallPath, "%s", InstallSettings.DefaultInstallPath);
   if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProcedure, 0, WizardDialog, nullptr) == DID_ERROR)
     DosBeep(100, 200);

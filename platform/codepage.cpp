@@ -123,3 +123,18 @@ long CodePageToUtf8(const char* bytes, size_t length, unsigned codePage, char* o
   out[written] = 0;
   return static_cast<long>(written);
 }
+
+int RecodeText(char* text, unsigned from, unsigned to) {
+  if (from == NoCodePage || to == NoCodePage || from == to) return 0;
+  int lacking = 0;
+  for (char* p = text; *p; ++p) {
+    unsigned char byte = static_cast<unsigned char>(*p);
+    if (byte < 128) continue;
+    if (!CodePageByte(CodePageCharacter(byte, from), to, &byte)) {
+      byte = '?';
+      ++lacking;
+    }
+    *p = static_cast<char>(byte);
+  }
+  return lacking;
+}

@@ -38,6 +38,11 @@ size_t PutUtf8Character(unsigned character, char* out);
 long Utf8ToCodePage(const char* text, size_t length, unsigned codePage, char* out, size_t size,
                     size_t* badAt);
 
+// text (zero-ended) from one code page into another, in place: the count of
+// characters the other page lacks, each left as '?'. Nothing changes when
+// either is NoCodePage or both are one.
+int RecodeText(char* text, unsigned from, unsigned to);
+
 // length bytes in codePage as UTF-8 into out (size bytes, with a zero at
 // its end); a byte the page has no character for is U+FFFD. The length
 // written; -1 when out is too small.

@@ -2,6 +2,8 @@
 // description's UTF-8 into it, and what it lacks is refused by place.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "builder/installerfile.h"
 #include "builder/installerproject.h"
 #include "builder/makeinstaller.h"
@@ -28,6 +30,25 @@ unsigned RecordedCodePage(const std::string& file) {
   ExtensionRecord record{};
   if (at == std::string::npos || !ParseExtensionRecord(file.data() + at, file.size() - at, &record)) return 0;
   return InstallerCodePage(&record);
+}
+
+// Builds work/INSTALLER.toml, makes work/system in systemCodePage, lets
+// prepare put what is to be there, and installs the first package with its
+// transcript in work/transcript.txt; the installer's exit code.
+int BuildAndInstall(const fs::path& work, unsigned systemCodePage, const std::function<void()>& prepare) {
+  const std::string tarven = Quoted(TarvenProgram);
+  fs::path system = work / "system";
+  if (Shell(tarven + " build " + Quoted(work / "INSTALLER.toml") + " -o " + Quoted(work / "i.exe") + " >/dev/null && " +
+            tarven + " system init " + Quoted(system) + " --codepage " + std::to_string(systemCodePage) +
+            " >/dev/null") != 0)
+    return -1;
+  prepare();
+  WriteFile(work / "script.txt",
+            "press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\n"
+            "press 256 260\npress 256 260\n");
+  return Shell("env TARVEN_SYSTEM=" + Quoted(system) + " TARVEN_DISPLAY=script:" + Quoted(work / "script.txt") +
+               " TARVEN_TRANSCRIPT=" + Quoted(work / "transcript.txt") + " timeout 120 " + Quoted(work / "i.exe") +
+               " </dev/null >/dev/null 2>&1");
 }
 
 struct RoundTrip {
@@ -73,7 +94,6 @@ TEST_F(CodePageBuild, TextsAndNamesAreStoredInTheCodePage) {
 // bytes, and an upper-case destination meets the lower-case directory
 // already on the drive.
 TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
-  const std::string tarven = TarvenProgram.string();
   const RoundTrip cases[] = {
       {"", "\u00e4\u00f6\u00fc\u00df\u00e9\u00e8\u00e7\u00f1\u00c5\u00d8",
        "\x84\x94\x81\xe1\x82\x8a\x87\xa4\x8f\x9d", 850},
@@ -89,17 +109,7 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     description.erase(description.find("destination = 'C:\\GADGET'\n"), 26);
     WriteFile(work / "INSTALLER.toml", description);
     fs::path system = work / "system";
-    ASSERT_EQ(Shell(Quoted(tarven) + " build " + Quoted(work / "INSTALLER.toml") + " -o " + Quoted(work / "i.exe") +
-                    " >/dev/null && " + Quoted(tarven) + " system init " + Quoted(system) + " --codepage " +
-                    std::to_string(c.codePage) + " >/dev/null"),
-              0);
-    fs::create_directories(system / "drives" / "c" / "\u00fcber");
-    WriteFile(work / "script.txt",
-              "press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\n"
-              "press 256 260\npress 256 260\n");
-    ASSERT_EQ(Shell("env TARVEN_SYSTEM=" + Quoted(system) + " TARVEN_DISPLAY=script:" + Quoted(work / "script.txt") +
-                    " TARVEN_TRANSCRIPT=" + Quoted(work / "transcript.txt") + " timeout 120 " + Quoted(work / "i.exe") +
-                    " </dev/null >/dev/null 2>&1"),
+    ASSERT_EQ(BuildAndInstall(work, c.codePage, [&] { fs::create_directories(system / "drives" / "c" / "\u00fcber"); }),
               0)
         << ReadFile(work / "transcript.txt");
     EXPECT_TRUE(fs::exists(system / "drives" / "c" / "\u00fcber" / (c.text + ".txt")));
@@ -112,6 +122,30 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
       log += ReadFile(entry.path());
     EXPECT_NE(log.find("\\" + c.stored + ".txt\r\n"), std::string::npos) << log;
   }
+}
+
+// An installer of another code page than the system's: its texts and names
+// go into the system's, and a name the system's cannot hold is refused in
+// a box before anything of it is written.
+TEST_F(CodePageBuild, AnotherCodePagesInstallerIsTakenIntoTheSystems) {
+  fs::path work = root / "437";
+  WriteFile(work / "files" / "\u00a5.txt", "x");  // ¥ is 0x9D in 437, 0xBE in 850
+  WriteFile(work / "INSTALLER.toml", Description("codepage = 437\n", "Caf\u00e9 \u00a5"));
+  ASSERT_EQ(BuildAndInstall(work, 850, [] {}), 0) << ReadFile(work / "transcript.txt");
+  EXPECT_TRUE(fs::exists(work / "system" / "drives" / "c" / "GADGET" / "\u00a5.txt"));
+  EXPECT_NE(ReadFile(work / "transcript.txt").find("\ntitle 256 Caf\u00e9 \u00a5\n"), std::string::npos)
+      << ReadFile(work / "transcript.txt");
+
+  work = root / "852";
+  WriteFile(work / "files" / "\u0141\u00f3d\u017a.txt", "x");
+  WriteFile(work / "INSTALLER.toml", Description("codepage = 852\n", "Gadget"));
+  EXPECT_NE(BuildAndInstall(work, 850, [] {}), 0);
+  EXPECT_NE(ReadFile(work / "transcript.txt")
+                .find("Could not create C:\\\\GADGET\\\\?\u00f3d?.txt: the system's code page 850 has no letter "
+                      "for a character of its name."),
+            std::string::npos)
+      << ReadFile(work / "transcript.txt");
+  EXPECT_TRUE(fs::is_empty(work / "system" / "drives" / "c" / "GADGET"));
 }
 
 struct Refusal {
