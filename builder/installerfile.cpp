@@ -1,6 +1,7 @@
 #include "builder/installerfile.h"
 
 #include "core/boundpictures.h"
+#include "core/installercodepage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,5 +149,10 @@ InstallerContents ReadInstallerFile(const std::string& path) {
   long chainAt = static_cast<long>(settingsEnd);
   for (size_t k = 12; k < values.size() && k - 12 < MaxInstallerPackages; ++k)
     contents.packages.push_back(Locate(bytes, settingsEnd, &chainAt, static_cast<int>(k - 12), values[k]));
+  // The extension record stands where the chain ends.
+  ExtensionRecord extension{};
+  if (chainAt >= 0 && static_cast<size_t>(chainAt) < bytes.size() &&
+      ParseExtensionRecord(bytes.data() + chainAt, bytes.size() - static_cast<size_t>(chainAt), &extension))
+    contents.codePage = InstallerCodePage(&extension);
   return contents;
 }

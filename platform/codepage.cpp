@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <vector>
+
 #include "platform/codepagetables.h"
 
 namespace {
@@ -137,4 +139,11 @@ int RecodeText(char* text, unsigned from, unsigned to) {
     *p = static_cast<char>(byte);
   }
   return lacking;
+}
+
+std::string CodePageTextToUtf8(const std::string& text, unsigned codePage) {
+  if (codePage == NoCodePage) return text;
+  std::vector<char> out(text.size() * 3 + 1);
+  long length = CodePageToUtf8(text.data(), text.size(), codePage, out.data(), out.size());
+  return std::string(out.data(), static_cast<size_t>(length < 0 ? 0 : length));
 }

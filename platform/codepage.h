@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #define NoCodePage 0
 #define DefaultCodePage 850
@@ -47,3 +48,6 @@ int RecodeText(char* text, unsigned from, unsigned to);
 // its end); a byte the page has no character for is U+FFFD. The length
 // written; -1 when out is too small.
 long CodePageToUtf8(const char* bytes, size_t length, unsigned codePage, char* out, size_t size);
+
+// The same for a whole text; under NoCodePage the bytes as they are.
+std::string CodePageTextToUtf8(const std::string& text, unsigned codePage);

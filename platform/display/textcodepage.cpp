@@ -17,13 +17,7 @@ void SetWindowTextCodePage(unsigned codePage) { TextCodePage = codePage; }
 
 unsigned WindowTextCodePage(void) { return TextCodePage; }
 
-std::string WindowTextToUtf8(const std::string& text) {
-  unsigned codePage = WindowTextCodePage();
-  if (codePage == NoCodePage) return text;
-  std::vector<char> out(text.size() * 3 + 1);
-  long length = CodePageToUtf8(text.data(), text.size(), codePage, out.data(), out.size());
-  return std::string(out.data(), static_cast<size_t>(std::max(0L, length)));
-}
+std::string WindowTextToUtf8(const std::string& text) { return CodePageTextToUtf8(text, WindowTextCodePage()); }
 
 std::string Utf8ToWindowText(const std::string& text) {
   unsigned codePage = WindowTextCodePage();

@@ -113,6 +113,12 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
               0)
         << ReadFile(work / "transcript.txt");
     EXPECT_TRUE(fs::exists(system / "drives" / "c" / "\u00fcber" / (c.text + ".txt")));
+    // inspect tells the texts in UTF-8.
+    ASSERT_EQ(Shell(Quoted(TarvenProgram) + " inspect " + Quoted(work / "i.exe") + " >" + Quoted(work / "inspect.txt")),
+              0);
+    std::string inspected = ReadFile(work / "inspect.txt");
+    EXPECT_NE(inspected.find("\ntitle        " + c.text + "\n"), std::string::npos) << inspected;
+    EXPECT_NE(inspected.find("  0  Dateien " + c.text + ": "), std::string::npos) << inspected;
     EXPECT_FALSE(fs::exists(system / "drives" / "c" / "\u00dcBER"));
     std::string transcript = ReadFile(work / "transcript.txt");
     EXPECT_NE(transcript.find("\ntitle 256 " + c.text + "\n"), std::string::npos) << transcript;
