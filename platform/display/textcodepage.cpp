@@ -1,8 +1,6 @@
 #include "platform/display/textcodepage.h"
 
-#include <algorithm>
 #include <atomic>
-#include <vector>
 
 #include "platform/codepage.h"
 
