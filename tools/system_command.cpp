@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/codepage.h"
+#include "platform/display/fittext.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
@@ -144,20 +145,40 @@ void RunObjects(const SystemOptions& options) {
   if (EmuListObjects(stdout) < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
 }
 
+// The system's code page, whose texts the log holds; NoCodePage for none.
+unsigned SystemCodePage() {
+  ULONG pages[4] = {0};
+  ULONG given = 0;
+  return DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
+}
+
+// text (UTF-8) with blanks behind it up to width columns: a character
+// takes one, whatever its bytes.
+std::string Padded(const std::string& text, size_t width) {
+  size_t cells = static_cast<size_t>(PmCellsOf(text));
+  return text + std::string(width > cells ? width - cells : 0, ' ');
+}
+
 void PrintInstalled(const std::vector<LogSection>& sections) {
+  unsigned codePage = SystemCodePage();
+  struct Row {
+    std::string product, version, destination;
+  };
+  std::vector<Row> rows;
   size_t productWidth = 7, versionWidth = 7;
   for (const LogSection& section : sections) {
-    productWidth = std::max(productWidth, section.product.size());
-    versionWidth = std::max(versionWidth, section.version.size());
-  }
-  std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, "PRODUCT", (int)versionWidth, "VERSION", "STATE",
-              "DESTINATION");
-  for (const LogSection& section : sections) {
     std::string destination = SectionDestination(section);
-    std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, section.product.c_str(), (int)versionWidth,
-                section.version.c_str(), SectionStateName(section.state),
-                destination.empty() ? "-" : destination.c_str());
+    rows.push_back({CodePageTextToUtf8(section.product, codePage), CodePageTextToUtf8(section.version, codePage),
+                    destination.empty() ? "-" : CodePageTextToUtf8(destination, codePage)});
+    productWidth = std::max(productWidth, static_cast<size_t>(PmCellsOf(rows.back().product)));
+    versionWidth = std::max(versionWidth, static_cast<size_t>(PmCellsOf(rows.back().version)));
   }
+  std::printf("%s  %s  %-11s  %s\n", Padded("PRODUCT", productWidth).c_str(), Padded("VERSION", versionWidth).c_str(),
+              "STATE", "DESTINATION");
+  for (size_t k = 0; k < rows.size(); ++k)
+    std::printf("%s  %s  %-11s  %s\n", Padded(rows[k].product, productWidth).c_str(),
+                Padded(rows[k].version, versionWidth).c_str(), SectionStateName(sections[k].state),
+                rows[k].destination.c_str());
 }
 
 void RunInstalled(const SystemOptions& options) {

@@ -19,8 +19,8 @@ const fs::path Stub = fs::path(TARVEN_BIN_DIR) / "tarven-stub";
 
 using CodePageBuild = ScratchTest;
 
-std::string Description(const std::string& head, const std::string& title) {
-  return head + "product = \"Gadget\"\ntitle = \"" + title + "\"\ndestination = 'C:\\GADGET'\n" +
+std::string Description(const std::string& head, const std::string& title, const std::string& product = "Gadget") {
+  return head + "product = \"" + product + "\"\ntitle = \"" + title + "\"\ndestination = 'C:\\GADGET'\n" +
          "[[package]]\nname = \"Dateien " + title + "\"\nsource = \"files\"\n";
 }
 
@@ -105,7 +105,7 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     WriteFile(work / "files" / (c.text + ".txt"), "x");
     // C:\ÜBER in either page, "über" on the drive already.
     std::string head = std::string(c.head) + "destination = 'C:\\\u00dcBER'\n";
-    std::string description = Description(head, c.text);
+    std::string description = Description(head, c.text, "G\u00e4dg\u00ebt");
     description.erase(description.find("destination = 'C:\\GADGET'\n"), 26);
     WriteFile(work / "INSTALLER.toml", description);
     fs::path system = work / "system";
@@ -116,6 +116,13 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     // inspect tells the texts in UTF-8.
     ASSERT_EQ(Shell(Quoted(TarvenProgram) + " inspect " + Quoted(work / "i.exe") + " >" + Quoted(work / "inspect.txt")),
               0);
+    ASSERT_EQ(Shell(Quoted(TarvenProgram) + " system --system " + Quoted(system) + " installed >" +
+                    Quoted(work / "installed.txt")),
+              0);
+    // Columns line up by characters, not bytes: the product is 6 of them.
+    EXPECT_EQ(ReadFile(work / "installed.txt"),
+              "PRODUCT  VERSION  STATE        DESTINATION\n"
+              "G\u00e4dg\u00ebt            complete     C:\\\u00dcBER\n");
     std::string inspected = ReadFile(work / "inspect.txt");
     EXPECT_NE(inspected.find("\ntitle        " + c.text + "\n"), std::string::npos) << inspected;
     EXPECT_NE(inspected.find("  0  Dateien " + c.text + ": "), std::string::npos) << inspected;
