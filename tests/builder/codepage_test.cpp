@@ -33,9 +33,11 @@ unsigned RecordedCodePage(const std::string& file) {
 }
 
 // Builds work/INSTALLER.toml, makes work/system in systemCodePage, lets
-// prepare put what is to be there, and installs the first package with its
-// transcript in work/transcript.txt; the installer's exit code.
-int BuildAndInstall(const fs::path& work, unsigned systemCodePage, const std::function<void()>& prepare) {
+// prepare put what is to be there, and installs the first package (into
+// destination when one is given, typed in UTF-8) with its transcript in
+// work/transcript.txt; the installer's exit code.
+int BuildAndInstall(const fs::path& work, unsigned systemCodePage, const std::function<void()>& prepare,
+                    const std::string& destination = "") {
   const std::string tarven = Quoted(TarvenProgram);
   fs::path system = work / "system";
   if (Shell(tarven + " build " + Quoted(work / "INSTALLER.toml") + " -o " + Quoted(work / "i.exe") + " >/dev/null && " +
@@ -44,8 +46,9 @@ int BuildAndInstall(const fs::path& work, unsigned systemCodePage, const std::fu
     return -1;
   prepare();
   WriteFile(work / "script.txt",
-            "press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\npress 300 304\n"
-            "press 256 260\npress 256 260\n");
+            "press 256 260\nselect 305 306 0\npress 305 313\ncursor 311 312 0\npress 311 313\n" +
+                (destination.empty() ? "" : "type 300 301 " + destination + "\n") +
+                "press 300 304\npress 256 260\npress 256 260\n");
   return Shell("env TARVEN_SYSTEM=" + Quoted(system) + " TARVEN_DISPLAY=script:" + Quoted(work / "script.txt") +
                " TARVEN_TRANSCRIPT=" + Quoted(work / "transcript.txt") + " timeout 120 " + Quoted(work / "i.exe") +
                " </dev/null >/dev/null 2>&1");
@@ -109,7 +112,11 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     description.erase(description.find("destination = 'C:\\GADGET'\n"), 26);
     WriteFile(work / "INSTALLER.toml", description);
     fs::path system = work / "system";
-    ASSERT_EQ(BuildAndInstall(work, c.codePage, [&] { fs::create_directories(system / "drives" / "c" / "\u00fcber"); }),
+    // The destination typed as the description gives it but for the case
+    // of its letters.
+    ASSERT_EQ(BuildAndInstall(
+                  work, c.codePage, [&] { fs::create_directories(system / "drives" / "c" / "\u00fcber"); },
+                  "C:\\\u00fcBer"),
               0)
         << ReadFile(work / "transcript.txt");
     EXPECT_TRUE(fs::exists(system / "drives" / "c" / "\u00fcber" / (c.text + ".txt")));
@@ -122,7 +129,7 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     // Columns line up by characters, not bytes: the product is 6 of them.
     EXPECT_EQ(ReadFile(work / "installed.txt"),
               "PRODUCT  VERSION  STATE        DESTINATION\n"
-              "G\u00e4dg\u00ebt            complete     C:\\\u00dcBER\n");
+              "G\u00e4dg\u00ebt            complete     C:\\\u00fcBer\n");
     std::string inspected = ReadFile(work / "inspect.txt");
     EXPECT_NE(inspected.find("\ntitle        " + c.text + "\n"), std::string::npos) << inspected;
     EXPECT_NE(inspected.find("  0  Dateien " + c.text + ": "), std::string::npos) << inspected;
