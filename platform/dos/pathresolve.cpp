@@ -113,12 +113,12 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   }
   if (!IsSeparator(*rest)) out.names = CurrentDirLocked(out.drive);
   if (APIRET rc = SplitNames(rest, out.names)) return rc;
-  if (!out.names.empty()) {
-    out.givenName = out.names.back();
-    if (!HostNameOf(out.givenName, SystemCodePageLocked(), out.givenHostName)) return ERROR_INVALID_NAME;
-  }
+  if (!out.names.empty()) out.givenName = out.names.back();
   if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
   if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
+  // The drive's directory made the system where it was still to be made.
+  if (!out.names.empty() && !HostNameOf(out.givenName, SystemCodePageLocked(), out.givenHostName))
+    return ERROR_INVALID_NAME;
   return WalkNames(out);
 }
 

@@ -103,24 +103,26 @@ int BootDriveLocked() {
 
 namespace {
 
-// The value behind key on a line of the system's settings; "" when none.
-std::string SettingOf(const std::string& systemDir, const std::string& key) {
-  std::string text, line;
-  if (!ReadHostFile(systemDir + "/" + SystemConfName, text)) return "";
+// The value behind key on a line of settings; "" when none.
+std::string SettingOf(const std::string& settings, const std::string& key) {
+  std::string line;
   size_t at = 0;
-  while (NextLine(text, &at, line))
+  while (NextLine(settings, &at, line))
     if (line.rfind(key, 0) == 0) return line.substr(key.size());
   return "";
 }
 
 }  // namespace
 
+// Asking makes no system: a tool that maps a drive of its own uses none,
+// and names stay bytes until there is one.
 unsigned SystemCodePageLocked() {
   SystemChoice& choice = Choice();
-  EnsureSystemLocked();
   const std::string& dir = SystemDirLocked();
   if (choice.codePageOf != dir) {
-    unsigned number = static_cast<unsigned>(std::strtoul(SettingOf(dir, CodePageKey).c_str(), nullptr, 10));
+    std::string settings;
+    if (!ReadHostFile(dir + "/" + SystemConfName, settings)) return NoCodePage;
+    unsigned number = static_cast<unsigned>(std::strtoul(SettingOf(settings, CodePageKey).c_str(), nullptr, 10));
     choice.codePage = IsKnownCodePage(number) ? number : NoCodePage;
     choice.codePageOf = dir;
     SetNameCodePage(choice.codePage);

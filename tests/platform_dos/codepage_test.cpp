@@ -87,4 +87,15 @@ TEST_F(CodePageSystem, ASystemWithoutOneKeepsTheBytes) {
   EXPECT_EQ(ReadHostFile(fs::path(dir) / "system.conf").find("codepage"), std::string::npos);
 }
 
+// A tool's drive of its own, with no system made: names stay bytes, and
+// asking for the code page makes no system.
+TEST_F(CodePageSystem, AMappedDriveWithoutASystemKeepsBytesAndMakesNone) {
+  std::string none = dir + "/none";
+  fs::create_directories(dir + "/host");
+  EmuUseSystem(none.c_str());
+  ASSERT_EQ(EmuMapDrive('X', (dir + "/host").c_str()), 1);
+  EXPECT_EQ(HostPathOf("X:\\f\x81r"), dir + "/host/f\x81r");
+  EXPECT_FALSE(fs::exists(none));
+}
+
 }  // namespace
