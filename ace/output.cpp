@@ -1,5 +1,6 @@
 #include "ace/output.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "ace/blockreader.h"
@@ -7,6 +8,7 @@
 #include "ace/enginehost.h"
 #include "ace/messages.h"
 #include "core/failurereason.h"
+#include "core/installercodepage.h"
 #include "core/installstate.h"
 #include "core/os2names.h"
 #include "core/os2path.h"
@@ -37,6 +39,9 @@ char* BuildOutputName(char* buffer, const BlockHeaderRecord* header) {
   if (n > OutputNameSize - 1) n = OutputNameSize - 1;
   memcpy(buffer, header->Variable, n);
   buffer[n] = 0;
+  // The system may keep its names in another code page than the
+  // installer's; a letter it lacks turns into '?', which no name holds.
+  MemberNameInSystemCodePage(buffer);
   return buffer;
 }
 
@@ -144,7 +149,14 @@ static int MayReplace(const char* name) {
 // system (a package made to replace CONFIG.SYS, or the log with every
 // earlier installation in it), are refused before anything is written.
 static int IsRefusedName(const char* name) {
-  const char* why = NameFault(name);
+  static char lacking[96];
+  const char* why = nullptr;
+  if (InstallerTextCodePage != SystemTextCodePage && strchr(name, '?')) {
+    snprintf(lacking, sizeof lacking, "the system's code page %u has no letter for a character of its name",
+             SystemTextCodePage);
+    why = lacking;
+  }
+  if (!why) why = NameFault(name);
   if (!why && IsSystemFile(RecordedName(name))) why = "it is a file of the system, which no installation replaces";
   if (!why) return 0;
   Host->ShowError(RefusedNameText, RecordedName(name), why);

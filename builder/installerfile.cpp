@@ -3,6 +3,7 @@
 #include "core/boundpictures.h"
 #include "core/extensionrecord.h"
 #include "core/packagemarks.h"
+#include "core/installercodepage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,5 +163,10 @@ InstallerContents ReadInstallerFile(const std::string& path) {
   for (size_t k = 12; k < values.size() && k - 12 < MaxInstallerPackages; ++k)
     contents.packages.push_back(Locate(bytes, settingsEnd, &chainAt, static_cast<int>(k - 12), values[k]));
   if (chainAt >= 0) ReadPackageMarks(bytes, static_cast<size_t>(chainAt), &contents.packages);
+  // The extension record stands where the chain ends.
+  ExtensionRecord extension{};
+  if (chainAt >= 0 && static_cast<size_t>(chainAt) < bytes.size() &&
+      ParseExtensionRecord(bytes.data() + chainAt, bytes.size() - static_cast<size_t>(chainAt), &extension))
+    contents.codePage = InstallerCodePage(&extension);
   return contents;
 }

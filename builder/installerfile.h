@@ -27,6 +27,7 @@ struct InstallerContents {
   uint32_t splashWidth = 0, splashHeight = 0, iconWidth = 0, iconHeight = 0;
   InstallerFields fields;
   int32_t packageCount = 0;  // field 11
+  unsigned codePage = 0;     // the texts' and names' code page; 0 (NoCodePage) when the file tells none
   std::vector<PackageArchive> packages;
 };
 

@@ -5,11 +5,13 @@
 #include <set>
 #include "builder/tomlreader.h"
 
+#include "builder/codepagetext.h"
 #include "builder/descriptiontext.h"
 #include "builder/entrycheck.h"
 #include "builder/keysuggestion.h"
 
 #include "core/destinationcheck.h"
+#include "platform/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,13 @@ class Reader {
     if (inList && value->find(',') != std::string::npos)
       Fail(path, "holds ',', which separates the values of an entry", *node);
     if (value->find('\0') != std::string::npos) Fail(path, "holds a NUL character", *node);
+    // The texts stay UTF-8 while they are checked, for the messages; they
+    // are put into the code page once all are read.
+    try {
+      CodePageText(*value, codePage_);
+    } catch (const std::invalid_argument& e) {
+      Fail(path, e.what(), *node);
+    }
     return *value;
   }
 
@@ -269,6 +278,17 @@ class Reader {
     return packages;
   }
 
+  // The code page comes first: every text is checked against it.
+  unsigned ReadCodePage(const toml::table& root) {
+    const toml::node* node = root.get("codepage");
+    codePage_ = static_cast<unsigned>(Integer(root, "", "codepage", DefaultCodePage, 0, 99999));
+    if (!IsKnownCodePage(codePage_))
+      Fail("codepage", std::to_string(codePage_) + " is no OS/2 code page the installer knows; give one of " +
+                           KnownCodePagesText,
+           *node);
+    return codePage_;
+  }
+
   InstallerFields Fields(const toml::table& root) const {
     InstallerFields f;
     f.product = RequiredText(root, "", "product", false,
@@ -341,6 +361,7 @@ class Reader {
   }
 
   fs::path file_;
+  unsigned codePage_ = DefaultCodePage;
   mutable std::map<std::string, std::string> places_;
   mutable std::vector<std::string> warnings_;
 };
@@ -354,14 +375,29 @@ std::string KeyPlace(const fs::path& tomlFile, const InstallerProject& project, 
   return (place == project.places.end() ? tomlFile.string() : place->second) + ": " + key;
 }
 
+namespace {
+
+// Every text was found to fit the code page as it was read.
+void InTheCodePage(InstallerProject& project) {
+  InstallerFields& f = project.fields;
+  for (std::string* text : {&f.product, &f.version, &f.title, &f.destination, &f.folders, &f.programs, &f.shadows,
+                            &f.configSet, &f.configPath})
+    *text = CodePageText(*text, project.codePage);
+  for (PackageSource& package : project.packages) package.name = CodePageText(package.name, project.codePage);
+}
+
+}  // namespace
+
 InstallerProject ReadInstallerProject(const fs::path& tomlFile) {
   Reader reader(tomlFile);
   toml::table root = reader.Parse();
   reader.OnlyKeys(root, "", {"product", "version", "title", "destination", "splash", "icon", "package", "folder",
-                             "program", "shadow", "config"});
+                             "program", "shadow", "config", "codepage"});
   InstallerProject project;
+  project.codePage = reader.ReadCodePage(root);
   project.fields = reader.Fields(root);
   project.packages = reader.Packages(root);
+  InTheCodePage(project);
   if (const toml::node* splash = root.get("splash"))
     project.splashImage = reader.PictureFile(*splash->as_table(), "splash", "image");
   project.iconImage = reader.PictureFile(root, "", "icon");

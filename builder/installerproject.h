@@ -21,6 +21,8 @@ struct PackageSource {
 };
 
 struct InstallerProject {
+  // The texts and the members' names are in this OS/2 code page.
+  unsigned codePage = 850;
   InstallerFields fields;
   std::vector<PackageSource> packages;
   // The distributor's splash picture and wizard icon (PNG or BMP); empty

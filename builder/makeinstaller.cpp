@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "builder/codepagetext.h"
 #include "builder/collect.h"
 #include "builder/entrycheck.h"
 #include "builder/installer.h"
@@ -55,18 +56,24 @@ struct PackedPackage {
 
 // The package's tree is walked while its archive is written, so neither
 // its contents nor the list of its files are held whole.
+// The members are named in the installer's code page.
 void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackage& package,
-             const AceOptions& options, const fs::path& directory) {
+             const AceOptions& options, const fs::path& directory, unsigned codePage) {
   package.archive = AnonymousFile(directory);
   FileOutput out(package.archive.get());
+  auto next = [&](TreeWalk& walk, AceMember& member) {
+    if (!walk.Next(member)) return false;
+    if (!member.directory) package.unpackedSize += static_cast<int64_t>(MemberSize(member));
+    try {
+      member.name = CodePageText(member.name, codePage);
+    } catch (const std::invalid_argument& e) {
+      throw std::runtime_error("\"" + member.name + "\": the name " + e.what());
+    }
+    return true;
+  };
   try {
     TreeWalk walk(source.source);
-    auto next = [&](AceMember& member) {
-      if (!walk.Next(member)) return false;
-      if (!member.directory) package.unpackedSize += static_cast<int64_t>(MemberSize(member));
-      return true;
-    };
-    size_t members = WriteAceArchive(next, options, out);
+    size_t members = WriteAceArchive([&](AceMember& member) { return next(walk, member); }, options, out);
     package.memberCount = static_cast<int32_t>(members);
   } catch (const std::runtime_error& e) {
     throw SourceError(tomlFile, source, e);
@@ -106,7 +113,7 @@ std::vector<PackedPackage> PackAll(const fs::path& tomlFile, const InstallerProj
   auto work = [&] {
     for (size_t k; (k = next++) < packages.size();) {
       try {
-        PackOne(tomlFile, project.packages[k], packages[k], optionsOfOne(), directory);
+        PackOne(tomlFile, project.packages[k], packages[k], optionsOfOne(), directory, project.codePage);
       } catch (...) {
         failures[k] = std::current_exception();
       }
@@ -250,7 +257,7 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
     // Behind the last archive, where the walk along the records ends; the
     // pictures behind everything else, where no search for a record
     // reaches them.
-    std::string extension = ExtensionRecordFor(check, pictures, packages);
+    std::string extension = ExtensionRecordFor(check, pictures, packages, project.codePage);
     put(reinterpret_cast<const unsigned char*>(extension.data()), extension.size());
     put(pictures.data(), pictures.size());
   };

@@ -6,6 +6,7 @@
 #include "ace/engine.h"
 #include "core/extensionrecord.h"
 #include "core/packagemarks.h"
+#include "core/installercodepage.h"
 #include "core/payloadchecks.h"
 
 namespace {
@@ -86,9 +87,10 @@ void TakePayloadBytes(PayloadCheck& check, const unsigned char* bytes, size_t co
 }
 
 std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures,
-                               const std::vector<InstallerPackage>& packages) {
+                               const std::vector<InstallerPackage>& packages, unsigned codePage) {
   ExtensionRecord record{};
   record.version = ExtensionVersion;
+  Set(record, CodePageKey, std::to_string(codePage));
   Set(record, CheckKeyWhole, std::string(CheckDigits, '0'));
   Set(record, CheckKeySettings, Hex(check.parts[0]));
   for (size_t k = 1; k < check.parts.size(); ++k)

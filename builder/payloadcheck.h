@@ -24,7 +24,7 @@ PayloadCheck StartPayloadCheck(size_t stubSize, const InstallerFields& fields,
 void TakePayloadBytes(PayloadCheck& check, const unsigned char* bytes, size_t count);
 
 // The extension record to write behind the last archive, when pictures
-// (possibly none) are to follow it: the checks, and what packages says of
-// each package beyond its name.
+// (possibly none) are to follow it: the checks, what packages says of each
+// package beyond its name, and codePage, the one the texts and names are in.
 std::string ExtensionRecordFor(const PayloadCheck& check, const std::vector<unsigned char>& pictures,
-                               const std::vector<InstallerPackage>& packages = {});
+                               const std::vector<InstallerPackage>& packages = {}, unsigned codePage = 850);

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "platform/codepage.h"
 
-char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+namespace {
 
 int SameWord(const char* step, size_t n, const char* word) {
   if (strlen(word) != n) return 0;
   for (size_t i = 0; i < n; ++i)
-    if (Capital(step[i]) != word[i]) return 0;
+    if (CodePageCapital(step[i], NoCodePage) != word[i]) return 0;
   return 1;
 }
 

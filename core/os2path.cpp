@@ -8,7 +8,7 @@ int IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 int IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-char Capital(char c, unsigned) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Capital(char c, unsigned codePage) { return CodePageCapital(c, codePage); }
 
 // The output with the index where the steps begin (after "X:\" or "X:").
 struct Spelling {

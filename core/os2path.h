@@ -7,9 +7,10 @@
 
 #include <cstddef>
 
-// The code page whose case folding CanonicalPath applies. Only the letters
-// of ASCII are folded as yet, whatever the code page.
-#define AsciiCodePage 437
+#include "platform/codepage.h"
+
+// No code page: only the letters of ASCII have a case.
+#define AsciiCodePage NoCodePage
 
 enum { PathAbsolute = 1, PathRelative = 0, PathTooLong = -1 };
 

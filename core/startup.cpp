@@ -1,11 +1,13 @@
 // Start-up and shut-down: PM for the main thread, the program's own file,
 // the settings, the wizard, and the exit codes of a failed start.
+#include "core/installercodepage.h"
 #include "core/payload.h"
 #include "core/exitcodes.h"
 #include "core/installstate.h"
 #include "core/packagemarks.h"
 #include "core/runoutcome.h"
 #include "core/startup.h"
+#include "platform/display/textcodepage.h"
 #include "platform/dos.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
@@ -37,6 +39,7 @@ int ProgramMain(int argc, char** argv, char**) {
     RtExit(ExitIncompleteSettings);
   }
   LoadPackageMarks();
+  SetWindowTextCodePage(TakeTextsIntoSystemCodePage());
   snprintf(InstallPath, sizeof InstallPath, "%s", InstallSettings.DefaultInstallPath);
   if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WizardProcedure, 0, WizardDialog, nullptr) == DID_ERROR)
     DosBeep(100, 200);

@@ -53,6 +53,9 @@ typedef struct _EAOP2 EAOP2, *PEAOP2;
 
 APIRET DosBeep(ULONG frequency, ULONG duration);
 APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG size);
+// The system's code pages, the one in use first, into codePages (size
+// bytes); *count: the bytes given (0 on a system that keeps names as bytes).
+APIRET DosQueryCp(ULONG size, ULONG* codePages, ULONG* count);
 APIRET DosCreateDir(PCSZ path, PEAOP2 eas);
 APIRET DosDeleteDir(PCSZ path);
 APIRET DosSetDefaultDisk(ULONG drive);

@@ -24,6 +24,11 @@ int EmuUseSystem(const char* dir);
 // other things (EmuDirHoldsOtherThings).
 int EmuInitSystem(const char* dir, char bootDrive);
 
+// The same with the code page the system names its files in (one of the
+// known OS/2 code pages); EmuInitSystem gives the default, 850. A system
+// that has a code page keeps it.
+int EmuInitSystemInCodePage(const char* dir, char bootDrive, unsigned codePage);
+
 // 1 when dir holds no system (no system.conf) but entries that no system
 // has, so is somebody else's directory and no system is made in it: anything
 // but drives, objects.txt, sem32 and what writing them leaves for a moment.

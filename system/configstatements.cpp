@@ -4,16 +4,15 @@
 #include <string>
 
 #include "core/installstate.h"
+#include "platform/codepage.h"
 #include "system/configsys.h"
 #include "system/logsections.h"
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
-
 std::string UpperCopy(const std::string& text) {
   std::string upper = text;
-  for (char& c : upper) c = UpperAscii(c);
+  for (char& c : upper) c = CodePageCapital(c, NoCodePage);
   return upper;
 }
 

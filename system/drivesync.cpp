@@ -1,14 +1,14 @@
 #include "system/drivesync.h"
 
-#include <cctype>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/runtime.h"
 
 namespace {
 
 // The drive letter a path names, 0 for the current drive.
-char DriveOf(const char* path) { return path[0] && path[1] == ':' ? (char)toupper((unsigned char)path[0]) : 0; }
+char DriveOf(const char* path) { return path[0] && path[1] == ':' ? CodePageCapital(path[0], NoCodePage) : 0; }
 
 }  // namespace
 

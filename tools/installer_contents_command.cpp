@@ -9,6 +9,7 @@
 
 #include "builder/installerfile.h"
 #include "core/installstate.h"
+#include "platform/codepage.h"
 #include "tools/ace_console.h"
 #include "tools/commands.h"
 #include "tools/engine_run.h"
@@ -79,9 +80,15 @@ void PrintConfigEntries(const InstallerFields& f) {
     printf("  %s=...;%s;  (added to the path list)\n", paths[at].c_str(), paths[at + 1].c_str());
 }
 
+// The contents with their texts and package names as the host reads them.
 bool ReadContents(const std::string& file, const char* who, InstallerContents* contents) {
   try {
     *contents = ReadInstallerFile(file);
+    InstallerFields& f = contents->fields;
+    for (std::string* text : {&f.product, &f.version, &f.title, &f.destination, &f.folders, &f.programs,
+                              &f.shadows, &f.configSet, &f.configPath})
+      *text = CodePageTextToUtf8(*text, contents->codePage);
+    for (PackageArchive& package : contents->packages) package.name = CodePageTextToUtf8(package.name, contents->codePage);
     return true;
   } catch (const std::exception& e) {
     fprintf(stderr, "%s: %s\n", who, e.what());

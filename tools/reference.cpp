@@ -25,6 +25,8 @@ const std::vector<ReferenceEntry> DescriptionKeys = {
     {"version", "The product's version"},
     {"title", "The caption of the wizard and its messages (required)"},
     {"destination", "The directory offered, such as 'C:\\GADGET' (required)"},
+    {"codepage", "The OS/2 code page the texts and file names are stored in: 437, 850 (the default), 852, 857, "
+                 "860, 863, 865 or 866"},
     {"icon", "The wizard's icon: a PNG or BMP picture, drawn at 32 x 32 pixels"},
     {"splash.width, splash.height", "The splash window's size (default 525 x 127)"},
     {"splash.image", "A PNG or BMP picture shown as the splash; its size is the splash's"},

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/codepage.h"
+#include "platform/display/fittext.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
@@ -33,6 +35,7 @@ namespace {
 struct SystemOptions {
   std::string systemDir;  // --system
   std::string initDir;    // init's DIR
+  unsigned codePage = 850;  // init's --codepage
   std::string boot = "C";
   std::string letter;
   std::string hostDir;
@@ -77,7 +80,11 @@ void RunInit(const SystemOptions& options) {
   char boot = DriveLetter(options.boot);
   if (EmuDirHoldsOtherThings(EmuSystemDir()))
     Fail(std::string(EmuSystemDir()) + " holds other things and no system; give a new or empty directory");
-  if (!EmuInitSystem(EmuSystemDir(), boot)) Fail(std::string("cannot make a system in ") + EmuSystemDir());
+  if (!IsKnownCodePage(options.codePage))
+    Fail("--codepage " + std::to_string(options.codePage) + " is no OS/2 code page; give one of " +
+         KnownCodePagesText);
+  if (!EmuInitSystemInCodePage(EmuSystemDir(), boot, options.codePage))
+    Fail(std::string("cannot make a system in ") + EmuSystemDir());
   std::printf("System %s, boot drive %c:\n", EmuSystemDir(), boot);
 }
 
@@ -138,20 +145,40 @@ void RunObjects(const SystemOptions& options) {
   if (EmuListObjects(stdout) < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
 }
 
+// The system's code page, whose texts the log holds; NoCodePage for none.
+unsigned SystemCodePage() {
+  ULONG pages[4] = {0};
+  ULONG given = 0;
+  return DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
+}
+
+// text (UTF-8) with blanks behind it up to width columns: a character
+// takes one, whatever its bytes.
+std::string Padded(const std::string& text, size_t width) {
+  size_t cells = static_cast<size_t>(PmCellsOf(text));
+  return text + std::string(width > cells ? width - cells : 0, ' ');
+}
+
 void PrintInstalled(const std::vector<LogSection>& sections) {
+  unsigned codePage = SystemCodePage();
+  struct Row {
+    std::string product, version, destination;
+  };
+  std::vector<Row> rows;
   size_t productWidth = 7, versionWidth = 7;
   for (const LogSection& section : sections) {
-    productWidth = std::max(productWidth, section.product.size());
-    versionWidth = std::max(versionWidth, section.version.size());
-  }
-  std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, "PRODUCT", (int)versionWidth, "VERSION", "STATE",
-              "DESTINATION");
-  for (const LogSection& section : sections) {
     const std::string& destination = section.destination;
-    std::printf("%-*s  %-*s  %-11s  %s\n", (int)productWidth, section.product.c_str(), (int)versionWidth,
-                section.version.c_str(), SectionStateName(section.state),
-                destination.empty() ? "-" : destination.c_str());
+    rows.push_back({CodePageTextToUtf8(section.product, codePage), CodePageTextToUtf8(section.version, codePage),
+                    destination.empty() ? "-" : CodePageTextToUtf8(destination, codePage)});
+    productWidth = std::max(productWidth, static_cast<size_t>(PmCellsOf(rows.back().product)));
+    versionWidth = std::max(versionWidth, static_cast<size_t>(PmCellsOf(rows.back().version)));
   }
+  std::printf("%s  %s  %-11s  %s\n", Padded("PRODUCT", productWidth).c_str(), Padded("VERSION", versionWidth).c_str(),
+              "STATE", "DESTINATION");
+  for (size_t k = 0; k < rows.size(); ++k)
+    std::printf("%s  %s  %-11s  %s\n", Padded(rows[k].product, productWidth).c_str(),
+                Padded(rows[k].version, versionWidth).c_str(), SectionStateName(sections[k].state),
+                rows[k].destination.c_str());
 }
 
 void RunInstalled(const SystemOptions& options) {
@@ -244,6 +271,9 @@ void AddSystemCommand(CLI::App& app) {
   CLI::App* init = system->add_subcommand("init", "Make a system: its boot drive, \\OS2\\INSTALL, CONFIG.SYS");
   init->add_option("DIR", options->initDir, "System directory");
   init->add_option("--boot", options->boot, "Boot drive letter (default C)");
+  init->add_option("--codepage", options->codePage,
+                   "The code page of the system's names and texts: 437, 850 (the default), 852, 857, 860, 863, 865 "
+                   "or 866");
   init->callback([options] { RunInit(*options); });
 
   CLI::App* drive = system->add_subcommand("drive", "Map a drive letter to a host directory");

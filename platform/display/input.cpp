@@ -65,7 +65,7 @@ std::string Describe(PmWindow* w, const PmQueued& event) {
     case InputPress: return "press " + name;
     case InputSelect: return "select " + name + " " + std::to_string(event.index) + (event.on ? " 1" : " 0");
     case InputCursor: return "cursor " + name + " " + std::to_string(event.index);
-    case InputSetText: return "type " + name + " " + TranscriptEscape(event.text.c_str());
+    case InputSetText: return "type " + name + " " + TranscriptText(event.text.c_str());
     case InputClose: return "close " + std::to_string(w->dialogId);
     case InputAnswer: return "answer " + std::to_string(event.index);
     case InputFocus: return "focus " + name;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/display/scriptsteps.h"
+#include "platform/display/textcodepage.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void AddAnswer(const RecordedInput& in) {
     Add(in, InputAnswer, "# a message box was answered with " + std::to_string(in.mbid) + ", which no step gives");
     return;
   }
-  std::string match = MatchText(in.text);
+  std::string match = MatchText(WindowTextToUtf8(in.text));
   Add(in, InputAnswer, Verb("answer", in) + word + (match.empty() ? "" : " " + match));
 }
 
@@ -164,7 +165,7 @@ void RecordInput(const RecordedInput& in) {
         std::string line = Verb("type", in) + Control(in);
         if (!in.text.empty()) {
           line += ' ';
-          line += ScriptText(in.text);
+          line += ScriptText(WindowTextToUtf8(in.text));
         }
         Add(in, InputSetText, line);
       }

@@ -11,7 +11,7 @@ bool TakesInput(const PmWindowInfo& c) {
   return kind && c.enabled && c.visible;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + TranscriptEscape(text.c_str()) + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + TranscriptText(text.c_str()) + "\""; }
 
 std::string DialogWords(const std::vector<PmWindowInfo>& windows, size_t top) {
   std::string words = "dialog " + std::to_string(windows[top].dialogId);

@@ -19,6 +19,7 @@
 #include "platform/display/display.h"
 #include "platform/display/hostwrites.h"
 #include "platform/display/screentext.h"
+#include "platform/display/textcodepage.h"
 #include "platform/display/scriptsteps.h"
 #include "platform/display/transcript.h"
 #include "platform/machine/hostfile.h"
@@ -129,7 +130,7 @@ Outcome ActOnControl(const ScriptStep& step, const PmWindowInfo& c, std::string*
   bool accepted = false;
   switch (step.verb) {
     case VerbPress: accepted = PmInputPress(c.hwnd); break;
-    case VerbType: accepted = PmInputSetText(c.hwnd, step.text.c_str()); break;
+    case VerbType: accepted = PmInputSetText(c.hwnd, Utf8ToWindowText(step.text).c_str()); break;
     case VerbCursor: accepted = PmInputCursor(c.hwnd, step.lines[0]); break;
     case VerbSelect: accepted = SelectLines(step, c.hwnd); break;
     default: break;
@@ -144,10 +145,10 @@ Outcome Answer(const ScriptStep& step, const std::vector<PmWindowInfo>& windows,
   for (const PmWindowInfo& w : windows) {
     if (w.kind != PmKindMessageBox) continue;
     any = &w;
-    if (w.text.find(step.text) != std::string::npos) box = &w;
+    if (w.text.find(Utf8ToWindowText(step.text)) != std::string::npos) box = &w;
   }
   if (!any) return *why = "no message box appeared", NotYet;
-  if (!box) return *why = "the message box says \"" + TranscriptEscape(any->text.c_str()) + "\"", Failed;
+  if (!box) return *why = "the message box says \"" + TranscriptText(any->text.c_str()) + "\"", Failed;
   Carry(step);
   if (!PmInputAnswer(box->hwnd, step.answer))
     return *why = "the message box has no button for that answer", Failed;
@@ -176,7 +177,7 @@ Outcome AnswerAny(const ScriptStep& step, const std::vector<PmWindowInfo>& windo
     ULONG answer = step.answer;
     if ((w.mbStyle & 0x000F) == MB_RETRYCANCEL) answer = step.answer == MBID_YES ? MBID_RETRY : MBID_CANCEL;
     if (PmInputAnswer(w.hwnd, answer) || PmInputAnswer(w.hwnd, MBID_OK)) return NotYet;
-    return *why = "the message box \"" + TranscriptEscape(w.text.c_str()) + "\" has no such button", Failed;
+    return *why = "the message box \"" + TranscriptText(w.text.c_str()) + "\" has no such button", Failed;
   }
   return Done;
 }

@@ -28,6 +28,8 @@
 // as it is written, so a reader sees it even when the process is killed.
 #include "platform/display/transcript.h"
 
+#include "platform/display/textcodepage.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -83,4 +85,8 @@ std::string TranscriptEscape(const char* text, bool quoted) {
     }
   }
   return out;
+}
+
+std::string TranscriptText(const char* text, bool quoted) {
+  return TranscriptEscape(WindowTextToUtf8(text ? text : "").c_str(), quoted);
 }

@@ -21,3 +21,6 @@ void TranscriptEnd(void);
 // and \r (and, when quoted is set, the double quote as \"), so that an event
 // stays on one line.
 std::string TranscriptEscape(const char* text, bool quoted = false);
+
+// A window's text (in the window texts' code page) escaped so, in UTF-8.
+std::string TranscriptText(const char* text, bool quoted = false);

@@ -17,7 +17,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/codepage.h"
 #include "platform/display/tty.h"
+#include "platform/display/textcodepage.h"
 
 namespace {
 
@@ -43,7 +45,11 @@ int StartCurses(void) {
   TtyOut = isatty(STDOUT_FILENO) ? stdout : std::fopen("/dev/tty", "w");
   if (!TtyOut) return 0;
   TtyScreen = newterm(nullptr, TtyOut, stdin);
-  if (!TtyScreen) return 0;
+  if (!TtyScreen) {
+    std::fprintf(stderr, "tarven: the text display does not know the terminal TERM=%s; set TERM to its type or "
+                         "choose another display with TARVEN_DISPLAY\n", std::getenv("TERM"));
+    return 0;
+  }
   set_term(TtyScreen);
   cbreak();  // Ctrl+C stays the interrupt signal
   noecho();
@@ -134,9 +140,13 @@ int TranslateKey(int status, wint_t ch, TtyKey* key) {
     case 8: case 127: key->kind = TtyKeyBackspace; return 1;
     default: break;
   }
-  if (ch < 32 || ch > 126) return 0;
+  // A character beyond ASCII goes in as the window texts' code page has
+  // it; one it lacks cannot be typed.
+  unsigned char byte;
+  if (ch < 32 || ch == 127 || (ch > 127 && ch < 0xA0)) return 0;
+  if (!CodePageByte(static_cast<unsigned>(ch), WindowTextCodePage(), &byte)) return 0;
   key->kind = TtyKeyChar;
-  key->ch = static_cast<char>(ch);
+  key->ch = static_cast<char>(byte);
   return 1;
 }
 
@@ -237,6 +247,14 @@ void CloseAtExit(void) { TtyClose(0); }
 
 int TtyOpen(const char* arg) {
   if (TtyRunning) return 1;
+  if (const char* fault = TtyTerminalFault(std::getenv("TERM"))) {
+    std::fprintf(stderr,
+                 "tarven: the text display cannot draw on this terminal: %s.\n"
+                 "tarven: set TERM to the terminal's type (such as TERM=xterm-256color), or choose another display:\n"
+                 "tarven: TARVEN_DISPLAY=gui for a window, TARVEN_DISPLAY=script:FILE to run the steps of FILE.\n",
+                 fault);
+    return 0;
+  }
   if (pipe2(TtyWake, O_NONBLOCK | O_CLOEXEC) != 0) return 0;
   std::promise<int> started;
   std::future<int> result = started.get_future();

@@ -71,10 +71,12 @@ std::vector<TtyBoxButton> TtyBoxButtonsOf(ULONG mbStyle);
 std::vector<std::string> TtyWrap(const std::string& text, int width, bool wordBreak);
 
 // The text as it may go to the terminal: the window texts come from the
-// program and its settings (outside input), are in the system's code page,
-// not the terminal's encoding, and must not carry control sequences, so
-// every byte outside printable ASCII is shown as '?'.
-std::string TtyPrintable(const std::string& text);
+// program and its settings (outside input) in codePage, not the terminal's
+// encoding, and must not carry control sequences. Each byte becomes its
+// character in UTF-8 (one cell each) when the terminal is unicode; a
+// control, a byte the page has no character for, or any byte above 127 on
+// a terminal that is not unicode is shown as '?'.
+std::string TtyPrintable(const std::string& text, unsigned codePage, bool unicode);
 
 // The first line of a list shown in a window of rows lines so that the cursor
 // line stays in view.
@@ -83,6 +85,11 @@ LONG TtyListTop(LONG cursor, LONG count, int rows);
 // The lines of a list's rectangle that show items: inside its border when it
 // has room for one.
 TtyRect TtyListInside(const TtyRect& rect);
+
+// ---- The terminal ---------------------------------------------------------------
+// Why a terminal of type term (the TERM setting, nullptr when unset) cannot
+// show the text display, or nullptr when it can as far as its name tells.
+const char* TtyTerminalFault(const char* term);
 
 // ---- Focus and keys --------------------------------------------------------------
 enum TtyKeyKind {

@@ -3,43 +3,68 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
 #include "platform/display/fittext.h"
+#include "platform/display/textcodepage.h"
 #include "platform/display/tty.h"
 
 bool TtyUnicode = false;
 
 namespace {
 
-void Put(int row, int col, int width, const std::string& text, attr_t attr) {
+const char* Ellipsis() { return TtyUnicode ? "\u2026" : "..."; }
+
+// A window's text (in the window texts' code page) as the terminal shows it.
+std::string Shown(const std::string& text) { return TtyPrintable(text, WindowTextCodePage(), TtyUnicode); }
+
+// The UTF-8 of shown from its cell skip on, at most cells of it, as the
+// wide characters curses draws.
+std::wstring CellsOf(const std::string& shown, size_t skip, size_t cells) {
+  std::wstring out;
+  for (size_t at = 0, cell = 0; at < shown.size() && out.size() < cells; ++cell) {
+    size_t taken;
+    unsigned character = NextUtf8Character(shown.data() + at, shown.size() - at, &taken);
+    at += taken;
+    if (cell >= skip) out += static_cast<wchar_t>(character);
+  }
+  return out;
+}
+
+// Text already made printable, cut to the cells it has.
+void PutShown(int row, int col, int width, const std::string& shown, attr_t attr) {
   if (row < 0 || row >= LINES || width <= 0) return;
-  std::string shown = TtyPrintable(text);
+  size_t skip = 0;
   if (col < 0) {
-    if (static_cast<size_t>(-col) >= shown.size()) return;
-    shown.erase(0, static_cast<size_t>(-col));
+    skip = static_cast<size_t>(-col);
     width += col;
     col = 0;
   }
   int room = std::min(width, COLS - col);
   if (room <= 0) return;
-  if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<size_t>(room));
+  std::wstring cells = CellsOf(shown, skip, static_cast<size_t>(room));
+  if (cells.empty()) return;
   attron(attr);
-  mvaddstr(row, col, shown.c_str());
+  mvaddnwstr(row, col, cells.c_str(), static_cast<int>(cells.size()));
   attroff(attr);
 }
 
-const char* Ellipsis() { return TtyUnicode ? "\u2026" : "..."; }
+void Put(int row, int col, int width, const std::string& text, attr_t attr) {
+  PutShown(row, col, width, Shown(text), attr);
+}
 
-// A line of text that ends in an ellipsis when it is longer than its room,
-// padded with blanks to the whole width when pad is set.
-void PutFitted(int row, int col, int width, const std::string& text, attr_t attr, bool pad = false) {
+// A line of printable text that ends in an ellipsis when it is longer than
+// its room, padded with blanks to the whole width when pad is set.
+void PutFittedShown(int row, int col, int width, const std::string& shown, attr_t attr, bool pad = false) {
   if (row < 0 || row >= LINES || width <= 0 || col >= COLS) return;
   int room = std::min(width, COLS - std::max(col, 0)) + std::min(col, 0);
   if (room <= 0) return;
-  std::string shown = PmFitLine(TtyPrintable(text), room, PmCellsOf, Ellipsis());
-  if (pad) shown.append(static_cast<size_t>(std::max(0.0, room - PmCellsOf(shown))), ' ');
-  attron(attr);
-  mvaddstr(row, std::max(col, 0), shown.c_str());
-  attroff(attr);
+  std::string fitted = PmFitLine(shown, room, PmCellsOf, Ellipsis());
+  if (pad) fitted.append(static_cast<size_t>(std::max(0.0, room - PmCellsOf(fitted))), ' ');
+  PutShown(row, std::max(col, 0), room, fitted, attr);
+}
+
+void PutFitted(int row, int col, int width, const std::string& text, attr_t attr, bool pad = false) {
+  PutFittedShown(row, col, width, Shown(text), attr, pad);
 }
 
 void Fill(const TtyRect& r, attr_t attr) {
@@ -64,10 +89,10 @@ void Border(const TtyRect& r, attr_t attr) {
 
 void Heading(const TtyRect& r, const std::string& text, bool centred, attr_t attr) {
   if (text.empty() || r.cols < 5) return;
-  std::string fitted = PmFitLine(TtyPrintable(text), r.cols - 4, PmCellsOf, Ellipsis());
+  std::string fitted = PmFitLine(Shown(text), r.cols - 4, PmCellsOf, Ellipsis());
   int width = static_cast<int>(PmCellsOf(fitted)) + 2;
   int col = centred ? r.col + (r.cols - width) / 2 : r.col + 1;
-  PutFitted(r.row, col, width, " " + fitted + " ", attr);
+  PutFittedShown(r.row, col, width, " " + fitted + " ", attr);
 }
 
 void DrawBox(const TtyRect& r, const std::string& title, bool active) {
@@ -81,14 +106,14 @@ void DrawBox(const TtyRect& r, const std::string& title, bool active) {
 // terminal that cannot draw faint text.
 void DrawButton(const TtyRect& r, const std::string& label, bool enabled, attr_t attr) {
   int inner = std::max(0, r.cols - 2);
-  std::string text = PmFitLine(TtyPrintable(label), inner, PmCellsOf, Ellipsis());
+  std::string text = PmFitLine(Shown(label), inner, PmCellsOf, Ellipsis());
   int pad = inner - static_cast<int>(PmCellsOf(text));
   std::string shown(1, enabled ? '[' : ' ');
   shown.append(static_cast<size_t>(pad / 2), ' ');
   shown += text;
   shown.append(static_cast<size_t>(pad - pad / 2), ' ');
   shown += enabled ? ']' : ' ';
-  PutFitted(r.row, r.col, r.cols, shown, attr);
+  PutFittedShown(r.row, r.col, r.cols, shown, attr);
 }
 
 attr_t ControlAttr(const PmWindowInfo& c, bool focused) {
@@ -104,10 +129,10 @@ void DrawText(const PmWindowInfo& c, const TtyRect& r) {
   std::vector<std::string> lines = TtyWrap(c.text, wrap ? r.cols : 1 << 20, wrap);
   attr_t attr = c.enabled ? A_NORMAL : A_DIM;
   for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i) {
-    std::string line = lines[static_cast<size_t>(i)];
+    std::string line = Shown(lines[static_cast<size_t>(i)]);
     bool more = i == r.rows - 1 && static_cast<int>(lines.size()) > r.rows;
     if (more) line = PmFitLine(line + " " + Ellipsis(), r.cols, PmCellsOf, Ellipsis());
-    PutFitted(r.row + i, r.col, r.cols, line, attr);
+    PutFittedShown(r.row + i, r.col, r.cols, line, attr);
   }
 }
 

@@ -1,6 +1,7 @@
 // Texts cut into lines of cells, and the visible part of a list.
 #include <algorithm>
 
+#include "platform/codepage.h"
 #include "platform/display/tty.h"
 
 namespace {
@@ -43,10 +44,20 @@ std::vector<std::string> TtyWrap(const std::string& text, int width, bool wordBr
   return lines;
 }
 
-std::string TtyPrintable(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+std::string TtyPrintable(const std::string& text, unsigned codePage, bool unicode) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    unsigned character = CodePageCharacter(byte, codePage);
+    // C1 controls and the code page's gaps are no more printable than C0's.
+    if (byte < 32 || byte == 127 || (byte > 127 && (!unicode || character == 0xFFFD || character < 0xA0))) {
+      out += '?';
+      continue;
+    }
+    char spelt[4];
+    out.append(spelt, PutUtf8Character(character, spelt));
+  }
   return out;
 }
 

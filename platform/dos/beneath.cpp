@@ -1,5 +1,6 @@
 #include "platform/dos/beneath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -168,22 +169,39 @@ int DriveRoot(const ResolvedPath& path) {
   return root.fd;
 }
 
+// The path's names as the host spells them (a code page's names are mapped
+// to other bytes there): the host path below the drive's directory.
+std::vector<std::string> HostNames(const ResolvedPath& path) {
+  if (path.host.size() <= path.root.size() || path.host.compare(0, path.root.size(), path.root) != 0 ||
+      path.host[path.root.size()] != '/')
+    return path.names;
+  std::vector<std::string> names;
+  for (size_t at = path.root.size() + 1;;) {
+    size_t end = path.host.find('/', at);
+    names.push_back(path.host.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return names;
+    at = end + 1;
+  }
+}
+
 // The first count names of the path, from the drive's directory.
 int OpenNames(const ResolvedPath& path, size_t count, int flags, mode_t mode) {
+  std::vector<std::string> names = HostNames(path);
+  count = std::min(count, names.size());
   std::lock_guard<std::mutex> hold(RootsLock);
   int root = DriveRoot(path);
   if (root < 0) return -1;
   int fd = -1;
   bool walkHere = true;
   if (!KernelWalkMissing.load(std::memory_order_relaxed)) {
-    fd = WalkInKernel(root, count ? Joined(path.names, count) : std::string("."), flags, mode);
+    fd = WalkInKernel(root, count ? Joined(names, count) : std::string("."), flags, mode);
     if (fd < 0 && errno == ENOSYS) KernelWalkMissing = true;
     // EXDEV may be an absolute link that stays inside; EAGAIN a rename
     // elsewhere on the host during the walk.
     walkHere = fd < 0 && (errno == ENOSYS || errno == EXDEV || errno == EAGAIN);
   }
   if (walkHere) {
-    std::vector<std::string> pending(path.names.rend() - static_cast<long>(count), path.names.rend());
+    std::vector<std::string> pending(names.rend() - static_cast<long>(count), names.rend());
     fd = WalkHere(root, path.root, pending, flags, mode);
   }
   return fd;
@@ -202,14 +220,14 @@ int OpenParentBeneath(const ResolvedPath& path) {
 int MakeDirBeneath(const ResolvedPath& path) {
   int parent = OpenParentBeneath(path);
   if (parent < 0) return -1;
-  int done = mkdirat(parent, path.names.back().c_str(), 0777);
+  int done = mkdirat(parent, HostName(path).c_str(), 0777);
   return Closed(parent, done);
 }
 
 int UnlinkBeneath(const ResolvedPath& path, int flags) {
   int parent = OpenParentBeneath(path);
   if (parent < 0) return -1;
-  int done = unlinkat(parent, path.names.back().c_str(), flags);
+  int done = unlinkat(parent, HostName(path).c_str(), flags);
   return Closed(parent, done);
 }
 
@@ -218,7 +236,7 @@ int RenameBeneath(const ResolvedPath& from, const ResolvedPath& to, const std::s
   if (fromParent < 0) return -1;
   int toParent = OpenParentBeneath(to);
   if (toParent < 0) return Closed(fromParent, -1);
-  int done = renameat2(fromParent, from.names.back().c_str(), toParent, toName.c_str(), flags);
+  int done = renameat2(fromParent, HostName(from).c_str(), toParent, toName.c_str(), flags);
   Closed(toParent, done);
   return Closed(fromParent, done);
 }

@@ -28,7 +28,7 @@ APIRET ApiretForBeneath(int error);
 
 // The *at() calls on the entry's last name in the directory that holds it,
 // with their results: 0, or -1 with errno set. A name is given where the
-// entry is to take another spelling than the path's.
+// entry is to take another spelling than the path's, as the host spells it.
 int MakeDirBeneath(const ResolvedPath& path);
 int UnlinkBeneath(const ResolvedPath& path, int flags);
 int RenameBeneath(const ResolvedPath& from, const ResolvedPath& to, const std::string& toName, unsigned flags);

@@ -45,7 +45,7 @@ APIRET DosCopy(PCSZ source, PCSZ target, ULONG options) {
   int parent = emu::OpenParentBeneath(to);
   if (parent < 0) return emu::ApiretForBeneath(errno);
   errno = 0;
-  int written = emu::WriteFileAtomicallyIn(parent, to.names.back(), bytes);
+  int written = emu::WriteFileAtomicallyIn(parent, emu::HostName(to), bytes);
   int error = errno;
   close(parent);
   if (written) return NO_ERROR;

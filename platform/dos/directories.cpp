@@ -38,7 +38,7 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
   if (!dir.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (int error = emu::FaultAt(EmuCallMakeDir)) return emu::ApiretFor(error);
   if (emu::MakeDirBeneath(dir) == 0) {
-    emu::NoteEntryMadeLocked(emu::HostParent(dir), dir.names.back(), S_IFDIR);
+    emu::NoteEntryMadeLocked(emu::HostParent(dir), emu::HostName(dir), S_IFDIR);
     return NO_ERROR;
   }
   return emu::ApiretForBeneath(errno);
@@ -53,6 +53,6 @@ APIRET DosDeleteDir(PCSZ path) {
   if (HoldsCurrentDir(dir)) return ERROR_CURRENT_DIRECTORY;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   if (emu::UnlinkBeneath(dir, AT_REMOVEDIR) != 0) return ERROR_ACCESS_DENIED;
-  emu::NoteEntryGoneLocked(emu::HostParent(dir), dir.names.back());
+  emu::NoteEntryGoneLocked(emu::HostParent(dir), emu::HostName(dir));
   return NO_ERROR;
 }

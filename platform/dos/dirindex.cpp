@@ -22,18 +22,12 @@ struct Entry {
   mutable mode_t type;  // S_IFDIR, S_IFLNK, ...; 0 until known
 };
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 struct FoldedHash {
-  size_t operator()(const Entry& entry) const {
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : entry.name) hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
-    return static_cast<size_t>(hash);
-  }
+  size_t operator()(const Entry& entry) const { return FoldedHostNameHash(entry.name); }
 };
 
 struct FoldedEqual {
-  bool operator()(const Entry& a, const Entry& b) const { return SameNameIgnoringCase(a.name, b.name); }
+  bool operator()(const Entry& a, const Entry& b) const { return SameHostNameIgnoringCase(a.name, b.name); }
 };
 
 using Names = std::unordered_multiset<Entry, FoldedHash, FoldedEqual>;

@@ -7,9 +7,21 @@
 
 namespace emu {
 
-// ASCII letters only: OS/2 folds the rest by code page, which the emulated
-// system does not carry.
+// The code page names are folded by: the system's, set whenever it is
+// read (NoCodePage folds the ASCII letters only).
+void SetNameCodePage(unsigned codePage);
+
+// Two OS/2 names (bytes in the code page) alike but for letter case, as
+// OS/2 folds them in the code page.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+
+// The same for host names, which are UTF-8 under a code page: each
+// character is folded as its OS/2 byte is.
+bool SameHostNameIgnoringCase(const std::string& a, const std::string& b);
+
+// A hash of a host name that is alike for names SameHostNameIgnoringCase
+// holds alike.
+size_t FoldedHostNameHash(const std::string& name);
 
 // The name under which hostDir holds an entry that matches name (ignoring
 // case), or "" when there is none. An exact match wins; among several

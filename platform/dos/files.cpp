@@ -21,12 +21,12 @@ APIRET MissingEntry(const emu::ResolvedPath& path) {
 // A rename that never replaces an existing entry: OS/2 refuses to move onto
 // an existing name, where the host's rename would silently overwrite it.
 APIRET RenameWithoutReplacing(const emu::ResolvedPath& from, const emu::ResolvedPath& to) {
-  if (emu::RenameBeneath(from, to, to.names.back(), RENAME_NOREPLACE) == 0) return NO_ERROR;
+  if (emu::RenameBeneath(from, to, emu::HostName(to), RENAME_NOREPLACE) == 0) return NO_ERROR;
   if (errno == EINVAL || errno == ENOSYS) {
     // File systems without the flag: check first (a small window remains).
     struct stat info;
     if (lstat(to.host.c_str(), &info) == 0) return ERROR_ACCESS_DENIED;
-    if (emu::RenameBeneath(from, to, to.names.back(), 0) == 0) return NO_ERROR;
+    if (emu::RenameBeneath(from, to, emu::HostName(to), 0) == 0) return NO_ERROR;
   }
   return emu::ApiretForBeneath(errno);
 }
@@ -45,7 +45,7 @@ APIRET DosDelete(PCSZ name) {
   if (file.names.empty() || file.isDir) return ERROR_ACCESS_DENIED;
   if (int error = emu::FaultAt(EmuCallDelete)) return emu::ApiretFor(error);
   if (emu::UnlinkBeneath(file, 0) != 0) return ERROR_ACCESS_DENIED;
-  emu::NoteEntryGoneLocked(emu::HostParent(file), file.names.back());
+  emu::NoteEntryGoneLocked(emu::HostParent(file), emu::HostName(file));
   return NO_ERROR;
 }
 
@@ -54,7 +54,7 @@ namespace {
 // The entry keeps its type through a move, but a link stays a link, which
 // only the disk tells.
 APIRET Moved(const emu::ResolvedPath& from, const emu::ResolvedPath& to, const std::string& newName) {
-  emu::NoteEntryGoneLocked(emu::HostParent(from), from.names.back());
+  emu::NoteEntryGoneLocked(emu::HostParent(from), emu::HostName(from));
   emu::NoteEntryMadeLocked(emu::HostParent(to), newName, 0);
   return NO_ERROR;
 }
@@ -75,11 +75,11 @@ APIRET DosMove(PCSZ oldName, PCSZ newName) {
   if (to.exists) {
     if (to.host != from.host) return ERROR_ACCESS_DENIED;
     if (to.givenName == from.names.back()) return NO_ERROR;
-    if (emu::RenameBeneath(from, from, to.givenName, 0) != 0) return ERROR_ACCESS_DENIED;
-    return Moved(from, to, to.givenName);
+    if (emu::RenameBeneath(from, from, to.givenHostName, 0) != 0) return ERROR_ACCESS_DENIED;
+    return Moved(from, to, to.givenHostName);
   }
   if (!to.parentIsDir) return ERROR_PATH_NOT_FOUND;
   if (IsBelow(to.host, from.host)) return ERROR_ACCESS_DENIED;
   if (APIRET rc = RenameWithoutReplacing(from, to)) return rc;
-  return Moved(from, to, to.names.back());
+  return Moved(from, to, emu::HostName(to));
 }

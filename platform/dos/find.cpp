@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "platform/dos.h"
+#include "platform/codepage.h"
+#include "platform/dos/hostnames.h"
 #include "platform/dos/pathresolve.h"
 #include "platform/machine/systemstate.h"
 
@@ -29,24 +31,30 @@ std::map<HDIR, Search>& Searches() {
 }
 HDIR NextHandle = 1;
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 32) : c; }
-
-bool Matches(const char* pattern, const char* name) {
+// Both in the code page, which folds their letters.
+bool Matches(const char* pattern, const char* name, unsigned codePage) {
   if (*pattern == '\0') return *name == '\0';
-  if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+  if (*pattern == '*')
+    return Matches(pattern + 1, name, codePage) || (*name && Matches(pattern, name + 1, codePage));
   if (*name == '\0') return false;
-  return (*pattern == '?' || Folded(*pattern) == Folded(*name)) && Matches(pattern + 1, name + 1);
+  return (*pattern == '?' || CodePageCapital(*pattern, codePage) == CodePageCapital(*name, codePage)) &&
+         Matches(pattern + 1, name + 1, codePage);
 }
 
+// The entries by their OS/2 names; one whose host name the code page
+// cannot spell is not found, as OS/2 could not name it.
 std::vector<FoundEntry> List(const std::string& hostDir, const std::string& pattern, ULONG attributes) {
   std::vector<FoundEntry> entries;
+  unsigned codePage = emu::SystemCodePageLocked();
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return entries;
   while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == ".." || !Matches(pattern.c_str(), name.c_str())) continue;
+    std::string hostName = entry->d_name, name;
+    if (hostName == "." || hostName == ".." || !emu::Os2NameOf(hostName, codePage, name) ||
+        !Matches(pattern.c_str(), name.c_str(), codePage))
+      continue;
     struct stat info;
-    if (stat((hostDir + "/" + name).c_str(), &info) != 0) continue;
+    if (stat((hostDir + "/" + hostName).c_str(), &info) != 0) continue;
     bool isDir = S_ISDIR(info.st_mode);
     if (isDir && !(attributes & FILE_DIRECTORY)) continue;
     entries.push_back({name, isDir ? 0 : (ULONG)info.st_size, isDir});

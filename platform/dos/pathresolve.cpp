@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
 #include "platform/dos/dirindex.h"
+#include "platform/dos/hostnames.h"
 #include "platform/machine/systemstate.h"
 
 namespace emu {
@@ -64,13 +65,17 @@ APIRET WalkNames(ResolvedPath& out) {
   bool lastIsDir = true;
   bool watched = true;  // every directory so far is watched
   size_t count = out.names.size();
+  unsigned codePage = SystemCodePageLocked();
   for (size_t i = 0; i < count; ++i) {
     std::string& name = out.names[i];
+    std::string hostName;
+    if (!HostNameOf(name, codePage, hostName)) return ERROR_INVALID_NAME;
     // Below a missing entry or a file nothing can exist: keep the given names.
     mode_t type = 0;
-    std::string onDisk = (found == i && lastIsDir) ? LookUpEntryLocked(out.host, name, type, watched) : std::string();
+    std::string onDisk =
+        (found == i && lastIsDir) ? LookUpEntryLocked(out.host, hostName, type, watched) : std::string();
     if (onDisk.empty()) {
-      out.host += "/" + name;
+      out.host += "/" + hostName;
       continue;
     }
     std::string candidate = out.host + "/" + onDisk;
@@ -81,7 +86,8 @@ APIRET WalkNames(ResolvedPath& out) {
       if (stat(candidate.c_str(), &linked) != 0) return ERROR_ACCESS_DENIED;
       type = linked.st_mode & S_IFMT;
     }
-    name = onDisk;
+    // The name as found, in OS/2's spelling: it matched one, so it has one.
+    Os2NameOf(onDisk, codePage, name);
     out.host = candidate;
     parentIsDir = lastIsDir;
     lastIsDir = type == S_IFDIR;
@@ -113,6 +119,9 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   // tells of its change.
   CatchUpDirIndexesLocked();
   if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
+  // The drive's directory made the system where it was still to be made.
+  if (!out.names.empty() && !HostNameOf(out.givenName, SystemCodePageLocked(), out.givenHostName))
+    return ERROR_INVALID_NAME;
   return WalkNames(out);
 }
 
@@ -122,6 +131,8 @@ APIRET ResolvePath(const char* path, ResolvedPath& out) {
 }
 
 std::string HostParent(const ResolvedPath& path) { return path.host.substr(0, path.host.rfind('/')); }
+
+std::string HostName(const ResolvedPath& path) { return path.host.substr(path.host.rfind('/') + 1); }
 
 std::string Os2Form(const ResolvedPath& path) {
   std::string text(1, DriveLetterOf(path.drive));

@@ -26,6 +26,7 @@ struct ResolvedPath {
   std::string root;                // the drive's directory (canonical host path)
   std::string host;                // root + names
   std::string givenName;           // the last name as the caller wrote it
+  std::string givenHostName;       // the same as the host spells it
   bool exists = false;             // the entry itself is there
   bool parentIsDir = false;        // everything above the entry is an existing directory
   bool isDir = false;              // exists and is a directory
@@ -42,6 +43,10 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out);
 // The host directory that holds the entry (the drive's directory for an
 // entry at its root). Only for a path with at least one name.
 std::string HostParent(const ResolvedPath& path);
+
+// The host's spelling of the last name (as found, or as given when it is
+// not there). Only for a path with at least one name.
+std::string HostName(const ResolvedPath& path);
 
 // The OS/2 form of a resolved path: "C:\DIR\NAME".
 std::string Os2Form(const ResolvedPath& path);

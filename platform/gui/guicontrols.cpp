@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/display/textcodepage.h"
 #include "platform/gui/guiimage.h"
 #include "platform/gui/guilayout.h"
 #include "platform/gui/guiwidgets.h"
@@ -183,7 +184,7 @@ class Entry : public Fl_Input, public GuiControl {
 
  private:
   void Typed() {
-    if (PmInputSetText(hwnd_, value())) pending_.push_back(value());
+    if (PmInputSetText(hwnd_, Utf8ToWindowText(value()).c_str())) pending_.push_back(value());
   }
   void Adopt(const std::string& text) {
     for (size_t i = 0; i < pending_.size(); ++i) {

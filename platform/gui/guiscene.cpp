@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/display/textcodepage.h"
 #include "platform/gui/guidisplay.h"
 #include "platform/gui/guilayout.h"
 #include "platform/gui/guiwidgets.h"
@@ -168,6 +169,12 @@ void RecordXids() {
 void GuiRefreshScene(void) {
   std::vector<PmWindowInfo> infos;
   PmQueryWindows(&infos);
+  // The toolkit draws UTF-8; the windows hold their code page's bytes.
+  for (PmWindowInfo& info : infos) {
+    info.text = WindowTextToUtf8(info.text);
+    info.caption = WindowTextToUtf8(info.caption);
+    for (std::string& item : info.items) item = WindowTextToUtf8(item);
+  }
   bool modalUp = std::any_of(infos.begin(), infos.end(),
                              [](const PmWindowInfo& i) { return i.kind == PmKindMessageBox && i.systemModal; });
   std::vector<HWND> order;

@@ -10,6 +10,9 @@ namespace emu {
 
 inline constexpr const char* SystemConfName = "system.conf";
 inline constexpr const char* BootKey = "boot=";
+// The code page of the system's names and texts; a system made before it
+// was kept has none and keeps names as the bytes they are.
+inline constexpr const char* CodePageKey = "codepage=";
 inline constexpr const char* DrivesDirName = "drives";
 inline constexpr const char* ObjectsFileName = "objects.txt";
 inline constexpr const char* SemaphoresDirName = "sem32";

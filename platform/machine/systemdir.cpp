@@ -6,7 +6,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/codepage.h"
 #include "platform/dos/dirindex.h"
+#include "platform/dos/entrylookup.h"
 #include "platform/emu.h"
 #include "platform/machine/hostfile.h"
 #include "platform/machine/systemconf.h"
@@ -20,6 +22,8 @@ struct SystemChoice {
   std::string dir;
   bool chosen = false;
   bool present = false;  // seen to exist (or made) since it was chosen
+  std::string codePageOf;  // the directory codePage was read from
+  unsigned codePage = 0;
 };
 
 // Never destroyed: other threads may still call into the platform while the
@@ -97,6 +101,35 @@ int BootDriveLocked() {
   return drive ? drive : DriveNumberOf('C');
 }
 
+namespace {
+
+// The value behind key on a line of settings; "" when none.
+std::string SettingOf(const std::string& settings, const std::string& key) {
+  std::string line;
+  size_t at = 0;
+  while (NextLine(settings, &at, line))
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return "";
+}
+
+}  // namespace
+
+// Asking makes no system: a tool that maps a drive of its own uses none,
+// and names stay bytes until there is one.
+unsigned SystemCodePageLocked() {
+  SystemChoice& choice = Choice();
+  const std::string& dir = SystemDirLocked();
+  if (choice.codePageOf != dir) {
+    std::string settings;
+    if (!ReadHostFile(dir + "/" + SystemConfName, settings)) return NoCodePage;
+    unsigned number = static_cast<unsigned>(std::strtoul(SettingOf(settings, CodePageKey).c_str(), nullptr, 10));
+    choice.codePage = IsKnownCodePage(number) ? number : NoCodePage;
+    choice.codePageOf = dir;
+    SetNameCodePage(choice.codePage);
+  }
+  return choice.codePage;
+}
+
 int ReadBootDrive(const std::string& systemDir) {
   std::string text, line, key = BootKey;
   if (!ReadHostFile(systemDir + "/" + SystemConfName, text)) return 0;
@@ -126,6 +159,7 @@ int EmuUseSystem(const char* dir) {
   choice.dir = (dir && *dir) ? NormalDir(dir) : DefaultSystemDir();
   choice.chosen = true;
   choice.present = false;
+  choice.codePageOf.clear();
   emu::ClearDriveMappingsLocked();
   emu::ResetCurrentDirsLocked();
   emu::ForgetDirIndexesLocked();

@@ -5,13 +5,17 @@
 // making cut short by a crash of the machine is repeated, and an empty
 // CONFIG.SYS, all such a crash can leave, is made again then.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "platform/codepage.h"
 #include "platform/dos/entrylookup.h"
 #include "platform/emu.h"
 #include "platform/machine/atomicfile.h"
+#include "platform/machine/hostfile.h"
 #include "platform/machine/systemconf.h"
 #include "platform/machine/systemstate.h"
 
@@ -83,6 +87,18 @@ int WriteSystemFile(const std::string& path, const std::string& text) {
   return emu::WriteNewFileAtomically(path, text);
 }
 
+// Names on the drives are spelt in the code page a system was made with, so
+// a system keeps it, and one made before code pages were recorded keeps
+// its names as bytes (NoCodePage); a new system gets the one asked for.
+unsigned KeptCodePage(const std::string& systemDir, unsigned asked) {
+  std::string text;
+  if (!emu::ReadHostFile(systemDir + "/" + emu::SystemConfName, text)) return asked;
+  size_t at = text.find(std::string("\n") + emu::CodePageKey);
+  if (at == std::string::npos) return NoCodePage;
+  unsigned kept = static_cast<unsigned>(std::strtoul(text.c_str() + at + 1 + strlen(emu::CodePageKey), nullptr, 10));
+  return IsKnownCodePage(kept) ? kept : NoCodePage;
+}
+
 bool IsSystemEntry(const std::string& name) {
   for (const char* own : {emu::SystemConfName, emu::DrivesDirName, emu::ObjectsFileName, emu::SemaphoresDirName}) {
     std::string prefix = std::string(own) + ".tmp.";
@@ -101,7 +117,10 @@ int EmuDirHoldsOtherThings(const char* dir) {
   return 0;
 }
 
-int EmuInitSystem(const char* dir, char bootDrive) {
+int EmuInitSystem(const char* dir, char bootDrive) { return EmuInitSystemInCodePage(dir, bootDrive, DefaultCodePage); }
+
+int EmuInitSystemInCodePage(const char* dir, char bootDrive, unsigned codePage) {
+  if (!IsKnownCodePage(codePage)) return 0;
   int drive = emu::DriveNumberOf(bootDrive);
   if (!drive) return 0;
   char boot = emu::DriveLetterOf(drive);
@@ -115,5 +134,7 @@ int EmuInitSystem(const char* dir, char bootDrive) {
   conf += emu::BootKey;
   conf += boot;
   conf += '\n';
+  unsigned kept = KeptCodePage(systemDir, codePage);
+  if (kept != NoCodePage) conf += emu::CodePageKey + std::to_string(kept) + "\n";
   return WriteSystemFile(systemDir + "/" + emu::SystemConfName, conf);
 }

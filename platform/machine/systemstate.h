@@ -51,6 +51,10 @@ void ResetCurrentDirsLocked();
 // Reads the boot drive recorded in a system directory; 0 when there is none.
 int ReadBootDrive(const std::string& systemDir);
 
+// The code page the system in use names its files in (NoCodePage for a
+// system that records none), read once a system. Caller holds StateLock.
+unsigned SystemCodePageLocked();
+
 // Drive letters and numbers. 0 for anything that is not a letter A-Z.
 int DriveNumberOf(char letter);
 inline char DriveLetterOf(int drive) { return static_cast<char>('A' + drive - 1); }

@@ -20,7 +20,7 @@ LONG InsertItem(PmWindow* w, LONG index, PCSZ text, std::string* line) {
   w->selected.insert(w->selected.begin() + index, false);
   if (w->cursor < 0) w->cursor = 0;
   else if (index <= w->cursor && count > 0) ++w->cursor;
-  *line = "item " + PmTranscriptName(w) + " " + TranscriptEscape(text);
+  *line = "item " + PmTranscriptName(w) + " " + TranscriptText(text);
   return index;
 }
 

@@ -57,9 +57,9 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
     std::lock_guard<std::mutex> hold(Pm().lock);
     box = CreateBox(q, owner, text, caption, id, style);
   }
-  std::string shown = TranscriptEscape(text, true);
+  std::string shown = TranscriptText(text, true);
   TranscriptLine("msgbox-open 0x%04lx \"%s\" \"%s\"", static_cast<unsigned long>(style),
-                 TranscriptEscape(caption, true).c_str(), shown.c_str());
+                 TranscriptText(caption, true).c_str(), shown.c_str());
   PmChanged();
   ++q->modal;
   PmPumpUntil(q, &box->ended, false);

@@ -23,9 +23,9 @@ void PmSetTextNow(HWND hwnd, PCSZ text) {
     w->text = text ? text : "";
     if (w->kind == PmKindEntry && static_cast<LONG>(w->text.size()) > w->limit) w->text.resize(w->limit);
     if (w->kind == PmKindFrame)
-      line = "title " + std::to_string(w->dialogId) + " " + TranscriptEscape(w->text.c_str());
+      line = "title " + std::to_string(w->dialogId) + " " + TranscriptText(w->text.c_str());
     else
-      line = "text " + PmTranscriptName(w) + " " + TranscriptEscape(w->text.c_str());
+      line = "text " + PmTranscriptName(w) + " " + TranscriptText(w->text.c_str());
   }
   TranscriptLine("%s", line.c_str());
   PmChanged();

@@ -52,7 +52,7 @@ FILE* RtOpen(const char* path, const char* mode) {
   if (fd < 0) return Refuse(errno == EXDEV ? EACCES : errno);
   FILE* stream = emu::FaultPlanSet() ? emu::CountedStreamOn(fd, mode) : fdopen(fd, mode);
   if (!stream && !emu::FaultPlanSet()) close(fd);
-  if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), file.names.back(), S_IFREG);
+  if (stream && !file.exists) emu::NoteEntryMadeLocked(emu::HostParent(file), emu::HostName(file), S_IFREG);
   return stream;
 }
 

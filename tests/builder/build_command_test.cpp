@@ -232,7 +232,7 @@ std::vector<FaultCase> FaultCases() {
       {"required that is no flag", package("files") + "required = 1\n",
        ":7:12: package[0].required: must be true or false"},
       {"key near none known", "colour = \"red\"\n",
-       ":4:1: colour: unknown key; the keys here are config, destination, folder, icon, package, product, program, "
+       ":4:1: colour: unknown key; the keys here are codepage, config, destination, folder, icon, package, product, program, "
        "shadow, splash, title, version"},
       {"version that is no text", "version = 1\n", ":4:11: version: must be a text"},
       {"control byte in a table header", "[pack\x01" "age]\n",
@@ -315,13 +315,14 @@ TEST_F(BuildTest, FaultsOfTheDescriptionAreNamedAndLeaveNoOutput) {
 // form of TOML text; only outside them are they refused.
 TEST_F(BuildTest, TextsAndCommentsMayHoldCharactersBeyondAscii) {
   WriteFile(root / "files" / "a.txt", "a");
+  // The title as the installer's code page (850) holds it.
   const std::pair<const char*, const char*> cases[] = {
-      {"title = \"Caf\u00e9\" # caf\u00e9\n", "Caf\u00e9"},
-      {"# \u00e9 first\ntitle = 'Caf\u00e9'\n", "Caf\u00e9"},
-      {"title = \"\\\"\u00e9\\\"\"\n", "\"\u00e9\""},
-      {"title = \"\"\"Ca\"f\u00e9\"\"\"\n", "Ca\"f\u00e9"},
-      {"title = '''Caf\u00e9'''''\n", "Caf\u00e9''"},
-      {"title = \"\"\"\nCaf\u00e9\n\u00e9\"\"\"\n", "Caf\u00e9\n\u00e9"},
+      {"title = \"Caf\u00e9\" # caf\u00e9\n", "Caf\x82"},
+      {"# \u00e9 first\ntitle = 'Caf\u00e9'\n", "Caf\x82"},
+      {"title = \"\\\"\u00e9\\\"\"\n", "\"\x82\""},
+      {"title = \"\"\"Ca\"f\u00e9\"\"\"\n", "Ca\"f\x82"},
+      {"title = '''Caf\u00e9'''''\n", "Caf\x82''"},
+      {"title = \"\"\"\nCaf\u00e9\n\u00e9\"\"\"\n", "Caf\x82\n\x82"},
   };
   for (const auto& [line, title] : cases) {
     SCOPED_TRACE(line);

@@ -56,6 +56,25 @@ TEST(CanonicalPath, FoldsCaseForComparing) {
   EXPECT_TRUE(SameOs2Path("<wp_desktop>", "<WP_DESKTOP>", AsciiCodePage));
 }
 
+// A code page's letters have a case too: käse and KÄSE in 850, łódź and
+// ŁÓDŹ in 852. The same bytes stand for other letters in another page, and
+// without a code page only ASCII letters fold.
+TEST(CanonicalPath, FoldsTheCodePagesLetters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    unsigned codePage;
+    bool same;
+  } cases[] = {
+      {"C:\\k\x84se", "c:\\K\x8eSE", 850, true},
+      {"C:\\\x88\xa2" "d\xab", "C:\\\x9d\xe0" "D\x8d", 852, true},
+      {"C:\\k\x84se", "c:\\K\x8eSE", AsciiCodePage, false},
+      {"C:\\\x88", "C:\\\x9d", 850, false},  // ê and Ø are no pair in 850
+      {"C:\\\xe1", "C:\\SS", 850, false},     // ß has no capital of its own
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameOs2Path(c.a, c.b, c.codePage), c.same) << c.a << " " << c.codePage;
+}
+
 TEST(CanonicalPath, ASpellingThatDoesNotFitIsNone) {
   char out[8];
   EXPECT_EQ(CanonicalPath("C:\\APPS\\SAMPLE", AsciiCodePage, 0, out, sizeof out), PathTooLong);

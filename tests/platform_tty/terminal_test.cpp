@@ -77,6 +77,40 @@ INSTANTIATE_TEST_SUITE_P(Demo, TtyTerminal, ::testing::ValuesIn(Cases), [](const
   return name;
 });
 
+// The window texts' code page is shown in the terminal's UTF-8, and what is
+// typed goes into the field in the code page; the transcript is UTF-8.
+TEST(TtyTerminalCodePage, ShowsAndTakesTheCodePagesLetters) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(TTY_DEMO, {"TTY_DEMO_CODEPAGE=850"}));
+  ASSERT_TRUE(tmux.WaitForScreen("Tty Demo f\u00fcr 850")) << tmux.Screen();
+  tmux.Keys({"Tab"});
+  tmux.Type("f\u00fcr\u5c0f");  // the last the code page lacks: it is not taken
+  EXPECT_TRUE(tmux.WaitForScreen("f\u00fcr_____")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForTranscript("text 400 403 f\u00fcr")) << tmux.Transcript();
+  tmux.Keys({"Enter"});
+  EXPECT_TRUE(tmux.WaitForScreen("Chosen: name=f\u00fcr")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForTranscript("title 400 Tty Demo f\u00fcr 850")) << tmux.Transcript();
+}
+
+// A terminal that cannot place the cursor gets a message, not a blank
+// screen waiting for keys.
+TEST(TtyTerminalUnfit, NamesWhatIsMissingAndTheOtherDisplays) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"TERM=dumb", "TERM="}) {
+    SCOPED_TRACE(term);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(TTY_DEMO, {term}, 200));
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+    EXPECT_EQ(tmux.ExitStatus(), "4");
+    std::string screen = tmux.ScreenAndHistory();
+    EXPECT_NE(screen.find(std::string(term) == "TERM=" ? "TERM is not set" : "TERM=dumb cannot place the cursor"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("TARVEN_DISPLAY=gui"), std::string::npos) << screen;
+  }
+}
+
 TEST(TtyTerminalExit, GivesTheTerminalBack) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;

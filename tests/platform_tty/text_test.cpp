@@ -1,6 +1,7 @@
 // Texts into lines of cells, and the part of a list that is in view.
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
 #include "platform/display/tty.h"
 
 namespace {
@@ -28,10 +29,24 @@ TEST(TtyWrap, BreaksAtWordsLineFeedsAndOverlongWords) {
   }
 }
 
-TEST(TtyPrintable, KeepsControlSequencesAndCodePageBytesOffTheTerminal) {
-  EXPECT_EQ(TtyPrintable("Install \x1b]2;owned\x07 now"), "Install ?]2;owned? now");
-  EXPECT_EQ(TtyPrintable("caf\x82 \x9b" "31m\x7f"), "caf? ?31m?");
-  EXPECT_EQ(TtyPrintable("C:\\SAMPLE ~ [x]"), "C:\\SAMPLE ~ [x]");
+// Code page bytes reach the terminal as their characters' UTF-8, never as
+// bytes a terminal takes for a control sequence.
+TEST(TtyPrintable, KeepsControlSequencesOffTheTerminalAndShowsTheCodePage) {
+  struct Case {
+    const char* text;
+    unsigned codePage;
+    bool unicode;
+    const char* shown;
+  } cases[] = {
+      {"Install \x1b]2;owned\x07 now", 850, true, "Install ?]2;owned? now"},
+      {"C:\\SAMPLE ~ [x]", 850, true, "C:\\SAMPLE ~ [x]"},
+      {"f\x81r caf\x82 \x9b" "31m\x7f", 850, true, "f\u00fcr caf\u00e9 \u00f8" "31m?"},
+      {"\x9d\xa2" "d\xab", 852, true, "\u0141\u00f3d\u017a"},
+      {"\xd5", 857, true, "?"},                       // a byte 857 has no character for
+      {"f\x81r \x9b", NoCodePage, true, "f?r ?"},    // an installer that tells no code page
+      {"f\x81r", 850, false, "f?r"},                  // a terminal that cannot show it
+  };
+  for (const Case& c : cases) EXPECT_EQ(TtyPrintable(c.text, c.codePage, c.unicode), c.shown) << c.text;
 }
 
 TEST(TtyListTop, KeepsTheCursorLineInView) {

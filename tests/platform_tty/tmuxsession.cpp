@@ -66,6 +66,8 @@ TmuxSession::~TmuxSession() {
 
 std::string TmuxSession::Screen() const { return Tmux(*this, "capture-pane -p -t tty"); }
 
+std::string TmuxSession::ScreenAndHistory() const { return Tmux(*this, "capture-pane -p -S - -t tty"); }
+
 namespace {
 
 std::string ReadText(const std::string& path) {

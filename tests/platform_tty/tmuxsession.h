@@ -20,6 +20,7 @@ struct TmuxSession {
   ~TmuxSession();
 
   std::string Screen() const;                  // capture-pane of the visible screen
+  std::string ScreenAndHistory() const;        // the same with the lines scrolled off it
   std::string Transcript() const;              // the whole transcript so far
   std::string ExitStatus() const;              // "" until the program has ended
   std::string Query(const std::string& format) const;  // display-message -p

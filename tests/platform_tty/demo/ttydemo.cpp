@@ -4,8 +4,10 @@
 // Every command that reaches the procedure is written to the transcript as
 // "demo command ID", and the status line tells what the dialog saw.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/display/textcodepage.h"
 #include "platform/display/transcript.h"
 #include "platform/display/tty.h"
 #include "platform/pm.h"
@@ -68,6 +70,8 @@ void Ask(HWND dialog) {
 MRESULT DemoProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
+      // With a code page, the caption holds a letter beyond ASCII in it.
+      if (WindowTextCodePage() == 850) WinSetWindowText(dialog, "Tty Demo f\x81r 850");
       for (const char* colour : Colours)
         WinSendDlgItemMsg(dialog, DemoList, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(colour));
       return 0;
@@ -92,6 +96,7 @@ MRESULT DemoProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 int main() {
   PmRegisterDisplay(TtyDisplay());  // keeps the text display in this program
+  if (const char* codePage = std::getenv("TTY_DEMO_CODEPAGE")) SetWindowTextCodePage(std::atoi(codePage));
   WinSetProgramResources(&DemoResources);
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
