@@ -31,9 +31,6 @@ unsigned SelfCodePage(void) {
   return InstallerCodePage(&record);
 }
 
-unsigned InstallerTextCodePage = NoCodePage;
-unsigned SystemTextCodePage = NoCodePage;
-
 unsigned TakeTextsIntoSystemCodePage(void) {
   InstallerTextCodePage = SelfCodePage();
   ULONG pages[4] = {0};
@@ -48,9 +45,4 @@ unsigned TakeTextsIntoSystemCodePage(void) {
   for (int k = 0; k < s.PackageCount && k < MaxPackages; ++k)
     if (s.PackageNames[k]) RecodeText(s.PackageNames[k], InstallerTextCodePage, SystemTextCodePage);
   return SystemTextCodePage;
-}
-
-int MemberNameInSystemCodePage(char* name) {
-  if (InstallerTextCodePage == NoCodePage || SystemTextCodePage == NoCodePage) return 1;
-  return RecodeText(name, InstallerTextCodePage, SystemTextCodePage) == 0;
 }
