@@ -30,6 +30,7 @@ class EmuSystemTest : public ::testing::Test {
       *field = empty;
     snprintf(InstallPath, sizeof InstallPath, "C:\\SAMPLE");
     LogFile = tmpfile();
+    LogTakeBack(0);  // a new stream can reuse an earlier test's address
     LogClosed = 0;
     LogFailed = 0;  // a log that failed in an earlier test
     LogFailureError = 0;
