@@ -13,12 +13,17 @@ namespace {
 
 class ExtensionRecordFile : public ScratchTest {};
 
-TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
+InstallerFields SampleFields() {
   InstallerFields fields;
   fields.product = "Sample";
   fields.version = "1.0";
   fields.title = "Sample Installer";
   fields.destination = "C:\\SAMPLE";
+  return fields;
+}
+
+TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
+  InstallerFields fields = SampleFields();
   std::vector<InstallerPackage> packages = {{"A", {'x', 'y'}, 1}, {"B", {'z'}, 1}};
   std::vector<unsigned char> stub = {'M', 'Z', 1, 2, 3};
   std::vector<unsigned char> image = BuildInstallerImage(stub, fields, packages);
@@ -46,6 +51,21 @@ TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
   EXPECT_EQ(contents.packages[1].size, 1);
   EXPECT_EQ(contents.splashWidth, 3u);
   EXPECT_EQ(contents.splashHeight, 2u);
+}
+
+// The installer is written in pieces of whatever size: the check values are
+// those of its parts however the pieces fall on their ends.
+TEST_F(ExtensionRecordFile, ChecksDoNotDependOnHowTheBytesArePieced) {
+  InstallerFields fields = SampleFields();
+  std::vector<InstallerPackage> packages = {{"A", {'x', 'y', 'z'}, 1}, {"B", {'w'}, 1}};
+  std::vector<unsigned char> stub = {'M', 'Z', 1};
+  std::vector<unsigned char> image = BuildInstallerImage(stub, fields, packages);
+  PayloadCheck whole = StartPayloadCheck(stub.size(), fields, packages);
+  TakePayloadBytes(whole, image.data(), image.size());
+  PayloadCheck bytewise = StartPayloadCheck(stub.size(), fields, packages);
+  for (unsigned char byte : image) TakePayloadBytes(bytewise, &byte, 1);
+  EXPECT_EQ(bytewise.parts, whole.parts);
+  EXPECT_EQ(ExtensionRecordFor(bytewise, {}), ExtensionRecordFor(whole, {}));
 }
 
 }  // namespace

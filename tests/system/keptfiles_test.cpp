@@ -34,6 +34,9 @@ TEST_F(KeptFilesTest, SettlingFollowsHowEachRunEnded) {
        Kept("C:\\app\\A.TXT"), 1, "old", false},
       {"killed, then ended", Header + Kept("C:\\APP\\a.txt") + Header + Kept("C:\\APP\\a.txt") + "<End>\r\n", 0,
        "new", false},
+      // An uninstalled run had ended before it was undone.
+      {"ended, then uninstalled", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n[Sample]\r\n<Version>,2.0\r\n"
+       "<Uninstall>\r\n<Uninstalled>\r\n<End>\r\n", 0, "new", false},
   };
   for (const Case& c : cases) {
     Write("C:\\APP\\a.txt", "new");
