@@ -5,20 +5,21 @@
 
 #include <cstring>
 
+#include "core/logtags.h"
 #include "platform/runtime.h"
 #include "system/uninstallsteps.h"
 #include "system/wholelines.h"
 
 namespace {
 
-const char* const UninstallTag = "<Uninstall>";
-const char* const UninstalledTag = "<Uninstalled>";
-const char* const RestoreTag = "<Restore>";
+const char* const UninstallTag = LogTagUninstall;
+const char* const UninstalledTag = LogTagUninstalled;
+const char* const RestoreTag = LogTagRestore;
 
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 int IsHeader(const std::vector<std::string>& lines, size_t at) {
-  return lines[at][0] == '[' && at + 1 < lines.size() && StartsWith(lines[at + 1], "<Version>,");
+  return lines[at][0] == '[' && at + 1 < lines.size() && StartsWith(lines[at + 1], LogTagVersion ",");
 }
 
 std::string ProductOf(const std::string& header) {
@@ -45,8 +46,8 @@ int IsMark(const LogSection& section) {
 void SetState(LogSection& section) {
   section.state = SectionStopped;
   for (const std::string& record : section.records) {
-    if (StartsWith(record, "<Removed>")) section.state = SectionRemoved;
-    if (StartsWith(record, "<End>") && section.state == SectionStopped) section.state = SectionComplete;
+    if (StartsWith(record, LogTagRemoved)) section.state = SectionRemoved;
+    if (StartsWith(record, LogTagEnd) && section.state == SectionStopped) section.state = SectionComplete;
   }
 }
 
@@ -66,7 +67,7 @@ void ApplyMark(std::vector<LogSection>& sections, const LogSection& mark) {
 int KeptThere(const LogSection& section, const std::string& path) {
   for (const std::string& record : section.records) {
     std::string kept;
-    if (RecordValue(record, "<FileKept>", &kept) && SamePath(kept, path)) return 1;
+    if (RecordValue(record, LogTagFileKept, &kept) && SamePath(kept, path)) return 1;
   }
   return 0;
 }
@@ -75,7 +76,7 @@ void DropClaim(LogSection& section, const std::string& path) {
   std::vector<std::string> records;
   for (const std::string& record : section.records) {
     std::string file;
-    if (!RecordValue(record, "<FileInst>", &file) || !SamePath(file, path)) records.push_back(record);
+    if (!RecordValue(record, LogTagFileInst, &file) || !SamePath(file, path)) records.push_back(record);
   }
   section.records.swap(records);
 }
@@ -84,7 +85,7 @@ void DropClaim(LogSection& section, const std::string& path) {
 void ApplyRestore(std::vector<LogSection>& sections, const LogSection& mark) {
   for (const std::string& record : mark.records) {
     std::string path;
-    if (record.back() != '\n' || !RecordValue(record, "<FileBack>", &path)) continue;
+    if (record.back() != '\n' || !RecordValue(record, LogTagFileBack, &path)) continue;
     for (size_t i = sections.size(); i-- > 0;) {
       LogSection& section = sections[i];
       if (section.product != mark.product || section.version != mark.version || !SectionStands(section)) continue;
@@ -102,13 +103,13 @@ void SplitSections(const std::vector<std::string>& lines, std::vector<LogSection
     if (IsHeader(lines, i)) {
       LogSection section;
       section.product = ProductOf(lines[i]);
-      RecordValue(lines[i + 1], "<Version>", &section.version);
+      RecordValue(lines[i + 1], LogTagVersion, &section.version);
       all.push_back(section);
       open = 1;
       ++i;
     } else if (open) {
       all.back().records.push_back(lines[i]);
-      if (StartsWith(lines[i], "<End>")) open = 0;
+      if (StartsWith(lines[i], LogTagEnd)) open = 0;
     }
     // Lines outside any section, and after a section's end, belong to none.
   }
@@ -147,14 +148,14 @@ int ReadLogSections(const char* path, std::vector<LogSection>& sections) {
 }
 
 std::string UninstallHeader(const std::string& product, const std::string& version) {
-  return "[" + product + "]\r\n<Version>," + version + "\r\n" + UninstallTag + "\r\n";
+  return "[" + product + "]\r\n" LogTagVersion "," + version + "\r\n" + UninstallTag + "\r\n";
 }
 
 std::string RestoreMark(const std::string& product, const std::string& version,
                         const std::vector<std::string>& paths) {
-  std::string mark = "[" + product + "]\r\n<Version>," + version + "\r\n" + RestoreTag + "\r\n";
-  for (const std::string& path : paths) mark += "<FileBack>," + path + "\r\n";
-  return mark + "<End>\r\n";
+  std::string mark = "[" + product + "]\r\n" LogTagVersion "," + version + "\r\n" + RestoreTag + "\r\n";
+  for (const std::string& path : paths) mark += LogTagFileBack "," + path + "\r\n";
+  return mark + LogTagEnd "\r\n";
 }
 
 std::string SectionDestination(const LogSection& section) {
@@ -164,7 +165,7 @@ std::string SectionDestination(const LogSection& section) {
     std::string file;
     // A kept file stands in the destination too: a killed run may have
     // recorded one before the first file it installed.
-    if (!RecordValue(record, "<FileInst>", &file) && !RecordValue(record, "<FileKept>", &file)) continue;
+    if (!RecordValue(record, LogTagFileInst, &file) && !RecordValue(record, LogTagFileKept, &file)) continue;
     size_t slash = file.find_last_of('\\');
     std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
     if (first) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/systemfiles.h"
 #include "platform/runtime.h"
 #include "system/keptfiles.h"
@@ -19,9 +20,9 @@ int RestoreStrandedKeptFiles(void) {
   for (const LogSection& section : sections)
     for (const std::string& record : section.records) {
       std::string path;
-      if (RecordValue(record, "<FileKept>", &path)) recorded.insert(NameKey(path));
+      if (RecordValue(record, LogTagFileKept, &path)) recorded.insert(NameKey(path));
       // No kept copy ever replaces a file of the system, whatever a record says.
-      else if (RecordValue(record, "<FileInst>", &path) && !path.empty() && !IsSystemFile(path.c_str()))
+      else if (RecordValue(record, LogTagFileInst, &path) && !path.empty() && !IsSystemFile(path.c_str()))
         installed.insert(path);
     }
   int restored = 0;
