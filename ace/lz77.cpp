@@ -77,29 +77,30 @@ static unsigned DecodeLengthSymbol(void) {
   return entry >> EntryWidthBits;
 }
 
-// The distance history, most recent first, in four local words instead of
-// the ring; NewOnes counts the new distances taken, each of which moves the
-// ring on.
+// The distance history, most recent first, in four local words (which the
+// fast loop keeps in registers) instead of the ring.
 struct RecentDistances {
-  RecentDistanceList Distances;
-  unsigned NewOnes;
+  uint32_t D0, D1, D2, D3;
+  unsigned NewOnes;  // new distances taken, each of which moves the ring on
 };
 
 static RecentDistances LoadHistory(void) {
-  return {{DistanceHistory[HistoryIndex], DistanceHistory[(HistoryIndex - 1) & 3],
-           DistanceHistory[(HistoryIndex - 2) & 3], DistanceHistory[(HistoryIndex - 3) & 3]},
-          0};
+  return {DistanceHistory[HistoryIndex], DistanceHistory[(HistoryIndex - 1) & 3],
+          DistanceHistory[(HistoryIndex - 2) & 3], DistanceHistory[(HistoryIndex - 3) & 3], 0};
 }
 
 static void StoreHistory(const RecentDistances& r) {
   HistoryIndex = (uint16_t)((HistoryIndex + r.NewOnes) & 3);
-  for (unsigned k = 0; k < 4; k++) DistanceHistory[(HistoryIndex - k) & 3] = r.Distances[k];
+  DistanceHistory[HistoryIndex] = r.D0;
+  DistanceHistory[(HistoryIndex - 1) & 3] = r.D1;
+  DistanceHistory[(HistoryIndex - 2) & 3] = r.D2;
+  DistanceHistory[(HistoryIndex - 3) & 3] = r.D3;
 }
 
-static inline uint32_t Reuse(RecentDistances& r, unsigned k) { return ReuseRecentDistance(r.Distances, k); }
+static inline uint32_t Reuse(RecentDistances& r, unsigned k) { return ReuseRecentDistance(r.D0, r.D1, r.D2, r.D3, k); }
 
 static inline void Remember(RecentDistances& r, uint32_t d) {
-  RememberNewDistance(r.Distances, d);
+  RememberNewDistance(r.D0, r.D1, r.D2, r.D3, d);
   r.NewOnes++;
 }
 
