@@ -76,6 +76,29 @@ TEST_F(KeptFilesTest, EndedRunWithoutTheNewFilePutsTheOldOneBack) {
   EXPECT_EQ(Read("C:\\APP\\a.txt"), "old");
 }
 
+// A killed run still claims its files, so the log tells that the kept ones
+// went back; a run whose files were removed claims nothing, and a mark of
+// its product and version would take the files from an earlier run.
+TEST_F(KeptFilesTest, OnlyARunThatStillClaimsItsFilesIsMarkedAsGivingThemBack) {
+  const std::string earlier = Header + "<FileInst>,C:\\APP\\a.txt\r\n<End>\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    bool marked;
+  } cases[] = {
+      {"killed", earlier + Header + Kept("C:\\APP\\a.txt"), true},
+      {"files removed", earlier + Header + Kept("C:\\APP\\a.txt") + "<Removed>\r\n<End>\r\n", false},
+  };
+  for (const Case& c : cases) {
+    Write("C:\\APP\\a.txt", "new");
+    Write(std::string("C:\\APP\\a.txt") + KeptSuffix, "old");
+    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", c.log);
+    EXPECT_EQ(SettleKeptFiles(), 1) << c.what;
+    EXPECT_EQ(Read("C:\\APP\\a.txt"), "old") << c.what;
+    EXPECT_EQ(Read("C:\\OS2\\INSTALL\\TARVIX.LOG") != c.log, c.marked) << c.what;
+  }
+}
+
 TEST_F(KeptFilesTest, KeepingRecordsFirstAndRefusesAnUnsettledCopy) {
   snprintf(InstallPath, sizeof InstallPath, "C:\\APP");
   Write("C:\\APP\\a.txt", "old");
