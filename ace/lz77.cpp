@@ -10,6 +10,7 @@
 #include "ace/limits.h"
 #include "ace/matchcopy.h"
 #include "ace/messages.h"
+#include "ace/recentdistances.h"
 
 unsigned char* Dictionary;
 int16_t DictionaryBits;
@@ -76,27 +77,49 @@ static unsigned DecodeLengthSymbol(void) {
   return entry >> EntryWidthBits;
 }
 
-// The shortest match each kind of distance codes: a length symbol counts
-// from there.
-static inline unsigned ReuseLengthBase(unsigned k) { return k <= 1 ? 2 : 3; }
-static inline unsigned NewLengthBase(uint32_t d) { return 2 + (d > 255) + (d > 8191); }
+// The distance history, most recent first, in four local words (which the
+// fast loop keeps in registers) instead of the ring.
+struct RecentDistances {
+  uint32_t D0, D1, D2, D3;
+  unsigned NewOnes;  // new distances taken, each of which moves the ring on
+};
+
+static RecentDistances LoadHistory(void) {
+  return {DistanceHistory[HistoryIndex], DistanceHistory[(HistoryIndex - 1) & 3],
+          DistanceHistory[(HistoryIndex - 2) & 3], DistanceHistory[(HistoryIndex - 3) & 3], 0};
+}
+
+static void StoreHistory(const RecentDistances& r) {
+  HistoryIndex = (uint16_t)((HistoryIndex + r.NewOnes) & 3);
+  DistanceHistory[HistoryIndex] = r.D0;
+  DistanceHistory[(HistoryIndex - 1) & 3] = r.D1;
+  DistanceHistory[(HistoryIndex - 2) & 3] = r.D2;
+  DistanceHistory[(HistoryIndex - 3) & 3] = r.D3;
+}
+
+static inline uint32_t Reuse(RecentDistances& r, unsigned k) { return ReuseRecentDistance(r.D0, r.D1, r.D2, r.D3, k); }
+
+static inline void Remember(RecentDistances& r, uint32_t d) {
+  RememberNewDistance(r.D0, r.D1, r.D2, r.D3, d);
+  r.NewOnes++;
+}
 
 // Symbols 256..259: the k-th most recent distance, moved to the front.
 static uint32_t ReuseDistance(unsigned k, unsigned* base) {
-  uint32_t d = DistanceHistory[(HistoryIndex - k) & 3];
-  for (unsigned e = k; e >= 1; e--)
-    DistanceHistory[(HistoryIndex - e) & 3] = DistanceHistory[(HistoryIndex - e + 1) & 3];
-  DistanceHistory[HistoryIndex] = d;
+  RecentDistances r = LoadHistory();
+  uint32_t d = Reuse(r, k);
+  StoreHistory(r);
   *base = ReuseLengthBase(k);
   return d;
 }
 
-// Symbols 260..282: a new distance, which overwrites the oldest one.
+// Symbols 260..282: a new distance, which pushes the oldest out.
 static uint32_t NewDistance(unsigned b, unsigned* base) {
   uint32_t d = b;
   if (b > 1) d = (1u << (b - 1)) + ReadBits(b - 1);
-  HistoryIndex = (HistoryIndex + 1) & 3;
-  DistanceHistory[HistoryIndex] = d;
+  RecentDistances r = LoadHistory();
+  Remember(r, d);
+  StoreHistory(r);
   *base = NewLengthBase(d);
   return d;
 }
@@ -144,58 +167,6 @@ static_assert((RefillWordPos * 32 - 1 - LongestRoundBits) / 32 <= BitBufferWords
     bits <<= (n);  \
     have -= (n);   \
   } while (0)
-
-// The distance history of the fast loop, most recent first, in four local
-// words instead of the ring.
-struct RecentDistances {
-  uint32_t D0, D1, D2, D3;
-  unsigned NewOnes;  // new distances taken, each of which moves the ring on
-};
-
-static RecentDistances LoadHistory(void) {
-  return {DistanceHistory[HistoryIndex], DistanceHistory[(HistoryIndex - 1) & 3],
-          DistanceHistory[(HistoryIndex - 2) & 3], DistanceHistory[(HistoryIndex - 3) & 3], 0};
-}
-
-static void StoreHistory(const RecentDistances& r) {
-  HistoryIndex = (uint16_t)((HistoryIndex + r.NewOnes) & 3);
-  DistanceHistory[HistoryIndex] = r.D0;
-  DistanceHistory[(HistoryIndex - 1) & 3] = r.D1;
-  DistanceHistory[(HistoryIndex - 2) & 3] = r.D2;
-  DistanceHistory[(HistoryIndex - 3) & 3] = r.D3;
-}
-
-// The k-th most recent distance, moved to the front.
-static inline uint32_t Reuse(RecentDistances& r, unsigned k) {
-  uint32_t d = r.D0;
-  switch (k) {
-    case 1:
-      d = r.D1;
-      r.D1 = r.D0;
-      break;
-    case 2:
-      d = r.D2;
-      r.D2 = r.D1;
-      r.D1 = r.D0;
-      break;
-    case 3:
-      d = r.D3;
-      r.D3 = r.D2;
-      r.D2 = r.D1;
-      r.D1 = r.D0;
-      break;
-  }
-  r.D0 = d;
-  return d;
-}
-
-static inline void Remember(RecentDistances& r, uint32_t d) {
-  r.D3 = r.D2;
-  r.D2 = r.D1;
-  r.D1 = r.D0;
-  r.D0 = d;
-  r.NewOnes++;
-}
 
 // The fast loop decodes the same symbols as DecodeOneSymbol would, with the
 // bit input in local variables, for as long as no symbol can need what only

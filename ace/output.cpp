@@ -10,6 +10,7 @@
 #include "core/failurereason.h"
 #include "core/installercodepage.h"
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/os2names.h"
 #include "core/os2path.h"
 #include "core/systemfiles.h"
@@ -84,7 +85,7 @@ static const char* RecordedName(const char* name) {
 static int MakeDirectory(const char* name) {
   if (Host->MakeDirectory) return Host->MakeDirectory(name);
   if (RtMkdir(name) != 0) return 1;
-  return Host->WriteLog("<NewDir>,%s\r\n", RecordedName(name)) ? 0 : 2;
+  return Host->WriteLog(LogTagNewDir ",%s\r\n", RecordedName(name)) ? 0 : 2;
 }
 
 // Either separator makes a level, as the system takes both. The first level
@@ -182,7 +183,7 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
   if ((state & RtPathExists) && !MayReplace(name)) return nullptr;
   // The record goes first: a file that is made must be named in the log,
   // while a record whose file never came is passed over by the removal.
-  if (!Host->WriteLog("<FileInst>,%s\r\n", RecordedName(name))) {
+  if (!Host->WriteLog(LogTagFileInst ",%s\r\n", RecordedName(name))) {
     EngineError = EngineWriteError;
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ace/recentdistances.h"
 #include "builder/bitwriter.h"
 
 inline constexpr int MainSymbols = 283;    // literals, 4 repeats, 23 distance classes
@@ -29,9 +30,9 @@ LzToken RepeatToken(int k, int length);
 LzToken DistanceToken(uint32_t d, int length);
 
 // Shortest match a new coded distance d may carry, and the longest.
-inline int MinLengthFor(uint32_t d) { return d <= 255 ? 2 : d <= 8191 ? 3 : 4; }
+inline int MinLengthFor(uint32_t d) { return static_cast<int>(NewLengthBase(d)); }
 inline int MaxLengthFor(uint32_t d) { return MinLengthFor(d) + 255; }
-inline int RepeatMinLength(int k) { return k <= 1 ? 2 : 3; }
+inline int RepeatMinLength(int k) { return static_cast<int>(ReuseLengthBase(static_cast<unsigned>(k))); }
 inline int RepeatMaxLength(int k) { return RepeatMinLength(k) + 255; }
 
 // The code widths a block was sent with.

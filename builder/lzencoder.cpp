@@ -110,12 +110,8 @@ Choice Best(LzParse& p, size_t i) {
 }
 
 void Remember(LzParse& p, const Choice& c) {
-  if (c.repeat >= 0) {
-    std::rotate(p.recent.begin(), p.recent.begin() + c.repeat, p.recent.begin() + c.repeat + 1);
-  } else {
-    std::rotate(p.recent.begin(), p.recent.begin() + 3, p.recent.end());
-    p.recent[0] = c.d;
-  }
+  if (c.repeat >= 0) ReuseRecentDistance(p.recent, static_cast<unsigned>(c.repeat));
+  else RememberNewDistance(p.recent, c.d);
 }
 
 size_t GreedyParse(LzParse& p, size_t i, size_t stop) {

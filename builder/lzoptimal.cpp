@@ -21,7 +21,7 @@ struct Node {
   uint16_t length = 0;  // of the token that ends here; 1 for a literal
   int8_t repeat = -1;   // 0..3 for a remembered distance
   uint32_t d = 0;       // a new distance
-  std::array<uint32_t, 4> recent{};  // the distances after the token, most recent first
+  RecentDistanceList recent{};  // the distances after the token, most recent first
 };
 
 uint32_t DistanceBits(uint32_t d) { return d < 2 ? 0 : static_cast<uint32_t>(std::bit_width(d)) - 1; }
@@ -59,12 +59,8 @@ struct Run {
       return;
     }
     n.recent = nodes[j - n.length].recent;
-    if (n.repeat >= 0) {
-      std::rotate(n.recent.begin(), n.recent.begin() + n.repeat, n.recent.begin() + n.repeat + 1);
-    } else {
-      std::rotate(n.recent.begin(), n.recent.begin() + 3, n.recent.end());
-      n.recent[0] = n.d;
-    }
+    if (n.repeat >= 0) ReuseRecentDistance(n.recent, static_cast<unsigned>(n.repeat));
+    else RememberNewDistance(n.recent, n.d);
   }
 
   // Tries the remembered distances; returns the longest length found.

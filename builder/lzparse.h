@@ -24,7 +24,7 @@ struct LzParse {
   // Buffer indices, valid while one piece is parsed (no slide meanwhile).
   size_t end = 0;           // after the member's last byte in the buffer
   size_t historyStart = 0;  // matches reach back no further
-  std::array<uint32_t, 4> recent{};  // the decoder's distances, most recent first
+  RecentDistanceList recent{};  // the decoder's distances, most recent first
   std::vector<LzToken> tokens;
   // Bits of each symbol in the block coded last, for the cost-driven parse.
   std::array<uint8_t, MainSymbols> mainBits{};

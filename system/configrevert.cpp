@@ -3,12 +3,13 @@
 // was changed by someone since, and is not touched.
 #include "system/configrevert.h"
 
+#include "core/logtags.h"
 #include "system/configsys.h"
 
 namespace {
 
-const char* const RemovedTag = "<CSRemLine>,";
-const char* const AddedTag = "<CSAddLine>,";
+const char* const RemovedTag = LogTagCSRemLine ",";
+const char* const AddedTag = LogTagCSAddLine ",";
 
 int SameLine(const std::string& a, const std::string& b) { return WithoutLineEnding(a) == WithoutLineEnding(b); }
 

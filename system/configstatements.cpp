@@ -5,6 +5,7 @@
 
 #include "core/installstate.h"
 #include "platform/codepage.h"
+#include "core/logtags.h"
 #include "system/configsys.h"
 #include "system/logsections.h"
 
@@ -30,9 +31,9 @@ std::string SubstituteValue(const char* value) {
 
 // A line quoted without an ending of its own (the file's last line) gets
 // one, so that the next record starts on a line of its own.
-void RecordRemovedLine(const std::string& line) { ConfigRecords += "<CSRemLine>," + QuotedLine(line); }
+void RecordRemovedLine(const std::string& line) { ConfigRecords += LogTagCSRemLine "," + QuotedLine(line); }
 
-void RecordAddedLine(const std::string& line) { ConfigRecords += "<CSAddLine>," + QuotedLine(line); }
+void RecordAddedLine(const std::string& line) { ConfigRecords += LogTagCSAddLine "," + QuotedLine(line); }
 
 // The new line keeps the ending of the line it replaces, so that the file's
 // last line stays without one when it had none, and undoing the change

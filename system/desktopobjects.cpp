@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "platform/wps.h"
 #include "system/installlog.h"
 #include "system/settingslist.h"
@@ -43,7 +44,7 @@ HOBJECT CreateObject(const char* className, const char* title, const std::string
 void CreateFolders(const char* list) {
   for (const SettingsGroup& f : SplitSettingsList(list, 5)) {
     long logged = LogLength();
-    if (!LogRecord("<WPSFolderAdd>,%s,%s,%s,%s,%s\r\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+    if (!LogRecord(LogTagWPSFolderAdd ",%s,%s,%s,%s,%s\r\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
                    f[3].c_str(), f[4].c_str()))
       return;
     CheckMade(CreateFolderObject(f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str()), logged,
@@ -54,7 +55,7 @@ void CreateFolders(const char* list) {
 void CreatePrograms(const char* list) {
   for (const SettingsGroup& p : SplitSettingsList(list, 6)) {
     long logged = LogLength();
-    if (!LogRecord("<WPSProgramAdd>,%s,%s,%s,%s,%s,%s\r\n", p[0].c_str(), p[1].c_str(), p[2].c_str(),
+    if (!LogRecord(LogTagWPSProgramAdd ",%s,%s,%s,%s,%s,%s\r\n", p[0].c_str(), p[1].c_str(), p[2].c_str(),
                    p[3].c_str(), p[4].c_str(), p[5].c_str()))
       return;
     CheckMade(CreateProgramObject(p[0].c_str(), p[1].c_str(), p[2].c_str(), p[3].c_str(), p[4].c_str(),
@@ -66,7 +67,7 @@ void CreatePrograms(const char* list) {
 void CreateShadows(const char* list) {
   for (const SettingsGroup& s : SplitSettingsList(list, 3)) {
     long logged = LogLength();
-    if (!LogRecord("<WPSShadowAdd>,%s,%s,%s\r\n", s[0].c_str(), s[1].c_str(), s[2].c_str())) return;
+    if (!LogRecord(LogTagWPSShadowAdd ",%s,%s,%s\r\n", s[0].c_str(), s[1].c_str(), s[2].c_str())) return;
     CheckMade(CreateShadowObject(s[0].c_str(), s[1].c_str(), s[2].c_str()), logged, s[0]);
   }
 }

@@ -8,6 +8,7 @@
 #include <stdio_ext.h>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "platform/runtime.h"
 
 int LogFailed;
@@ -109,7 +110,7 @@ int OpenInstallLog(void) {
 
 int StartLogSection(void) {
   if (!LogEndsWithLine() && !LogRecord("\r\n")) return 0;
-  LogSectionStarted = LogRecord("[%s]\r\n<Version>,%s\r\n<Start>\r\n", InstallSettings.ProductName,
+  LogSectionStarted = LogRecord("[%s]\r\n" LogTagVersion ",%s\r\n" LogTagStart "\r\n", InstallSettings.ProductName,
                                 InstallSettings.ProductVersion);
   return LogSectionStarted;
 }

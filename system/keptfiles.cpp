@@ -5,6 +5,7 @@
 
 #include "ace/output.h"
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/os2path.h"
 #include "core/systemfiles.h"
 #include "platform/dos.h"
@@ -39,7 +40,7 @@ int KeepReplacedFile(const char* name) {
   if (RtExists(kept.c_str())) return 2;
   char full[InstallPathSize + OutputNameSize + 1];
   JoinOs2Path(InstallPath, name, full, sizeof full);
-  if (!LogRecord("<FileKept>,%s\r\n", full)) return 1;
+  if (!LogRecord(LogTagFileKept ",%s\r\n", full)) return 1;
   if (DosMove(name, kept.c_str()) != NO_ERROR) return 2;
   KeptFiles.push_back(full);
   return 0;
@@ -86,7 +87,7 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
   std::vector<LogSection> logged;
   std::string path;
   if (!ReadLogSections(LogPath, logged, [&](size_t, const std::string& record) {
-        return RecordValue(record, "<FileKept>", &path);
+        return RecordValue(record, LogTagFileKept, &path);
       }, 0))
     return 0;
   for (const LogSection& section : logged) {
@@ -100,7 +101,7 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
       std::string path;
       // A record that a failed write cut short names nothing for certain.
       if (record.empty() || record.back() != '\n') continue;
-      if (RecordValue(record, "<FileKept>", &path) && !path.empty()) kept.paths.push_back(path);
+      if (RecordValue(record, LogTagFileKept, &path) && !path.empty()) kept.paths.push_back(path);
     }
     sections.push_back(std::move(kept));
   }

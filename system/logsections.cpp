@@ -1,5 +1,5 @@
 // Reading the install log's sections. A section begins with a "[" line that
-// is directly followed by a "<Version>," line; it ends with "<End>" or, for
+// is directly followed by a LogTagVersion "," line; it ends with LogTagEnd or, for
 // a run that did not finish, where the next section begins.
 #include "system/logsections.h"
 
@@ -11,14 +11,15 @@
 #include <set>
 
 #include "core/os2path.h"
+#include "core/logtags.h"
 #include "platform/runtime.h"
 #include "system/uninstallsteps.h"
 
 namespace {
 
-const char* const UninstallTag = "<Uninstall>";
-const char* const UninstalledTag = "<Uninstalled>";
-const char* const RestoreTag = "<Restore>";
+const char* const UninstallTag = LogTagUninstall;
+const char* const UninstalledTag = LogTagUninstalled;
+const char* const RestoreTag = LogTagRestore;
 
 int StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
@@ -35,7 +36,7 @@ struct OpenSection {
   int marks = 0;         // an uninstall's section that reached "<Uninstalled>"
   int first = 1;         // no record yet
   int firstFile = 1;     // for the destination
-  std::vector<std::string> keptBack;  // "<FileKept>" values that a settling names
+  std::vector<std::string> keptBack;  // LogTagFileKept values that a settling names
 };
 
 struct Reading {
@@ -74,7 +75,7 @@ void DropClaim(LogSection& section, const std::string& path) {
   std::vector<std::string> records;
   for (std::string& record : section.records) {
     std::string file;
-    if (!RecordValue(record, "<FileInst>", &file) || !SamePath(file, path)) records.push_back(std::move(record));
+    if (!RecordValue(record, LogTagFileInst, &file) || !SamePath(file, path)) records.push_back(std::move(record));
   }
   section.records.swap(records);
 }
@@ -97,7 +98,7 @@ void ApplyRestore(Reading& reading, const LogSection& mark) {
   std::vector<LogSection>& sections = *reading.sections;
   for (const std::string& record : mark.records) {
     std::string path;
-    if (record.back() != '\n' || !RecordValue(record, "<FileBack>", &path)) continue;
+    if (record.back() != '\n' || !RecordValue(record, LogTagFileBack, &path)) continue;
     for (size_t i = sections.size(); i-- > 0;) {
       LogSection& section = sections[i];
       if (section.product != mark.product || section.version != mark.version || !SectionStands(section)) continue;
@@ -125,17 +126,17 @@ void BeginSection(Reading& reading, const std::string& header, const std::string
   reading.open = OpenSection();
   reading.open.section.product = ProductOf(header);
   reading.open.section.state = SectionStopped;
-  RecordValue(versionLine, "<Version>", &reading.open.section.version);
+  RecordValue(versionLine, LogTagVersion, &reading.open.section.version);
   reading.isOpen = 1;
 }
 
 void NoteFile(Reading& reading, const std::string& record) {
   OpenSection& open = reading.open;
   std::string file;
-  int kept = RecordValue(record, "<FileKept>", &file);
+  int kept = RecordValue(record, LogTagFileKept, &file);
   // A kept file stands in the destination too: a killed run may have
   // recorded one before the first file it installed.
-  if (kept || RecordValue(record, "<FileInst>", &file)) Widen(open.section.destination, open.firstFile, file);
+  if (kept || RecordValue(record, LogTagFileInst, &file)) Widen(open.section.destination, open.firstFile, file);
   if (!kept) return;
   std::string key = reading.back ? FoldedPathKey(file) : "";
   if (key.empty() || reading.back->count(key)) open.keptBack.push_back(file);
@@ -148,12 +149,12 @@ void AddRecord(Reading& reading, std::string& line) {
     open.kind = StartsWith(line, UninstallTag) ? 1 : StartsWith(line, RestoreTag) ? 2 : 0;
     open.first = 0;
   }
-  if (StartsWith(line, "<Removed>")) section.state = SectionRemoved;
-  if (StartsWith(line, "<End>") && section.state == SectionStopped) section.state = SectionComplete;
+  if (StartsWith(line, LogTagRemoved)) section.state = SectionRemoved;
+  if (StartsWith(line, LogTagEnd) && section.state == SectionStopped) section.state = SectionComplete;
   if (StartsWith(line, UninstalledTag)) open.marks = 1;
   if (open.kind == 0) NoteFile(reading, line);
   int keep = open.kind == 2 || (open.kind == 0 && (!reading.keep || (*reading.keep)(reading.sections->size(), line)));
-  int ends = StartsWith(line, "<End>");
+  int ends = StartsWith(line, LogTagEnd);
   if (keep) section.records.push_back(std::move(line));
   if (ends) CloseSection(reading);
 }
@@ -165,7 +166,7 @@ void TakeLine(Reading& reading, std::string& line) {
 }
 
 int IsHeaderPair(const std::string& line, const std::string& next) {
-  return line[0] == '[' && StartsWith(next, "<Version>,");
+  return line[0] == '[' && StartsWith(next, LogTagVersion ",");
 }
 
 // Reads the log line by line: only the line before holds back, since a
@@ -214,7 +215,7 @@ int ReadPathsPutBack(const char* path, std::set<std::string>& back) {
   reading.onRestore = [&](const LogSection& mark) {
     for (const std::string& record : mark.records) {
       std::string value;
-      if (RecordValue(record, "<FileBack>", &value)) back.insert(FoldedPathKey(value));
+      if (RecordValue(record, LogTagFileBack, &value)) back.insert(FoldedPathKey(value));
     }
   };
   return ReadSections(path, reading);
@@ -264,14 +265,14 @@ std::string FoldedPathKey(const std::string& path) {
 }
 
 std::string UninstallHeader(const std::string& product, const std::string& version) {
-  return "[" + product + "]\r\n<Version>," + version + "\r\n" + UninstallTag + "\r\n";
+  return "[" + product + "]\r\n" LogTagVersion "," + version + "\r\n" + UninstallTag + "\r\n";
 }
 
 std::string RestoreMark(const std::string& product, const std::string& version,
                         const std::vector<std::string>& paths) {
-  std::string mark = "[" + product + "]\r\n<Version>," + version + "\r\n" + RestoreTag + "\r\n";
-  for (const std::string& path : paths) mark += "<FileBack>," + path + "\r\n";
-  return mark + "<End>\r\n";
+  std::string mark = "[" + product + "]\r\n" LogTagVersion "," + version + "\r\n" + RestoreTag + "\r\n";
+  for (const std::string& path : paths) mark += LogTagFileBack "," + path + "\r\n";
+  return mark + LogTagEnd "\r\n";
 }
 
 std::string SectionDestination(const LogSection& section) {
@@ -279,7 +280,7 @@ std::string SectionDestination(const LogSection& section) {
   int first = 1;
   for (const std::string& record : section.records) {
     std::string file;
-    if (RecordValue(record, "<FileInst>", &file) || RecordValue(record, "<FileKept>", &file))
+    if (RecordValue(record, LogTagFileInst, &file) || RecordValue(record, LogTagFileKept, &file))
       Widen(common, first, file);
   }
   return common;

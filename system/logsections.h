@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/logtags.h"
+
 enum {
   SectionComplete = 0,     // ended with "<End>", files kept
   SectionStopped = 1,      // no "<End>": the run was killed or is still going
@@ -63,7 +65,7 @@ std::string FoldedPathKey(const std::string& path);
 // uninstalled. An uninstall section without "<Uninstalled>" (one that
 // failed or was killed) marks nothing.
 std::string UninstallHeader(const std::string& product, const std::string& version);
-inline constexpr const char* UninstallEnd = "<Uninstalled>\r\n<End>\r\n";
+inline constexpr const char* UninstallEnd = LogTagUninstalled "\r\n" LogTagEnd "\r\n";
 
 // Settling a stopped run writes a section of its own too: the header, then
 // "<Restore>", one "<FileBack>,PATH" for each kept copy it puts back, and

@@ -1,11 +1,12 @@
 #include "system/recordeddirs.h"
 
+#include "core/logtags.h"
 #include "platform/runtime.h"
 #include "system/installlog.h"
 
 int MakeRecordedDirectory(const char* recordedPath, const char* path) {
   long logged = LogLength();
-  if (!LogRecord("<NewDir>,%s\r\n", recordedPath)) return 2;
+  if (!LogRecord(LogTagNewDir ",%s\r\n", recordedPath)) return 2;
   if (RtMkdir(path) == 0) return 0;
   LogTakeBack(logged);
   return 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/systemfiles.h"
 #include "platform/pm.h"
 #include "platform/runtime.h"
@@ -24,7 +25,7 @@ int IsSectionHeader(const char* line) {
 }
 
 int IsSectionVersion(const char* line) {
-  return strstr(line, "<Version>") && strstr(line, InstallSettings.ProductVersion);
+  return strstr(line, LogTagVersion) && strstr(line, InstallSettings.ProductVersion);
 }
 
 // The number of lines up to and including the version line of the last
@@ -70,12 +71,12 @@ void RemoveSectionFiles(FILE* log, char* line, long skipLines) {
     // A last line without its line feed is a record that a failed write cut
     // short: its name may be the beginning of another file's.
     int cut = feof(log) && !strchr(line, '\n');
-    if (strstr(line, "<FileInst>") && !cut) RemoveRecordedFile(line);
-    if (strncmp(line, "<FileKept>,", 11) == 0 && !cut) {
+    if (strstr(line, LogTagFileInst) && !cut) RemoveRecordedFile(line);
+    if (strncmp(line, LogTagFileKept ",", sizeof LogTagFileKept) == 0 && !cut) {
       StripLineEnding(line + 11);
       kept.push_back(line + 11);
     }
-    if (strstr(line, "<End>")) break;
+    if (strstr(line, LogTagEnd)) break;
   }
   for (const std::string& path : kept)
     if (!IsSystemFile(path.c_str())) RestoreKeptFile(path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/systemfiles.h"
 #include "platform/runtime.h"
 #include "system/keptfiles.h"
@@ -19,14 +20,14 @@ int RestoreStrandedKeptFiles(void) {
   std::set<std::string> recorded;
   std::string path;
   if (!ReadLogSections(LogPath, sections, [&](size_t, const std::string& record) {
-        if (RecordValue(record, "<FileKept>", &path)) recorded.insert(NameKey(path));
+        if (RecordValue(record, LogTagFileKept, &path)) recorded.insert(NameKey(path));
         return 0;
       }, 0))
     return 0;
   int restored = 0;
   ReadLogSections(LogPath, sections, [&](size_t, const std::string& record) {
     // No kept copy ever replaces a file of the system, whatever a record says.
-    if (!RecordValue(record, "<FileInst>", &path) || path.empty() || IsSystemFile(path.c_str())) return 0;
+    if (!RecordValue(record, LogTagFileInst, &path) || path.empty() || IsSystemFile(path.c_str())) return 0;
     // A file named twice finds its kept copy gone the second time.
     if (!recorded.count(NameKey(path))) restored += RestoreKeptFile(path);
     return 0;

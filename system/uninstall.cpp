@@ -10,6 +10,7 @@
 
 #include "core/failurereason.h"
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/bootdrive.h"
@@ -45,11 +46,11 @@ void OfferUnfinishedRemoval(const UninstallRequest& request, const LogSection& s
   int files = 0, dirs = 0;
   for (const std::string& record : section.records) {
     std::string value;
-    files += RecordValue(record, "<FileInst>", &value);
-    dirs += RecordValue(record, "<NewDir>", &value);
+    files += RecordValue(record, LogTagFileInst, &value);
+    dirs += RecordValue(record, LogTagNewDir, &value);
   }
   Complain(request, "the last installation of " + section.product + " " + section.version +
-                        " did not finish: its log section has no \"<End>\" (the run was killed or is still "
+                        " did not finish: its log section has no \"" LogTagEnd "\" (the run was killed or is still "
                         "going). It lists " + std::to_string(files) + " files and " + std::to_string(dirs) +
                         " directories; to remove them, run this again with --unfinished");
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/os2path.h"
 #include "core/systemfiles.h"
 #include "platform/dos.h"
@@ -61,7 +62,7 @@ std::vector<std::string> LeftAbove(const std::vector<LogSection>& sections, size
   std::vector<std::string> dirs;
   for (size_t i = 0; i < sections.size(); ++i) {
     if (i == chosen || sections[i].state != SectionUninstalled) continue;
-    for (const std::string& dir : RecordValues(sections[i], "<NewDir>"))
+    for (const std::string& dir : RecordValues(sections[i], LogTagNewDir))
       for (const std::string& path : removed)
         if (IsBelow(path, dir)) AddOnce(dirs, dir);
   }
@@ -183,15 +184,15 @@ int SamePath(const std::string& a, const std::string& b) {
 
 void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t chosen,
                         UninstallTally& tally) {
-  std::vector<std::string> kept = RecordValues(sections[chosen], "<FileKept>");
+  std::vector<std::string> kept = RecordValues(sections[chosen], LogTagFileKept);
   std::vector<std::string> files;
-  for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) AddOnce(files, file);
+  for (const std::string& file : RecordValues(sections[chosen], LogTagFileInst)) AddOnce(files, file);
   for (const std::string& file : kept) AddOnce(files, file);
   for (const std::string& file : files) {
     if (IsAmong(file, kept) && PutBackReplaced(request, file, tally)) continue;
-    if (!Lists(sections[chosen], "<FileInst>", file)) continue;
+    if (!Lists(sections[chosen], LogTagFileInst, file)) continue;
     const LogSection* keeper = KeepingSection(
-        sections, chosen, [&](const LogSection& section) { return Lists(section, "<FileInst>", file); });
+        sections, chosen, [&](const LogSection& section) { return Lists(section, LogTagFileInst, file); });
     if (keeper)
       Report(request, "kept " + file + ": " + keeper->product + " " + keeper->version + " lists it too");
     else
@@ -202,9 +203,9 @@ void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSe
 void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
                               size_t chosen, UninstallTally& tally) {
   std::vector<std::string> own;
-  for (const std::string& dir : RecordValues(sections[chosen], "<NewDir>")) AddOnce(own, dir);
+  for (const std::string& dir : RecordValues(sections[chosen], LogTagNewDir)) AddOnce(own, dir);
   std::vector<std::string> removed = own;
-  for (const std::string& file : RecordValues(sections[chosen], "<FileInst>")) removed.push_back(file);
+  for (const std::string& file : RecordValues(sections[chosen], LogTagFileInst)) removed.push_back(file);
   std::vector<std::string> left = LeftAbove(sections, chosen, removed);
   std::vector<std::pair<std::string, int>> dirs;
   for (const std::string& dir : own) dirs.push_back({dir, 1});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "system/installlog.h"
 #include "system/uninstallsteps.h"
 
@@ -44,6 +45,6 @@ int EndUninstallSection(int done) {
   int logged = HeaderLogged;
   PendingHeader.clear();
   HeaderLogged = 0;
-  if (logged) return CloseInstallLog(done ? UninstallEnd : "<End>\r\n");
+  if (logged) return CloseInstallLog(done ? UninstallEnd : LogTagEnd "\r\n");
   return CloseInstallLog("") && !done;
 }

@@ -4,6 +4,7 @@
 // record's program field is relative to).
 #include "system/uninstallobject.h"
 
+#include "core/logtags.h"
 #include "core/installstate.h"
 #include "platform/wps.h"
 #include "system/installlog.h"
@@ -45,7 +46,7 @@ void CreateUninstallObject(const std::string& uninstaller) {
                       ";STARTUPDIR=" + Directory(uninstaller);
   // The record goes first, as for the settings' objects: an object is never
   // there without its record.
-  if (!LogRecord("<WPSProgramAdd>,%s,,,%s,%s,%s\r\n", title.c_str(), location.c_str(), id.c_str(), setup.c_str()))
+  if (!LogRecord(LogTagWPSProgramAdd ",%s,,,%s,%s,%s\r\n", title.c_str(), location.c_str(), id.c_str(), setup.c_str()))
     return;
   WinCreateObject("WPProgram", title.c_str(), (setup + ";OBJECTID=" + id).c_str(), location.c_str(),
                   CO_REPLACEIFEXISTS);

@@ -5,6 +5,7 @@
 // of someone else's stays.
 #include <cstring>
 
+#include "core/logtags.h"
 #include "platform/wps.h"
 #include "system/settingslist.h"
 #include "system/uninstallsteps.h"
@@ -29,13 +30,13 @@ std::vector<RecordedObject> SectionObjects(const LogSection& section) {
   std::vector<RecordedObject> objects;
   for (const std::string& record : section.records) {
     std::string value;
-    if (RecordValue(record, "<WPSFolderAdd>", &value)) {
+    if (RecordValue(record, LogTagWPSFolderAdd, &value)) {
       std::vector<std::string> f = Fields(value, 5);
       objects.push_back({"WPFolder", f[0], f[2], f[3]});
-    } else if (RecordValue(record, "<WPSProgramAdd>", &value)) {
+    } else if (RecordValue(record, LogTagWPSProgramAdd, &value)) {
       std::vector<std::string> f = Fields(value, 6);
       objects.push_back({"WPProgram", f[0], f[3], f[4]});
-    } else if (RecordValue(record, "<WPSShadowAdd>", &value)) {
+    } else if (RecordValue(record, LogTagWPSShadowAdd, &value)) {
       std::vector<std::string> f = Fields(value, 3);
       objects.push_back({"WPShadow", f[0], f[2], ""});
     }

@@ -1,5 +1,7 @@
 #include "system/uninstallread.h"
 
+#include "core/logtags.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <set>
@@ -7,7 +9,7 @@
 
 namespace {
 
-const char* const ObjectTags[] = {"<WPSFolderAdd>", "<WPSProgramAdd>", "<WPSShadowAdd>"};
+const char* const ObjectTags[] = {LogTagWPSFolderAdd, LogTagWPSProgramAdd, LogTagWPSShadowAdd};
 
 int IsChosen(const std::vector<size_t>& chosen, size_t section) {
   return std::find(chosen.begin(), chosen.end(), section) != chosen.end();
@@ -29,8 +31,8 @@ ChosenNames NamesOf(const std::vector<LogSection>& sections, const std::vector<s
   for (size_t i : chosen)
     for (const std::string& record : sections[i].records) {
       std::string value;
-      int file = RecordValue(record, "<FileInst>", &value);
-      if (!file && !RecordValue(record, "<NewDir>", &value)) continue;
+      int file = RecordValue(record, LogTagFileInst, &value);
+      if (!file && !RecordValue(record, LogTagNewDir, &value)) continue;
       std::string key = FoldedPathKey(value);
       if (file) names.files.insert(key);
       AddAbove(names, key);
@@ -42,11 +44,11 @@ ChosenNames NamesOf(const std::vector<LogSection>& sections, const std::vector<s
 // ones. A path too long for a key is kept, to be compared in full.
 int BearsOnChosen(const ChosenNames& names, const std::string& record) {
   std::string value;
-  if (RecordValue(record, "<FileInst>", &value)) {
+  if (RecordValue(record, LogTagFileInst, &value)) {
     std::string key = FoldedPathKey(value);
     return key.empty() || names.files.count(key);
   }
-  if (RecordValue(record, "<NewDir>", &value)) {
+  if (RecordValue(record, LogTagNewDir, &value)) {
     std::string key = FoldedPathKey(value);
     return key.empty() || names.above.count(key);
   }

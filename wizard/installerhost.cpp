@@ -10,6 +10,7 @@
 #include "ace/userbreak.h"
 #include "ace/output.h"
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/os2path.h"
 #include "platform/pm.h"
 #include "system/installlog.h"
@@ -59,7 +60,7 @@ static int WriteLogRecord(const char* format, ...) {
   int written = LogRecordV(format, args);
   va_end(args);
   if (!written) ReportLogFailure();
-  else if (strncmp(format, "<FileInst>", 10) == 0) ++FilesRecorded;
+  else if (strncmp(format, LogTagFileInst, sizeof LogTagFileInst - 1) == 0) ++FilesRecorded;
   return written;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/failurereason.h"
 #include "core/installstate.h"
+#include "core/logtags.h"
 #include "core/runoutcome.h"
 #include "core/payload.h"
 #include "core/startup.h"
@@ -194,7 +195,7 @@ static void AskClosingSteps(void) {
 }
 
 static void RemoveThisRunsFiles(HWND wizard) {
-  CloseInstallLog("<Removed>\r\n<End>\r\n");
+  CloseInstallLog(LogTagRemoved "\r\n" LogTagEnd "\r\n");
   RemoveInstalledFiles();
   FilesDone = 0;
   WinPostMsg(wizard, WM_USER, MPVOID, MPVOID);
@@ -251,7 +252,7 @@ static void EnterComplete(HWND wizard) {
     // put back), and the files of a stopped run that the user kept are on
     // the disk before it: from "<End>" on nothing puts the earlier ones back.
     if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
-    if (CloseInstallLog("<End>\r\n")) {
+    if (CloseInstallLog(LogTagEnd "\r\n")) {
       DeleteKeptFiles();
     } else {
       ReportLogFailure();

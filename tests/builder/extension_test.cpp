@@ -123,4 +123,19 @@ TEST_F(ExtensionRecordFile, InstallersWithoutPackageKeysMarkNothing) {
   }
 }
 
+// The installer is written in pieces of whatever size: the check values are
+// those of its parts however the pieces fall on their ends.
+TEST_F(ExtensionRecordFile, ChecksDoNotDependOnHowTheBytesArePieced) {
+  InstallerFields fields = SampleFields();
+  std::vector<InstallerPackage> packages = {{"A", {'x', 'y', 'z'}, 1}, {"B", {'w'}, 1}};
+  std::vector<unsigned char> stub = {'M', 'Z', 1};
+  std::vector<unsigned char> image = BuildInstallerImage(stub, fields, packages);
+  PayloadCheck whole = StartPayloadCheck(stub.size(), fields, packages);
+  TakePayloadBytes(whole, image.data(), image.size());
+  PayloadCheck bytewise = StartPayloadCheck(stub.size(), fields, packages);
+  for (unsigned char byte : image) TakePayloadBytes(bytewise, &byte, 1);
+  EXPECT_EQ(bytewise.parts, whole.parts);
+  EXPECT_EQ(ExtensionRecordFor(bytewise, {}), ExtensionRecordFor(whole, {}));
+}
+
 }  // namespace

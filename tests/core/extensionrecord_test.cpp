@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/extensionrecord.h"
 
@@ -59,6 +60,7 @@ TEST(ExtensionRecord, OnlyWholeRecordsOfAKnownVersionAreRead) {
       {"an entry without '='", "TARVEN-EXT1-6;check\n", 0},
       {"a key in capitals", "TARVEN-EXT1-8;CHECK=1\n", 0},
       {"no length", "TARVEN-EXT1-;", 0},
+      {"a length of more digits than any body needs", "TARVEN-EXT1-0000000000;", 0},
       {"another tag", "TARVEN-ACE01-2;xy", 0},
       {"too few bytes for the tag", "TARVEN", 0},
   };
@@ -75,6 +77,12 @@ TEST(ExtensionRecord, WriterRefusesWhatTheReaderCouldNotRead) {
   EXPECT_EQ(SetExtensionEntry(&record, "key", std::string(ExtensionValueSize, 'v').c_str()), 0);
   char small[20];
   EXPECT_EQ(FormatExtensionRecord(&record, small, sizeof small), 0u);
+  // A buffer of the record's length takes it; one byte less takes nothing.
+  size_t length = Formatted(record).size();
+  for (size_t size : {length, length - 1}) {
+    std::vector<char> exact(size);
+    EXPECT_EQ(FormatExtensionRecord(&record, exact.data(), exact.size()), size == length ? length : 0u) << size;
+  }
   ExtensionRecord full{};
   full.version = ExtensionVersion;
   for (int i = 0; i < ExtensionMaxEntries; ++i)

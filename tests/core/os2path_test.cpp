@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/destinationcheck.h"
 #include "core/os2path.h"
 
 namespace {
@@ -32,6 +33,7 @@ const SpellingCase Spellings[] = {
     {"SAMPLE\\.\\doc//readme.txt", PathRelative, "SAMPLE\\doc\\readme.txt"},
     {"..\\X", PathRelative, "..\\X"},
     {"A\\..\\..\\X", PathRelative, "..\\X"},
+    {"..\\..\\X", PathRelative, "..\\..\\X"},  // one ".." never takes back another
     {"\\APPS", PathRelative, "\\APPS"},  // the root of whatever drive is current
     {"", PathRelative, ""},
     {"1:\\X", PathRelative, "1:\\X"},
@@ -112,6 +114,26 @@ TEST(SystemFiles, InEverySpelling) {
   EXPECT_TRUE(IsSystemFileBelowRoot("config.sys"));
   EXPECT_TRUE(IsSystemFileBelowRoot("OS2/INSTALL/TARVIX.LOG"));
   EXPECT_FALSE(IsSystemFileBelowRoot("APP\\CONFIG.SYS"));
+}
+
+// A destination is judged by its one spelling: the longest that leaves room
+// for a file below it is taken, one character more is not.
+TEST(DestinationCheck, JudgesTheSpellingAndTheLongestThatFits) {
+  std::string longest = "C:\\" + std::string(LongestDestination - 3, 'D');
+  struct Case {
+    std::string path;
+    int fault;
+  } cases[] = {
+      {longest, DestinationUsable},
+      {longest + "E", DestinationTooLong},
+      {longest + "\\.\\", DestinationUsable},  // its spelling is no longer
+      {"C:APPS", DestinationRelative},
+      {"C:\\APPS?", DestinationForbidden},
+  };
+  for (const Case& c : cases) {
+    char out[512];
+    EXPECT_EQ(CheckDestination(c.path.c_str(), out, sizeof out), c.fault) << c.path;
+  }
 }
 
 }  // namespace

@@ -287,7 +287,8 @@ TEST_F(ProductHistory, OlderVersionReplacesANewerOneOnlyOnYes) {
   }
 }
 
-// An upgrade starts on the drive and at the destination of the product.
+// An upgrade starts on the drive and at the destination of the product; the
+// same version again starts where the installer says.
 TEST_F(ProductHistory, UpgradeStartsWhereTheProductIs) {
   AddDrive('D');
   RunResult run = Install(PayloadOf(Sample("1.0")),
@@ -296,11 +297,14 @@ TEST_F(ProductHistory, UpgradeStartsWhereTheProductIs) {
                            "press 256 260"});
   ASSERT_TRUE(Exists("D:\\TOOLS\\SAMPLE\\sample.exe")) << run.transcript;
   // OK in each dialog as it opens.
-  run = Install(PayloadOf(Sample("2.0")), {"overwrite all", "press 256 260", "select 305 306 0", "press 305 313",
-                                            "press 311 313", "press 300 304", "press 256 260", "answer-all yes",
-                                            "press 256 260"});
+  std::vector<std::string> okInEachDialog = {"overwrite all", "press 256 260", "select 305 306 0", "press 305 313",
+                                             "press 311 313",  "press 300 304", "press 256 260", "answer-all yes",
+                                             "press 256 260"};
+  run = Install(PayloadOf(Sample("2.0")), okInEachDialog);
   EXPECT_EQ(Read("D:\\TOOLS\\SAMPLE\\doc\\readme.txt"), "readme 2.0\r\n") << run.transcript;
   EXPECT_FALSE(Exists(std::string(Destination) + "\\sample.exe"));
+  run = Install(PayloadOf(Sample("2.0")), okInEachDialog);
+  EXPECT_TRUE(Exists(std::string(Destination) + "\\sample.exe")) << run.transcript;
 }
 
 // Every step of a product's life killed at each of its calls, then each

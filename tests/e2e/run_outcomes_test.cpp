@@ -156,4 +156,40 @@ TEST_F(InstallerTest, SpaceShortfallReturnsToTheDriveDialog) {
   EXPECT_EQ(Occurrences(Read(LogFilePath), "[Sample]"), 1);
 }
 
+// Each file takes whole allocation units (4 KB on the emulated drives), so
+// sixteen one-byte files need 64 KB; a drive with exactly that much free
+// takes them.
+TEST_F(InstallerTest, SpaceCheckCountsWholeAllocationUnits) {
+  AddDrive('D');
+  std::vector<StoredMember> members;
+  for (int i = 0; i < 16; ++i) members.push_back({"f" + std::to_string(i) + ".txt", "x"});
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive(members), 1}});
+  std::vector<std::string> toD = {"press 256 260",    "select 305 306 0", "press 305 313",
+                                  "cursor 311 312 1", "press 311 313",    "press 300 304"};
+  struct Case {
+    const char* free;
+    const char* box;  // nullptr: none, and the files are copied to D:
+  } cases[] = {
+      {"D:65535", "Drive D: has 60 KB free; the selected packages need 64 KB."},  // free space in whole units too
+      {"D:65536", nullptr},
+  };
+  for (const Case& c : cases) {
+    settings = std::string("TARVEN_FREE_SPACE=") + c.free;
+    std::vector<std::string> after = {"press 256 260", "answer-all no", "press 256 260"};
+    if (c.box)
+      after = {"press 256 260", "answer ok", "cursor 311 312 0", "press 311 313", "press 300 304", "press 256 260",
+               "answer-all no", "press 256 260"};
+    RunResult run = Install(payload, Steps(toD, after));
+    EXPECT_EQ(run.exitCode, 0) << run.transcript;
+    std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
+    if (c.box) {
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string("msgbox-open 0x5040 \"Sample Installer\" \"") + c.box + "\""})
+          << c.free;
+    } else {
+      EXPECT_EQ(boxes, std::vector<std::string>{}) << c.free;
+      EXPECT_EQ(Read("D:\\APPS\\SAMPLE\\f15.txt"), "x") << run.transcript;
+    }
+  }
+}
+
 }  // namespace

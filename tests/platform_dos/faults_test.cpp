@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -171,6 +175,50 @@ TEST_F(Faults, CommitAndSetSizeOfAWritingStream) {
   fputs("+", file);
   fclose(file);
   EXPECT_EQ(ReadHostFile(C("sized.txt")), "0123+");
+}
+
+}  // namespace
+
+namespace {
+
+// What each form of power cut leaves of a file written after the system was
+// last synced and never synced itself: nothing, its name without its data,
+// or all of it.
+TEST_F(Faults, APowerCutLeavesWhatItsFormSays) {
+  struct Case {
+    int form;
+    bool exists;
+    const char* bytes;
+  } cases[] = {
+      {EmuCutKeepsNothingUnsynced, false, ""},
+      {EmuCutKeepsUnsyncedNames, true, ""},
+      {EmuCutKeepsEverything, true, "data"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(C("A.TXT"));
+    std::ofstream(C("B.TXT")) << "b";
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      EmuPowerCutAt(50, c.form);
+      FILE* written = RtOpen("C:\\A.TXT", "wb");
+      if (!written || fputs("data", written) < 0 || fclose(written) != 0) _exit(1);
+      for (;;) {  // counted calls until the cut ends the process
+        FILE* other = RtOpen("C:\\B.TXT", "rb");
+        if (!other) _exit(2);
+        fclose(other);
+      }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.form;
+    EXPECT_EQ(fs::exists(C("A.TXT")), c.exists) << c.form;
+    if (c.exists) {
+      std::ifstream in(C("A.TXT"));
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(bytes, c.bytes) << c.form;
+    }
+  }
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ TEST_F(KeptFilesTest, SettlingFollowsHowEachRunEnded) {
        Kept("C:\\app\\A.TXT"), 1, "old", false},
       {"killed, then ended", Header + Kept("C:\\APP\\a.txt") + Header + Kept("C:\\APP\\a.txt") + "<End>\r\n", 0,
        "new", false},
+      // An uninstalled run had ended before it was undone.
+      {"ended, then uninstalled", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n[Sample]\r\n<Version>,2.0\r\n"
+       "<Uninstall>\r\n<Uninstalled>\r\n<End>\r\n", 0, "new", false},
   };
   for (const Case& c : cases) {
     Write("C:\\APP\\a.txt", "new");
@@ -71,6 +74,29 @@ TEST_F(KeptFilesTest, EndedRunWithoutTheNewFilePutsTheOldOneBack) {
   Write("C:\\OS2\\INSTALL\\TARVIX.LOG", Header + Kept("C:\\APP\\a.txt") + "<End>\r\n");
   SettleKeptFiles();
   EXPECT_EQ(Read("C:\\APP\\a.txt"), "old");
+}
+
+// A killed run still claims its files, so the log tells that the kept ones
+// went back; a run whose files were removed claims nothing, and a mark of
+// its product and version would take the files from an earlier run.
+TEST_F(KeptFilesTest, OnlyARunThatStillClaimsItsFilesIsMarkedAsGivingThemBack) {
+  const std::string earlier = Header + "<FileInst>,C:\\APP\\a.txt\r\n<End>\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    bool marked;
+  } cases[] = {
+      {"killed", earlier + Header + Kept("C:\\APP\\a.txt"), true},
+      {"files removed", earlier + Header + Kept("C:\\APP\\a.txt") + "<Removed>\r\n<End>\r\n", false},
+  };
+  for (const Case& c : cases) {
+    Write("C:\\APP\\a.txt", "new");
+    Write(std::string("C:\\APP\\a.txt") + KeptSuffix, "old");
+    Write("C:\\OS2\\INSTALL\\TARVIX.LOG", c.log);
+    EXPECT_EQ(SettleKeptFiles(), 1) << c.what;
+    EXPECT_EQ(Read("C:\\APP\\a.txt"), "old") << c.what;
+    EXPECT_EQ(Read("C:\\OS2\\INSTALL\\TARVIX.LOG") != c.log, c.marked) << c.what;
+  }
 }
 
 TEST_F(KeptFilesTest, KeepingRecordsFirstAndRefusesAnUnsettledCopy) {
