@@ -72,11 +72,22 @@ void InstallerTest::TearDown() {
 
 RunResult InstallerTest::Install(const std::string& payload, const std::vector<std::string>& steps) {
   fs::path installer = root / "install.exe";
-  // A new file, not the last run's rewritten: the system may keep a program
-  // that has just ended busy for writing a little longer.
-  fs::remove(installer);
-  WriteHostFile(installer, ReadHostFile(STUB_PATH) + payload);
-  fs::permissions(installer, fs::perms::owner_all);
+  static const std::string stub = ReadHostFile(STUB_PATH);
+  // The installations sync their drive, and so the installer file with it:
+  // a sweep of runs that wrote the same file every time would have the disk
+  // write it every time (tens of megabytes in a build for the sanitizers).
+  std::error_code error;
+  bool same = payload == installerPayload && fs::file_size(installer, error) == stub.size() + payload.size() &&
+              fs::last_write_time(installer, error) == installerWritten;
+  if (!same) {
+    // A new file, not the last run's rewritten: the system may keep a
+    // program that has just ended busy for writing a little longer.
+    fs::remove(installer);
+    WriteHostFile(installer, stub + payload);
+    fs::permissions(installer, fs::perms::owner_all);
+    installerPayload = payload;
+    installerWritten = fs::last_write_time(installer);
+  }
   return Run(Quoted(installer), steps);
 }
 

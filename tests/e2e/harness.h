@@ -87,6 +87,13 @@ class InstallerTest : public ::testing::Test {
   std::string faultPlan;  // TARVEN_FAULT for the runs, "" for none
   std::string powerCut;   // TARVEN_POWERCUT for the runs, "" for none
   std::string settings;  // more settings (NAME=VALUE ...) for the runs of Install
+
+ private:
+  // The payload of the installer file Install wrote last, and the file's
+  // time then: a run of the same installer takes that file again instead of
+  // writing it anew.
+  std::string installerPayload;
+  std::filesystem::file_time_type installerWritten;
 };
 
 // Every failure point, for a sweep: with each error (a kill, ENOSPC, EIO)
