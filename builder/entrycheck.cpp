@@ -1,5 +1,7 @@
 #include "builder/entrycheck.h"
 
+#include "platform/codepage.h"
+
 #include <cctype>
 #include <set>
 
@@ -15,10 +17,7 @@ const char* const DesktopFolders[] = {"<WP_DESKTOP>", "<WP_OS2SYS>",  "<WP_CONFI
                                       "<WP_DRIVES>",  "<WP_TEMPS>",   "<WP_NOWHERE>", "<WP_ASSISTANCE>",
                                       "<WP_PROGRAMSFOLDER>", "<WP_CONNECTIONSFOLDER>"};
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Upper(const std::string& text) { return CodePageCapitals(text, NoCodePage); }
 
 }  // namespace
 

@@ -346,10 +346,7 @@ class Reader {
   }
 
  private:
-  static std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-  }
+  static std::string Upper(const std::string& text) { return CodePageCapitals(text, NoCodePage); }
 
   static std::string Trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(' ');

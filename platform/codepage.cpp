@@ -24,6 +24,11 @@ char CodePageCapital(char byte, unsigned codePage) {
   return table ? static_cast<char>(table->capitals[b - 128]) : byte;
 }
 
+std::string CodePageCapitals(std::string text, unsigned codePage) {
+  for (char& c : text) c = CodePageCapital(c, codePage);
+  return text;
+}
+
 unsigned CodePageCharacter(unsigned char byte, unsigned codePage) {
   if (byte < 128) return byte;
   const CodePageTable* table = TableOf(codePage);

@@ -18,6 +18,9 @@ int IsKnownCodePage(unsigned codePage);
 // code page's letters whose capital it holds.
 char CodePageCapital(char byte, unsigned codePage);
 
+// The whole text in capitals, as CodePageCapital gives each byte.
+std::string CodePageCapitals(std::string text, unsigned codePage);
+
 // The character (a Unicode code point) of byte in codePage; 0xFFFD where
 // the page has none. Under NoCodePage a byte above 127 has none either.
 unsigned CodePageCharacter(unsigned char byte, unsigned codePage);

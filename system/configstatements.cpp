@@ -11,18 +11,13 @@
 
 namespace {
 
-std::string UpperCopy(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = CodePageCapital(c, NoCodePage);
-  return upper;
-}
 
 int EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return UpperCopy(a) == UpperCopy(b);
+  return CodePageCapitals(a, NoCodePage) == CodePageCapitals(b, NoCodePage);
 }
 
 int ContainsIgnoringCase(const std::string& text, const std::string& part) {
-  return UpperCopy(text).find(UpperCopy(part)) != std::string::npos;
+  return CodePageCapitals(text, NoCodePage).find(CodePageCapitals(part, NoCodePage)) != std::string::npos;
 }
 
 std::string SubstituteValue(const char* value) {
@@ -79,7 +74,7 @@ int CollectsKey(const std::string& line, size_t from, const std::string& key, si
 // "SET " may stand anywhere in the line, so REM SET NAME=x counts too.
 int IsSetDefinition(const std::string& line, const std::string& key) {
   if (line.size() < key.size()) return 0;
-  size_t set = UpperCopy(line).find("SET ");
+  size_t set = CodePageCapitals(line, NoCodePage).find("SET ");
   size_t end;
   return set != std::string::npos && CollectsKey(line, set + 4, key, &end);
 }
@@ -102,7 +97,7 @@ std::string WithoutSpaces(const std::string& text) {
 // variable. Empty for a statement of its own, such as LIBPATH.
 std::string SetVariableOf(const std::string& name) {
   std::string compact = WithoutSpaces(name);
-  return compact.size() > 3 && UpperCopy(compact.substr(0, 3)) == "SET" ? compact.substr(3) : "";
+  return compact.size() > 3 && CodePageCapitals(compact.substr(0, 3), NoCodePage) == "SET" ? compact.substr(3) : "";
 }
 
 std::string ExtendedStatement(const std::string& line, const std::string& value) {
