@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "tests/builder/samplefields.h"
 #include "builder/installer.h"
 #include "builder/installerfile.h"
 #include "builder/makeinstaller.h"
@@ -29,17 +30,8 @@ class ExtensionRecordFile : public ScratchTest {
   }
 };
 
-InstallerFields SampleFields() {
-  InstallerFields fields;
-  fields.product = "Sample";
-  fields.version = "1.0";
-  fields.title = "Sample Installer";
-  fields.destination = "C:\\SAMPLE";
-  return fields;
-}
-
 TEST_F(ExtensionRecordFile, ReadersThatDoNotKnowItReadPackagesAndPictures) {
-  InstallerFields fields = SampleFields();
+  InstallerFields fields = SampleInstallerFields();
   std::vector<InstallerPackage> packages = {{"A", {'x', 'y'}, 1}, {"B", {'z'}, 1}};
   std::vector<unsigned char> stub = {'M', 'Z', 1, 2, 3};
   std::vector<unsigned char> image = BuildInstallerImage(stub, fields, packages);
@@ -107,8 +99,8 @@ TEST_F(ExtensionRecordFile, PackageKeysReachTheInstallerForEveryPackage) {
 // one of checks alone. Nothing is marked, no size is known.
 TEST_F(ExtensionRecordFile, InstallersWithoutPackageKeysMarkNothing) {
   std::vector<InstallerPackage> packages = {{"A", {'x', 'y'}, 1}, {"B", {'z'}, 1}};
-  std::vector<unsigned char> image = BuildInstallerImage({'M', 'Z'}, SampleFields(), packages);
-  PayloadCheck check = StartPayloadCheck(2, SampleFields(), packages);
+  std::vector<unsigned char> image = BuildInstallerImage({'M', 'Z'}, SampleInstallerFields(), packages);
+  PayloadCheck check = StartPayloadCheck(2, SampleInstallerFields(), packages);
   TakePayloadBytes(check, image.data(), image.size());
   std::string plain(image.begin(), image.end());
   for (const std::string& file : {plain, plain + ExtensionRecordFor(check, {})}) {
@@ -126,7 +118,7 @@ TEST_F(ExtensionRecordFile, InstallersWithoutPackageKeysMarkNothing) {
 // The installer is written in pieces of whatever size: the check values are
 // those of its parts however the pieces fall on their ends.
 TEST_F(ExtensionRecordFile, ChecksDoNotDependOnHowTheBytesArePieced) {
-  InstallerFields fields = SampleFields();
+  InstallerFields fields = SampleInstallerFields();
   std::vector<InstallerPackage> packages = {{"A", {'x', 'y', 'z'}, 1}, {"B", {'w'}, 1}};
   std::vector<unsigned char> stub = {'M', 'Z', 1};
   std::vector<unsigned char> image = BuildInstallerImage(stub, fields, packages);

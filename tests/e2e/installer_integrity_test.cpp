@@ -1,6 +1,7 @@
 // The installer's look at its own file before the first file is written: an
 // installer made with the extension record and bound pictures, whole, with
 // a byte changed in each of its parts, cut short, or with bytes behind it.
+#include "tests/builder/samplefields.h"
 #include "builder/installer.h"
 #include "builder/payloadcheck.h"
 #include "builder/picture.h"
@@ -8,15 +9,6 @@
 #include "tests/e2e/harness.h"
 
 namespace {
-
-InstallerFields Fields() {
-  InstallerFields fields;
-  fields.product = "Sample";
-  fields.version = "1.0";
-  fields.title = "Sample Installer";
-  fields.destination = "C:\\APPS\\SAMPLE";
-  return fields;
-}
 
 InstallerPackage Package(const std::string& name, const std::vector<StoredMember>& members) {
   InstallerPackage package;
@@ -46,8 +38,8 @@ struct MadePayload {
 MadePayload MakePayload() {
   std::vector<InstallerPackage> packages = {Package("Base", SampleMembers()),
                                             Package("Extras", {{"extra.txt", std::string(500, 'e')}})};
-  std::vector<unsigned char> image = BuildInstallerImage({}, Fields(), packages);
-  PayloadCheck check = StartPayloadCheck(0, Fields(), packages);
+  std::vector<unsigned char> image = BuildInstallerImage({}, SampleInstallerFields("C:\\APPS\\SAMPLE"), packages);
+  PayloadCheck check = StartPayloadCheck(0, SampleInstallerFields("C:\\APPS\\SAMPLE"), packages);
   TakePayloadBytes(check, image.data(), image.size());
   std::vector<unsigned char> pictures = Splash();
   std::string extension = ExtensionRecordFor(check, pictures);

@@ -2,21 +2,13 @@
 // selected package's line opens marked, a required package's line opens
 // marked and stays so whatever the script unmarks, and the lines show the
 // packages' sizes. An installer made without the keys opens as before.
+#include "tests/builder/samplefields.h"
 #include "builder/installer.h"
 #include "builder/payloadcheck.h"
 #include "platform/emu.h"
 #include "tests/e2e/harness.h"
 
 namespace {
-
-InstallerFields Fields() {
-  InstallerFields fields;
-  fields.product = "Sample";
-  fields.version = "1.0";
-  fields.title = "Sample Installer";
-  fields.destination = "C:\\SAMPLE";
-  return fields;
-}
 
 InstallerPackage Package(const std::string& name, const std::string& file, bool selected, bool required) {
   InstallerPackage package;
@@ -36,10 +28,10 @@ std::string MarkedPayload(bool withExtension) {
   std::vector<InstallerPackage> packages = {Package("Base", "base.txt", false, true),
                                             Package("Extras", "extras.txt", true, false),
                                             Package("Docs", "docs.txt", false, false)};
-  std::vector<unsigned char> image = BuildInstallerImage({}, Fields(), packages);
+  std::vector<unsigned char> image = BuildInstallerImage({}, SampleInstallerFields(), packages);
   std::string payload(image.begin(), image.end());
   if (!withExtension) return payload;
-  PayloadCheck check = StartPayloadCheck(0, Fields(), packages);
+  PayloadCheck check = StartPayloadCheck(0, SampleInstallerFields(), packages);
   TakePayloadBytes(check, image.data(), image.size());
   return payload + ExtensionRecordFor(check, {}, packages);
 }
