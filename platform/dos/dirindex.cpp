@@ -54,6 +54,7 @@ struct DirIndex {
 // of a few thousand directories drops none.
 constexpr size_t MaxIndexedDirs = 4096;
 constexpr size_t MaxIndexedNames = 500000;
+size_t IndexedDirsBound = MaxIndexedDirs;  // BoundDirIndexes
 
 struct IndexStore {
   std::unordered_map<std::string, DirIndex> dirs;
@@ -214,7 +215,7 @@ void NoteUse(DirIndex& index) {
 
 void KeepWithinBounds(const std::string& keep) {
   IndexStore& store = Store();
-  while (store.dirs.size() > MaxIndexedDirs || (store.names > MaxIndexedNames && store.dirs.size() > 1)) {
+  while (store.dirs.size() > IndexedDirsBound || (store.names > MaxIndexedNames && store.dirs.size() > 1)) {
     auto name = store.useOrder.begin();
     if (name != store.useOrder.end() && *name == keep) ++name;
     if (name == store.useOrder.end()) return;
@@ -467,6 +468,12 @@ void RoundDirTimesToSeconds(bool on) {
   std::lock_guard<std::mutex> hold(StateLock());
   WholeSecondTimes = on;
   ForgetDirIndexesLocked();
+}
+
+void BoundDirIndexes(size_t dirs, size_t watches) {
+  std::lock_guard<std::mutex> hold(StateLock());
+  IndexedDirsBound = dirs ? dirs : MaxIndexedDirs;
+  SetDirWatchBudgetLocked(watches);
 }
 
 void ForgetDirIndexesLocked() {

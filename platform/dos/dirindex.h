@@ -48,4 +48,10 @@ void ForgetDirIndexesLocked();
 // StateLock.
 void RoundDirTimesToSeconds(bool on);
 
+// Bounds the indexes to so many directories and watches, as a long run on
+// a host with a small allowance of watches meets them; 0 gives back the
+// usual bound. Indexes already kept stay until a bound drops them. For
+// tests; takes StateLock.
+void BoundDirIndexes(size_t dirs, size_t watches);
+
 }  // namespace emu

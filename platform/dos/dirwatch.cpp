@@ -22,6 +22,7 @@ constexpr unsigned WatchedKinds =
 // -1 until first needed; -2 when the host has no notifications to give.
 int NotifyFd = -1;
 bool WatchesAllowed = true;
+size_t SetBudget = 0;  // SetDirWatchBudgetLocked
 
 int Notifications() {
   if (NotifyFd == -1) {
@@ -61,8 +62,10 @@ int WatchDirLocked(const std::string& hostDir, bool madeInWatched) {
   return watch >= 0 ? watch : -1;
 }
 
+
 size_t DirWatchBudgetLocked() {
   static size_t budget = 0;
+  if (SetBudget) return SetBudget;
   if (budget) return budget;
   // A user's whole allowance; an eighth of it, and never more than the
   // directories the indexes keep.
@@ -74,6 +77,8 @@ size_t DirWatchBudgetLocked() {
   budget = std::min<size_t>(4096, std::max<size_t>(64, allowance / 8));
   return budget;
 }
+
+void SetDirWatchBudgetLocked(size_t budget) { SetBudget = budget; }
 
 void UnwatchDirLocked(int watch) {
   if (NotifyFd >= 0 && watch >= 0) inotify_rm_watch(NotifyFd, watch);

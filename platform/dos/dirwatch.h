@@ -43,6 +43,10 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes);
 // Every watch ended (another system is chosen). Caller holds StateLock.
 void EndDirWatchesLocked();
 
+// The budget set for tests (BoundDirIndexes) instead of the host's share;
+// 0 gives the share back. Caller holds StateLock.
+void SetDirWatchBudgetLocked(size_t budget);
+
 // Whether watches are asked for at all (EmuWatchHostChanges). Caller holds
 // StateLock.
 void AllowDirWatchesLocked(bool allowed);

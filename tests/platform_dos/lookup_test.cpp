@@ -222,6 +222,7 @@ class Lookup : public TempSystem, public ::testing::WithParamInterface<bool> {
     ASSERT_FALSE(outside.empty());
   }
   void TearDown() override {
+    emu::BoundDirIndexes(0, 0);
     EmuWatchHostChanges(1);
     fs::remove_all(outside);
     TempSystem::TearDown();
@@ -360,6 +361,33 @@ TEST_P(Lookup, HostFilesMadeWithinOneTickOfTheDirectoryTimes) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(tick), fs::directory_iterator()), 200);
   emu::RoundDirTimesToSeconds(false);
+}
+
+// A watch hears of its own directory's names and of the directory itself
+// moving, not of a directory above it moving away. A watched directory
+// whose parents lost their watches (dropped at the bound, and made again
+// unwatched once the watches ran out) is then checked by status too, or the
+// host's new tree at the same path would show the old names.
+TEST_P(Lookup, WatchedDirectoryBelowOnesThatLostTheirWatches) {
+  if (!GetParam()) GTEST_SKIP() << "about watched directories";
+  fs::path top = Drive('C') / "top", mid = top / "mid";
+  WriteHostFile(mid / "Old.txt", "old");
+  fs::create_directories(mid / "sub");
+  EXPECT_EQ(Resolved("C:\\TOP\\MID\\OLD.TXT"), (mid / "Old.txt").string());
+  // The same directory as a drive of its own, so that it is used after the
+  // ones above it, which the bound then drops first.
+  ASSERT_EQ(EmuMapDrive('X', mid.c_str()), 1);
+  EXPECT_EQ(Resolved("X:\\OLD.TXT"), (mid / "Old.txt").string());
+  emu::BoundDirIndexes(2, 1);
+  EXPECT_EQ(Resolved("X:\\SUB\\NONE"), (mid / "sub" / "NONE").string());
+  emu::BoundDirIndexes(0, 1);
+  // Behind the system's back the whole tree is moved away and made anew.
+  fs::rename(top, Drive('C') / "was");
+  WriteHostFile(mid / "New.txt", "new");
+  EXPECT_EQ(Resolved("C:\\TOP\\MID\\NEW.TXT"), (mid / "New.txt").string());
+  EXPECT_EQ(RtExists("C:\\TOP\\MID\\NEW.TXT"), 1);
+  EXPECT_EQ(RtExists("C:\\TOP\\MID\\OLD.TXT"), 0);
+  EmuMapDrive('X', nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
