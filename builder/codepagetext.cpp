@@ -38,3 +38,11 @@ std::string CodePageText(const std::string& utf8, unsigned codePage) {
   throw std::invalid_argument("holds '" + utf8.substr(badAt, taken) + "' (" + code + "), which code page " +
                               std::to_string(codePage) + " lacks" + WhereToFind(character, codePage));
 }
+
+std::string MemberNameInCodePage(const std::string& hostName, unsigned codePage) {
+  try {
+    return CodePageText(hostName, codePage);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error("\"" + hostName + "\": the name " + e.what());
+  }
+}

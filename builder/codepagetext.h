@@ -7,3 +7,7 @@
 // utf8 in codePage. Throws std::invalid_argument naming the first
 // character the page lacks and the known pages that have it.
 std::string CodePageText(const std::string& utf8, unsigned codePage);
+
+// A member's host name (UTF-8) as the archive stores it in codePage.
+// Throws std::runtime_error naming the file and the character it lacks.
+std::string MemberNameInCodePage(const std::string& hostName, unsigned codePage);

@@ -1,5 +1,6 @@
 #include "builder/packagecheck.h"
 
+#include "builder/codepagetext.h"
 #include "builder/collect.h"
 
 #include <algorithm>
@@ -10,14 +11,16 @@
 #include "core/os2names.h"
 #include "core/os2path.h"
 #include "core/systemfiles.h"
+#include "platform/codepage.h"
 
 namespace {
 
 // OS/2 file systems keep the case of a name but do not tell names apart by
-// it: names are compared in their one spelling, folded.
-std::string FoldedName(const std::string& name) {
+// it: names are compared in their one spelling, folded as the installer's
+// code page folds them (so that "über" and "Über" are one name).
+std::string FoldedName(const std::string& name, unsigned codePage) {
   char folded[1024];
-  if (CanonicalPath(name.c_str(), AsciiCodePage, 1, folded, sizeof folded) == PathTooLong) return name;
+  if (CanonicalPath(name.c_str(), codePage, 1, folded, sizeof folded) == PathTooLong) return name;
   return folded;
 }
 
@@ -52,9 +55,9 @@ void CheckObjectFiles(const std::filesystem::path& tomlFile, const InstallerProj
   std::vector<std::string> values = ListValues(list);
   for (size_t group = 0; group * size + at < values.size(); ++group) {
     const std::string& file = values[group * size + at];
-    if ((optional && file.empty()) || installed.count(FoldedName(file))) continue;
+    if ((optional && file.empty()) || installed.count(FoldedName(file, project.codePage))) continue;
     std::string key = table + "[" + std::to_string(group) + "]." + field;
-    warnings.push_back(KeyPlace(tomlFile, project, key) + ": \"" + file +
+    warnings.push_back(KeyPlace(tomlFile, project, key) + ": \"" + CodePageTextToUtf8(file, project.codePage) +
                        "\" is in no package; the object will point at a file the installer does not install");
   }
 }
@@ -66,27 +69,30 @@ struct PackageEntry {
 };
 
 // Every name below root, walked as the archive will hold it (links to
-// directories followed), each checked as it comes so that the first fault
-// on the way down is the one named.
-std::vector<PackageEntry> SurveyPackage(const std::filesystem::path& root, const std::string& destination) {
+// directories followed) and in the code page it will be stored in, each
+// checked as it comes so that the first fault on the way down is the one
+// named. Messages name the files as the host spells them.
+std::vector<PackageEntry> SurveyPackage(const std::filesystem::path& root, const std::string& destination,
+                                        unsigned codePage) {
   std::vector<PackageEntry> entries;
   std::map<std::string, std::string> byFoldedName;
   bool anyFile = false;
   TreeWalk walk(root);
   for (AceMember member; walk.Next(member);) {
     anyFile = anyFile || !member.directory;
+    std::string stored = MemberNameInCodePage(member.name, codePage);
     CheckMemberName(member.name, destination);
-    auto [seen, added] = byFoldedName.emplace(FoldedName(member.name), member.name);
+    auto [seen, added] = byFoldedName.emplace(FoldedName(stored, codePage), member.name);
     if (!added)
       throw std::runtime_error("\"" + seen->second + "\" and \"" + member.name +
                                "\" differ only in letter case, which OS/2 does not tell apart; rename or "
                                "remove one of them");
-    std::string path = UnderDestination(destination, member.name);
+    std::string path = UnderDestination(destination, stored);
     if (path.size() > LongestOs2Path)
       throw std::runtime_error("\"" + member.name + "\" would be installed as a path of " +
                                std::to_string(path.size()) + " characters; OS/2 paths hold at most " +
                                std::to_string(LongestOs2Path) + ": shorten the destination or the name");
-    entries.push_back({member.name, member.directory, member.size});
+    entries.push_back({stored, member.directory, member.size});
   }
   if (!anyFile) throw std::runtime_error("holds no file; put the package's files in it or remove the package");
   return entries;
@@ -100,12 +106,12 @@ PackageSurvey SurveyPackages(const std::filesystem::path& tomlFile, const Instal
   for (const PackageSource& source : project.packages) {
     std::vector<PackageEntry> entries;
     try {
-      entries = SurveyPackage(source.source, project.fields.destination);
+      entries = SurveyPackage(source.source, project.fields.destination, project.codePage);
     } catch (const std::runtime_error& e) {
       throw ProjectError(source.where + ": " + e.what());
     }
     for (const PackageEntry& entry : entries) {
-      installed.insert(FoldedName(entry.name));
+      installed.insert(FoldedName(entry.name, project.codePage));
       survey.bytes += entry.bytes;
     }
   }

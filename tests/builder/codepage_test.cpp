@@ -210,4 +210,56 @@ TEST_F(CodePageBuild, WhatTheCodePageLacksIsRefusedByPlace) {
   }
 }
 
+// The builder's checks of the packages' names see them as the installer
+// will store them: case folded as the code page folds it, lengths in its
+// bytes, objects matched against the stored names; and they name files as
+// the host spells them.
+TEST_F(CodePageBuild, PackageChecksSeeNamesInTheCodePage) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::string extra;     // behind the description
+    std::string expected;  // the error behind "ROOT/", or the one warning; "" when neither
+    bool refused;
+  };
+  std::string atTheLimit;
+  for (int i = 0; i < 49; ++i) atTheLimit += "\u00e4";
+  atTheLimit += "/" + std::string(199, 'n');
+  const Case cases[] = {
+      {"names differing only in the case of a letter beyond ASCII", {"\u00fcber.txt", "\u00dcBER.txt"}, "",
+       "INSTALLER.toml:6:10: package[0].source: \"\u00dcBER.txt\" and \"\u00fcber.txt\" differ only in letter case, "
+       "which OS/2 does not tell apart; rename or remove one of them",
+       true},
+      {"an object's file in another case", {"\u00fcber.txt"},
+       "[[shadow]]\ntitle = \"Lies\"\ntarget = \"\u00dcBER.TXT\"\nlocation = \"<WP_DESKTOP>\"\n", "", false},
+      {"an object's file no package has", {"\u00fcber.txt"},
+       "[[shadow]]\ntitle = \"Lies\"\ntarget = \"\u00f6l.txt\"\nlocation = \"<WP_DESKTOP>\"\n",
+       "INSTALLER.toml:9:10: shadow[0].target: \"\u00f6l.txt\" is in no package; the object will point at a file "
+       "the installer does not install",
+       false},
+      // 10 characters of "C:\\GADGET\\" and 249 of name: 259, the most
+      // OS/2 takes, though the UTF-8 spelling is longer.
+      {"a path at the limit in the code page's bytes", {atTheLimit}, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / "files");
+    for (const std::string& name : c.files) WriteFile(root / "files" / name, "x");
+    WriteFile(root / "INSTALLER.toml", Description("", "Gadget") + c.extra);
+    MakeInstallerOptions options;
+    options.stub = Stub;
+    options.output = root / "out.exe";
+    try {
+      MakeInstallerReport report = MakeInstaller(root / "INSTALLER.toml", options);
+      EXPECT_FALSE(c.refused);
+      std::string warnings;
+      for (const std::string& warning : report.warnings) warnings += warning;
+      EXPECT_EQ(warnings, c.expected.empty() ? "" : (root / c.expected).string());
+    } catch (const ProjectError& e) {
+      EXPECT_TRUE(c.refused) << e.what();
+      EXPECT_EQ(std::string(e.what()), (root / c.expected).string());
+    }
+  }
+}
+
 }  // namespace
