@@ -64,11 +64,7 @@ void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackag
   auto next = [&](TreeWalk& walk, AceMember& member) {
     if (!walk.Next(member)) return false;
     if (!member.directory) package.unpackedSize += static_cast<int64_t>(MemberSize(member));
-    try {
-      member.name = CodePageText(member.name, codePage);
-    } catch (const std::invalid_argument& e) {
-      throw std::runtime_error("\"" + member.name + "\": the name " + e.what());
-    }
+    member.name = CodePageMemberName(member.name, codePage, CodePageChosenIn::Description);
     return true;
   };
   try {

@@ -186,7 +186,7 @@ TEST_F(CodePageBuild, WhatTheCodePageLacksIsRefusedByPlace) {
        "it, so write the text without it"},
       {"a file name", "", "Gadget", "\u5c0f.txt",
        "INSTALLER.toml:6:10: package[0].source: \"\u5c0f.txt\": the name holds '\u5c0f' (U+5C0F), which code "
-       "page 850 lacks; no OS/2 code page has it, so write the text without it"},
+       "page 850 lacks; no OS/2 code page has it, so rename the file"},
       {"a code page OS/2 does not have", "codepage = 1252\n", "Gadget", "a.txt",
        "INSTALLER.toml:1:12: codepage: 1252 is no OS/2 code page the installer knows; give one of 437, 850, "
        "852, 857, 860, 863, 865 and 866"},
