@@ -133,6 +133,12 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     std::string inspected = ReadFile(work / "inspect.txt");
     EXPECT_NE(inspected.find("\ntitle        " + c.text + "\n"), std::string::npos) << inspected;
     EXPECT_NE(inspected.find("  0  Dateien " + c.text + ": "), std::string::npos) << inspected;
+    // unpack names the host's files in UTF-8 from the installer's code
+    // page, whatever system the machine has.
+    ASSERT_EQ(Shell("TARVEN_SYSTEM=" + Quoted(work / "no system") + " " + Quoted(TarvenProgram) + " unpack -q " +
+                    Quoted(work / "i.exe") + " -d " + Quoted(work / "unpacked")),
+              0);
+    EXPECT_TRUE(fs::exists(work / "unpacked" / ("0-Dateien " + c.text) / (c.text + ".txt")));
     EXPECT_FALSE(fs::exists(system / "drives" / "c" / "\u00dcBER"));
     std::string transcript = ReadFile(work / "transcript.txt");
     EXPECT_NE(transcript.find("\ntitle 256 " + c.text + "\n"), std::string::npos) << transcript;
