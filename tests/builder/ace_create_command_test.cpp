@@ -134,6 +134,12 @@ TEST_F(AceCreateCommand, NamesRoundTripThroughTheCodePage) {
     EXPECT_NE(ReadFile(root / "extracted.txt").find("  " + shown + "\n"), std::string::npos);
     EXPECT_EQ(ReadFile(root / "x" / c.path), c.path);
     EXPECT_FALSE(fs::exists(root / "no system"));
+    // The engine's question names the file as the host does.
+    Shell(Quoted(Tarven) + " ace x " + Quoted(root / "out.ace") + " -d " + Quoted(root / "x") + " " + c.options +
+          " </dev/null >/dev/null 2>" + Quoted(root / "asked.txt"));
+    EXPECT_NE(ReadFile(root / "asked.txt").find("Overwrite file \"" + (root / "x" / c.path).string() + "\"? No"),
+              std::string::npos)
+        << ReadFile(root / "asked.txt");
   }
 }
 
