@@ -10,23 +10,27 @@ namespace {
 
 const unsigned KnownPages[] = {437, 850, 852, 857, 860, 863, 865, 866};
 
+// "(codepage = 852 in the description)" or "(--codepage 852)".
+std::string HowToChoose(const std::string& page, CodePageChosenIn chosenIn) {
+  if (chosenIn == CodePageChosenIn::CommandLine) return "(--codepage " + page + ")";
+  return "(codepage = " + page + " in the description)";
+}
+
 // "; code page 852 has it", or how to do without it when no page has it.
-std::string WhereToFind(unsigned character, unsigned codePage) {
+std::string WhereToFind(unsigned character, unsigned codePage, CodePageChosenIn chosenIn, bool name) {
   std::string pages;
   for (unsigned page : KnownPages) {
     unsigned char byte;
     if (page == codePage || !CodePageByte(character, page, &byte)) continue;
     pages += (pages.empty() ? "" : ", ") + std::to_string(page);
   }
-  if (pages.empty()) return "; no OS/2 code page has it, so write the text without it";
-  if (pages.find(',') == std::string::npos)
-    return "; code page " + pages + " has it (codepage = " + pages + " in the description)";
-  return "; code pages " + pages + " have it (codepage = one of them in the description)";
+  if (pages.empty())
+    return std::string("; no OS/2 code page has it, so ") + (name ? "rename the file" : "write the text without it");
+  if (pages.find(',') == std::string::npos) return "; code page " + pages + " has it " + HowToChoose(pages, chosenIn);
+  return "; code pages " + pages + " have it " + HowToChoose("one of them", chosenIn);
 }
 
-}  // namespace
-
-std::string CodePageText(const std::string& utf8, unsigned codePage) {
+std::string InCodePage(const std::string& utf8, unsigned codePage, CodePageChosenIn chosenIn, bool name) {
   std::vector<char> out(utf8.size() + 1);
   size_t badAt = 0;
   long length = Utf8ToCodePage(utf8.data(), utf8.size(), codePage, out.data(), out.size(), &badAt);
@@ -36,13 +40,19 @@ std::string CodePageText(const std::string& utf8, unsigned codePage) {
   char code[16];
   snprintf(code, sizeof code, "U+%04X", character);
   throw std::invalid_argument("holds '" + utf8.substr(badAt, taken) + "' (" + code + "), which code page " +
-                              std::to_string(codePage) + " lacks" + WhereToFind(character, codePage));
+                              std::to_string(codePage) + " lacks" + WhereToFind(character, codePage, chosenIn, name));
 }
 
-std::string MemberNameInCodePage(const std::string& hostName, unsigned codePage) {
+}  // namespace
+
+std::string CodePageText(const std::string& utf8, unsigned codePage, CodePageChosenIn chosenIn) {
+  return InCodePage(utf8, codePage, chosenIn, false);
+}
+
+std::string CodePageMemberName(const std::string& name, unsigned codePage, CodePageChosenIn chosenIn) {
   try {
-    return CodePageText(hostName, codePage);
+    return InCodePage(name, codePage, chosenIn, true);
   } catch (const std::invalid_argument& e) {
-    throw std::runtime_error("\"" + hostName + "\": the name " + e.what());
+    throw std::runtime_error("\"" + name + "\": the name " + e.what());
   }
 }

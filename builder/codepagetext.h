@@ -4,10 +4,16 @@
 
 #include <string>
 
+// Where the user names the code page, for the hint at another one that
+// has a character.
+enum class CodePageChosenIn { Description, CommandLine };
+
 // utf8 in codePage. Throws std::invalid_argument naming the first
 // character the page lacks and the known pages that have it.
-std::string CodePageText(const std::string& utf8, unsigned codePage);
+std::string CodePageText(const std::string& utf8, unsigned codePage,
+                         CodePageChosenIn chosenIn = CodePageChosenIn::Description);
 
-// A member's host name (UTF-8) as the archive stores it in codePage.
-// Throws std::runtime_error naming the file and the character it lacks.
-std::string MemberNameInCodePage(const std::string& hostName, unsigned codePage);
+// A member's name (UTF-8, as the host spells it) in codePage. Throws
+// std::runtime_error naming the member and the first character the page
+// lacks.
+std::string CodePageMemberName(const std::string& name, unsigned codePage, CodePageChosenIn chosenIn);

@@ -64,7 +64,7 @@ void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackag
   auto next = [&](TreeWalk& walk, AceMember& member) {
     if (!walk.Next(member)) return false;
     if (!member.directory) package.unpackedSize += static_cast<int64_t>(MemberSize(member));
-    member.name = MemberNameInCodePage(member.name, codePage);
+    member.name = CodePageMemberName(member.name, codePage, CodePageChosenIn::Description);
     return true;
   };
   try {

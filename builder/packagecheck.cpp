@@ -80,7 +80,7 @@ std::vector<PackageEntry> SurveyPackage(const std::filesystem::path& root, const
   TreeWalk walk(root);
   for (AceMember member; walk.Next(member);) {
     anyFile = anyFile || !member.directory;
-    std::string stored = MemberNameInCodePage(member.name, codePage);
+    std::string stored = CodePageMemberName(member.name, codePage, CodePageChosenIn::Description);
     CheckMemberName(member.name, destination);
     auto [seen, added] = byFoldedName.emplace(FoldedName(stored, codePage), member.name);
     if (!added)

@@ -40,6 +40,13 @@ int EmuDirHoldsOtherThings(const char* dir);
 // hostDir nullptr or "" removes the mapping. 1 on success.
 int EmuMapDrive(char letter, const char* hostDir);
 
+// Names the drives' files in codePage for the rest of the process, whatever
+// the system's (NoCodePage: bytes as they are), as a tool that maps drives
+// of its own and extracts an archive names the host's files in UTF-8 from
+// the archive's code page. SystemsNameCodePage goes back to the system's.
+#define SystemsNameCodePage 0xFFFFFFFFu
+void EmuUseNameCodePage(unsigned codePage);
+
 // The host directory that stands for a drive (mapping or SYSTEM/drives/x).
 // 1 when the drive exists and the name fits.
 int EmuDriveHostDir(char letter, char* hostDir, unsigned size);

@@ -9,7 +9,10 @@
 #include "ace/engine.h"
 #include "builder/installerfile.h"
 #include "core/installstate.h"
+#include "platform/codepage.h"
+#include "platform/emu.h"
 #include "tools/ace_console.h"
+#include "tools/codepage_option.h"
 #include "tools/commands.h"
 #include "tools/engine_run.h"
 #include "tools/progress.h"
@@ -33,8 +36,9 @@ int OpenNextVolume(const char* name) {
   return std::filesystem::exists(path) && ShowArchiveWindow(path, 0, -1) ? 1 : 0;
 }
 
+// The member's name in UTF-8, from the archive's code page.
 std::string ShownName(const MemberReportRecord* r) {
-  return std::string(r->Name) + (r->IsDirectory ? "\\" : "");
+  return CodePageTextToUtf8(r->Name, ConsoleCodePage) + (r->IsDirectory ? "\\" : "");
 }
 
 const char* MethodName(int method) {
@@ -69,7 +73,8 @@ void ExtractedMember(const MemberReportRecord* r) {
   Counted.Members++;
   RestoreMemberStamp(r);
   ProgressClear();
-  if (r->Outcome == MemberPassed && ToolVerbosity != Verbosity::Quiet) printf("  %s\n", r->Name);
+  if (r->Outcome == MemberPassed && ToolVerbosity != Verbosity::Quiet)
+    printf("  %s\n", CodePageTextToUtf8(r->Name, ConsoleCodePage).c_str());
   if (r->Outcome == MemberFailed) Counted.Failed++;
 }
 
@@ -127,6 +132,8 @@ int Test(const std::string& archive) {
 int Extract(const std::string& archive, const std::string& dir) {
   if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   std::string path = std::filesystem::absolute(archive).string();
+  // The host's files are named in UTF-8 from the archive's code page.
+  EmuUseNameCodePage(ConsoleCodePage);
   if (!EnterDirectory(dir, "tarven ace")) return 1;
   int status = RunEngine(path, ModeExtract, ExtractedMember);
   RestoreDirectoryTimes();
@@ -146,23 +153,35 @@ void AddAceCommand(CLI::App& app) {
 
   static std::string archive, dir = ".";
   static bool yes = false, no = false;
+  static unsigned codePage = DefaultCodePage;
+  const char* namesIn = "Code page of the members' names: 437, 850 (the default), 852, 857, 860, 863, 865 or 866";
 
   CLI::App* list = ace->add_subcommand("l", "List the members: sizes, method, CRC-32 and name");
   list->add_option("archive", archive, "The archive")->required();
-  list->callback([] { Finish(List(archive)); });
+  AddCodePageOption(list, &codePage, namesIn);
+  list->callback([] {
+    ConsoleCodePage = codePage;
+    Finish(List(archive));
+  });
 
   CLI::App* test = ace->add_subcommand("t", "Decode every member and check its CRC-32");
   test->add_option("archive", archive, "The archive")->required();
+  AddCodePageOption(test, &codePage, namesIn);
   AddVerbosityOptions(test, false);
-  test->callback([] { Finish(Test(archive)); });
+  test->callback([] {
+    ConsoleCodePage = codePage;
+    Finish(Test(archive));
+  });
 
   CLI::App* extract = ace->add_subcommand("x", "Extract the members with their paths");
   extract->add_option("archive", archive, "The archive (later volumes are found beside it)")->required();
   extract->add_option("-d,--directory", dir, "Directory to extract into (default: the current one)");
   CLI::Option* all = extract->add_flag("-y,--yes", yes, "Replace existing files without asking");
   extract->add_flag("-n,--no", no, "Keep existing files without asking")->excludes(all);
+  AddCodePageOption(extract, &codePage, namesIn);
   AddVerbosityOptions(extract, false);
   extract->callback([] {
+    ConsoleCodePage = codePage;
     ConsoleAnswers = yes ? ConsoleAnswer::All : no ? ConsoleAnswer::None : ConsoleAnswer::Ask;
     Finish(Extract(archive, dir));
   });

@@ -9,17 +9,50 @@
 #include <iostream>
 #include <string>
 
+#include "ace/driver.h"
 #include "ace/userbreak.h"
 #include "core/installstate.h"
+#include "platform/codepage.h"
 #include "tools/progress.h"
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
 int ConsoleErrors = 0;
 const char* ConsoleCommand = "tarven ace";
+unsigned ConsoleCodePage = NoCodePage;
 
-static std::string Format(const char* format, va_list args) {
+// A text the engine puts in a message: the archive's path and the
+// directory extracted into are the host's, in UTF-8 already; a member's
+// name, alone or behind that directory, is in the archive's code page.
+static std::string ShownArgument(const char* text) {
+  if (text == ArchiveName) return text;
+  size_t directory = strlen(InstallPath);
+  if (directory == 0 || strncmp(text, InstallPath, directory) != 0) directory = 0;
+  return std::string(text, directory) + CodePageTextToUtf8(text + directory, ConsoleCodePage);
+}
+
+// The engine's formats take texts alone (%s); any other would be read
+// without its arguments converted.
+static bool TakesTextsAlone(const char* format) {
+  for (const char* p = strchr(format, '%'); p; p = strchr(p + 2, '%'))
+    if (p[1] != 's' && p[1] != '%') return false;
+  return true;
+}
+
+static std::string Printed(const char* format, va_list args) {
   char text[1024];
   vsnprintf(text, sizeof text, format, args);
+  return text;
+}
+
+static std::string Format(const char* format, va_list args) {
+  if (!TakesTextsAlone(format)) return Printed(format, args);
+  std::string text;
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') text += ShownArgument(va_arg(args, const char*));
+    else if (p[0] == '%') text += '%';
+    else text += *p;
+    if (p[0] == '%') ++p;
+  }
   return text;
 }
 
@@ -95,10 +128,11 @@ static unsigned AskOverwrite(const char* format, ...) {
   return Ask(false, question);
 }
 
+// The volume is named by its host path, in UTF-8 already.
 static unsigned AskNextVolume(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string question = Format(format, args);
+  std::string question = Printed(format, args);
   va_end(args);
   return Ask(true, question);
 }

@@ -14,3 +14,6 @@ extern ConsoleAnswer ConsoleAnswers;
 extern int ConsoleErrors;
 // The command whose messages these are ("tarven ace", "tarven inspect").
 extern const char* ConsoleCommand;
+// The code page of the archive's names, which the messages show in UTF-8
+// (NoCodePage: as they are).
+extern unsigned ConsoleCodePage;

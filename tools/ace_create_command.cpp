@@ -6,8 +6,11 @@
 #include <memory>
 #include <thread>
 
+#include "builder/codepagetext.h"
 #include "builder/collect.h"
 #include "builder/makeinstaller.h"
+#include "platform/codepage.h"
+#include "tools/codepage_option.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 #include "tools/verbosity.h"
@@ -24,6 +27,7 @@ struct CreateArguments {
   bool noSolid = false;
   bool force = false;
   int jobs = 0;
+  unsigned codePage = DefaultCodePage;  // of the stored names
 };
 
 // Pieces of a long member are parsed on this many threads at most: each
@@ -48,12 +52,16 @@ int RunCreate(const CreateArguments& args) {
     options.threads = std::min(wanted, MaxThreads);
     options.dosTime = std::min(DosTimeOf(fs::file_time_type::clock::now()), LatestMemberTime());
     // The paths are walked as the archive is written, one member at a time;
-    // a first walk by name finds a fault before anything is written and
-    // gives the progress line its total.
+    // a first walk by name finds a fault (a name the code page cannot hold
+    // among them) before anything is written and gives the progress line
+    // its total.
     auto walker = [&args](size_t& path, std::unique_ptr<PathWalk>& walk) {
       return [&args, &path, &walk](AceMember& member) {
         for (;;) {
-          if (walk && walk->Next(member)) return true;
+          if (walk && walk->Next(member)) {
+            member.name = CodePageMemberName(member.name, args.codePage, CodePageChosenIn::CommandLine);
+            return true;
+          }
           if (path == args.paths.size()) return false;
           walk = std::make_unique<PathWalk>(args.paths[path++]);
         }
@@ -102,6 +110,8 @@ void AddAceCreateCommand(CLI::App& ace) {
   create->add_flag("-f,--force", args->force, "Replace the archive when it exists");
   create->add_option("-j,--jobs", args->jobs, "Pieces of a long member compressed at once, at most 6 (default: one per core)")
       ->check(CLI::Range(1, 6));
+  AddCodePageOption(create, &args->codePage,
+                    "Code page the names are stored in: 437, 850 (the default), 852, 857, 860, 863, 865 or 866");
   AddVerbosityOptions(create, false);
   create->callback([args] {
     int code = RunCreate(*args);

@@ -10,6 +10,7 @@
 #include "builder/installerfile.h"
 #include "core/installstate.h"
 #include "platform/codepage.h"
+#include "platform/emu.h"
 #include "tools/ace_console.h"
 #include "tools/commands.h"
 #include "tools/engine_run.h"
@@ -37,7 +38,8 @@ void CountMember(const MemberReportRecord* r) {
 void UnpackedMember(const MemberReportRecord* r) {
   CountMember(r);
   RestoreMemberStamp(r);
-  if (ToolVerbosity == Verbosity::Verbose && r->Outcome == MemberPassed) printf("  %s\n", r->Name);
+  if (ToolVerbosity == Verbosity::Verbose && r->Outcome == MemberPassed)
+    printf("  %s\n", CodePageTextToUtf8(r->Name, ConsoleCodePage).c_str());
 }
 
 // The engine over one package's archive in mode; 0 when it went through.
@@ -89,6 +91,7 @@ bool ReadContents(const std::string& file, const char* who, InstallerContents* c
                               &f.shadows, &f.configSet, &f.configPath})
       *text = CodePageTextToUtf8(*text, contents->codePage);
     for (PackageArchive& package : contents->packages) package.name = CodePageTextToUtf8(package.name, contents->codePage);
+    ConsoleCodePage = contents->codePage;
     return true;
   } catch (const std::exception& e) {
     fprintf(stderr, "%s: %s\n", who, e.what());
@@ -148,6 +151,8 @@ int Unpack(const std::string& file, const std::string& dir) {
   InstallerContents contents;
   if (!ReadContents(file, "tarven unpack", &contents)) return 1;
   std::string path = fs::absolute(file).string();
+  // The members' host files are named in UTF-8 from the installer's code page.
+  EmuUseNameCodePage(contents.codePage);
   int status = 0;
   for (size_t k = 0; k < contents.packages.size(); ++k) {
     const PackageArchive& p = contents.packages[k];

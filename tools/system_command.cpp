@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,10 +16,10 @@
 #include <unistd.h>
 
 #include "platform/codepage.h"
-#include "platform/display/fittext.h"
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
+#include "platform/textwidth.h"
 #include "system/bootdrive.h"
 #include "system/keptfiles.h"
 #include "system/logsections.h"
@@ -139,23 +140,34 @@ void RunDrives(const SystemOptions& options) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) PrintDrive(letter, boot);
 }
 
-void RunObjects(const SystemOptions& options) {
-  UseChosenSystem(options);
-  RequireSystem();
-  if (EmuListObjects(stdout) < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
-}
-
-// The system's code page, whose texts the log holds; NoCodePage for none.
+// The system's code page, whose texts the log and the objects hold;
+// NoCodePage for none.
 unsigned SystemCodePage() {
   ULONG pages[4] = {0};
   ULONG given = 0;
   return DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
 }
 
-// text (UTF-8) with blanks behind it up to width columns: a character
-// takes one, whatever its bytes.
+// The listing is in the system's code page but for its tabs and escapes,
+// which are ASCII in every page.
+void RunObjects(const SystemOptions& options) {
+  UseChosenSystem(options);
+  RequireSystem();
+  char* listing = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&listing, &size);
+  int count = out ? EmuListObjects(out) : -1;
+  if (out) std::fclose(out);
+  std::string text = listing ? std::string(listing, size) : "";
+  std::free(listing);
+  if (count < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
+  std::fputs(CodePageTextToUtf8(text, SystemCodePage()).c_str(), stdout);
+}
+
+// text (UTF-8) with blanks behind it up to width columns, as a terminal
+// shows it: a wide character takes two, a combining mark none.
 std::string Padded(const std::string& text, size_t width) {
-  size_t cells = static_cast<size_t>(PmCellsOf(text));
+  size_t cells = TextCells(text);
   return text + std::string(width > cells ? width - cells : 0, ' ');
 }
 
@@ -170,8 +182,8 @@ void PrintInstalled(const std::vector<LogSection>& sections) {
     const std::string& destination = section.destination;
     rows.push_back({CodePageTextToUtf8(section.product, codePage), CodePageTextToUtf8(section.version, codePage),
                     destination.empty() ? "-" : CodePageTextToUtf8(destination, codePage)});
-    productWidth = std::max(productWidth, static_cast<size_t>(PmCellsOf(rows.back().product)));
-    versionWidth = std::max(versionWidth, static_cast<size_t>(PmCellsOf(rows.back().version)));
+    productWidth = std::max(productWidth, TextCells(rows.back().product));
+    versionWidth = std::max(versionWidth, TextCells(rows.back().version));
   }
   std::printf("%s  %s  %-11s  %s\n", Padded("PRODUCT", productWidth).c_str(), Padded("VERSION", versionWidth).c_str(),
               "STATE", "DESTINATION");

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/textwidth.h"
+
 namespace {
 
 std::string WithoutTrailingBlanks(std::string text) {
@@ -30,6 +32,8 @@ size_t CountStart(const std::string& text) {
 bool CutHead(const std::string& head, const std::string& tail, double width, PmMeasure measure,
              const std::string& ellipsis, std::string* out) {
   for (size_t keep = head.size() + 1; keep-- > 0;) {
+    // A cut inside a character's bytes would leave half of it.
+    if (keep < head.size() && (static_cast<unsigned char>(head[keep]) & 0xC0) == 0x80) continue;
     std::string cut = WithoutTrailingBlanks(head.substr(0, keep)) + ellipsis + tail;
     if (measure(cut) <= width) {
       *out = cut;
@@ -51,9 +55,4 @@ std::string PmFitLine(const std::string& text, double width, PmMeasure measure, 
   return CutHead(text, "", width, measure, ellipsis, &out) ? out : "";
 }
 
-double PmCellsOf(const std::string& text) {
-  double cells = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cells;
-  return cells;
-}
+double PmCellsOf(const std::string& text) { return static_cast<double>(TextCells(text)); }

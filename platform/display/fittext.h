@@ -15,5 +15,6 @@ using PmMeasure = double (*)(const std::string& text);
 // stay. "" when not even the ellipsis fits.
 std::string PmFitLine(const std::string& text, double width, PmMeasure measure, const std::string& ellipsis);
 
-// The cells a text takes in a terminal: one a character of UTF-8.
+// The cells a text takes in a terminal: two a wide character of UTF-8,
+// none a combining mark, one any other (TextCells).
 double PmCellsOf(const std::string& text);

@@ -24,6 +24,7 @@ struct SystemChoice {
   bool present = false;  // seen to exist (or made) since it was chosen
   std::string codePageOf;  // the directory codePage was read from
   unsigned codePage = 0;
+  unsigned namesIn = SystemsNameCodePage;  // EmuUseNameCodePage's choice
 };
 
 // Never destroyed: other threads may still call into the platform while the
@@ -118,6 +119,7 @@ std::string SettingOf(const std::string& settings, const std::string& key) {
 // and names stay bytes until there is one.
 unsigned SystemCodePageLocked() {
   SystemChoice& choice = Choice();
+  if (choice.namesIn != SystemsNameCodePage) return choice.namesIn;
   const std::string& dir = SystemDirLocked();
   if (choice.codePageOf != dir) {
     std::string settings;
@@ -164,4 +166,15 @@ int EmuUseSystem(const char* dir) {
   emu::ResetCurrentDirsLocked();
   emu::ForgetDirIndexesLocked();
   return 1;
+}
+
+// The entries learnt so far were found by names folded in the code page
+// before.
+void EmuUseNameCodePage(unsigned codePage) {
+  std::lock_guard<std::mutex> hold(emu::StateLock());
+  SystemChoice& choice = Choice();
+  choice.namesIn = codePage;
+  choice.codePageOf.clear();
+  emu::SetNameCodePage(codePage == SystemsNameCodePage ? NoCodePage : codePage);
+  emu::ForgetDirIndexesLocked();
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <filesystem>
@@ -74,6 +75,72 @@ TEST_F(AceCreateCommand, ExistingArchiveIsReplacedOnlyWithForce) {
   DecodedArchive decoded = DecodeArchive(Bytes(after.begin(), after.end()));
   ASSERT_EQ(decoded.members.size(), 1u);
   EXPECT_EQ(decoded.members[0].name, "a.txt");
+}
+
+// Names go from the host's UTF-8 into the archive's code page and back:
+// ace a stores the code page's bytes, ace l shows and ace x makes the UTF-8
+// names again. A name the code page cannot hold is refused before anything
+// is written, even over an archive --force would replace.
+TEST_F(AceCreateCommand, NamesRoundTripThroughTheCodePage) {
+  struct Case {
+    const char* what;
+    const char* options;
+    std::string path;     // the host's, below in/
+    std::string stored;   // the last member's name in the archive; "" when refused
+    std::string refusal;  // behind "tarven ace a: "
+  };
+  const Case cases[] = {
+      {"letters of 850", "", "\u00d6rdner/\u00e4\u00f6\u00fc\u00df\u00e9\u00e8\u00e7\u00f1\u00c5\u00d8.txt",
+       "\x99rdner\\\x84\x94\x81\xe1\x82\x8a\x87\xa4\x8f\x9d.txt", ""},
+      {"a letter only 852 has", "--codepage 852", "\u0141\u00f3d\u017a.txt", "\x9d\xa2" "d\xab.txt", ""},
+      {"the same without the option", "", "\u0141\u00f3d\u017a.txt", "",
+       "\"\u0141\u00f3d\u017a.txt\": the name holds '\u0141' (U+0141), which code page 850 lacks; code page 852 "
+       "has it (--codepage 852)"},
+      {"a character no code page has", "--codepage 852", "\u5c0f.txt", "",
+       "\"\u5c0f.txt\": the name holds '\u5c0f' (U+5C0F), which code page 852 lacks; no OS/2 code page has it, "
+       "so rename the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    // A name the page holds stands before the refused one.
+    WriteFile(root / "in" / "a.txt", "a");
+    WriteFile(root / "in" / c.path, c.path);
+    WriteFile(root / "out.ace", "an archive made before");
+    std::string name = fs::path(c.path).begin()->string();
+    int status = Shell("cd " + Quoted(root / "in") + " && " + Quoted(Tarven) + " ace a --force ../out.ace a.txt " +
+                       Quoted(name) + " " + c.options + " >/dev/null 2>../err.txt");
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(ReadFile(root / "err.txt"), "tarven ace a: " + c.refusal + "\n");
+      EXPECT_EQ(ReadFile(root / "out.ace"), "an archive made before");
+      continue;
+    }
+    ASSERT_EQ(status, 0) << ReadFile(root / "err.txt");
+    std::string bytes = ReadFile(root / "out.ace");
+    DecodedArchive decoded = DecodeArchive(Bytes(bytes.begin(), bytes.end()));
+    ASSERT_FALSE(decoded.members.empty());
+    EXPECT_EQ(decoded.members.back().name, c.stored);
+    std::string shown = std::string(c.path);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    ASSERT_EQ(Shell(Quoted(Tarven) + " ace l " + Quoted(root / "out.ace") + " " + c.options + " >" +
+                    Quoted(root / "list.txt")),
+              0);
+    EXPECT_NE(ReadFile(root / "list.txt").find("  " + shown + "\n"), std::string::npos) << ReadFile(root / "list.txt");
+    // Whatever system the machine has, its code page names nothing here.
+    ASSERT_EQ(Shell("TARVEN_SYSTEM=" + Quoted(root / "no system") + " " + Quoted(Tarven) + " ace x " + Quoted(root / "out.ace") + " -d " + Quoted(root / "x") + " " +
+                    c.options + " >" + Quoted(root / "extracted.txt")),
+              0);
+    EXPECT_NE(ReadFile(root / "extracted.txt").find("  " + shown + "\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(root / "x" / c.path), c.path);
+    EXPECT_FALSE(fs::exists(root / "no system"));
+    // The engine's question names the file as the host does.
+    Shell(Quoted(Tarven) + " ace x " + Quoted(root / "out.ace") + " -d " + Quoted(root / "x") + " " + c.options +
+          " </dev/null >/dev/null 2>" + Quoted(root / "asked.txt"));
+    EXPECT_NE(ReadFile(root / "asked.txt").find("Overwrite file \"" + (root / "x" / c.path).string() + "\"? No"),
+              std::string::npos)
+        << ReadFile(root / "asked.txt");
+  }
 }
 
 // ace x gives each member the date, time and read-only attribute that

@@ -133,6 +133,12 @@ TEST_F(CodePageBuild, InstalledNamesAndShownTextsAreTheDescriptions) {
     std::string inspected = ReadFile(work / "inspect.txt");
     EXPECT_NE(inspected.find("\ntitle        " + c.text + "\n"), std::string::npos) << inspected;
     EXPECT_NE(inspected.find("  0  Dateien " + c.text + ": "), std::string::npos) << inspected;
+    // unpack names the host's files in UTF-8 from the installer's code
+    // page, whatever system the machine has.
+    ASSERT_EQ(Shell("TARVEN_SYSTEM=" + Quoted(work / "no system") + " " + Quoted(TarvenProgram) + " unpack -q " +
+                    Quoted(work / "i.exe") + " -d " + Quoted(work / "unpacked")),
+              0);
+    EXPECT_TRUE(fs::exists(work / "unpacked" / ("0-Dateien " + c.text) / (c.text + ".txt")));
     EXPECT_FALSE(fs::exists(system / "drives" / "c" / "\u00dcBER"));
     std::string transcript = ReadFile(work / "transcript.txt");
     EXPECT_NE(transcript.find("\ntitle 256 " + c.text + "\n"), std::string::npos) << transcript;
@@ -186,7 +192,7 @@ TEST_F(CodePageBuild, WhatTheCodePageLacksIsRefusedByPlace) {
        "it, so write the text without it"},
       {"a file name", "", "Gadget", "\u5c0f.txt",
        "INSTALLER.toml:6:10: package[0].source: \"\u5c0f.txt\": the name holds '\u5c0f' (U+5C0F), which code "
-       "page 850 lacks; no OS/2 code page has it, so write the text without it"},
+       "page 850 lacks; no OS/2 code page has it, so rename the file"},
       {"a code page OS/2 does not have", "codepage = 1252\n", "Gadget", "a.txt",
        "INSTALLER.toml:1:12: codepage: 1252 is no OS/2 code page the installer knows; give one of 437, 850, "
        "852, 857, 860, 863, 865 and 866"},

@@ -142,11 +142,14 @@ TEST_F(SystemCommand, ObjectsListsOneLinePerObject) {
   EmuUseSystem(system.c_str());
   WinCreateObject("WPFolder", "Sample", "OBJECTID=<SAMPLE>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
   WinCreateObject("WPProgram", "Tab\there", "EXENAME=C:\\S\\s.exe", "<SAMPLE>", CO_REPLACEIFEXISTS);
+  // The system's code page 850 holds "Caf\u00e9 f\u00fcr" thus.
+  WinCreateObject("WPProgram", "Caf\x82 f\x81r", "EXENAME=C:\\F\x9aR\\s.exe", "<SAMPLE>", CO_REPLACEIFEXISTS);
   ToolRun objects = RunTool({"system", "objects", "--system", system});
   ASSERT_EQ(objects.status, 0) << objects.output;
   EXPECT_EQ(objects.output,
             "WPFolder\tSample\tOBJECTID=<SAMPLE>\t<WP_DESKTOP>\t<SAMPLE>\n"
-            "WPProgram\tTab\\there\tEXENAME=C:\\S\\s.exe\t<SAMPLE>\t\n");
+            "WPProgram\tTab\\there\tEXENAME=C:\\S\\s.exe\t<SAMPLE>\t\n"
+            "WPProgram\tCaf\u00e9 f\u00fcr\tEXENAME=C:\\F\u00dcR\\s.exe\t<SAMPLE>\t\n");
 }
 
 TEST_F(SystemCommand, BadInputGivesAClearError) {
@@ -196,6 +199,20 @@ TEST_F(SystemCommand, InstalledListsEveryInstallationWithItsState) {
             "A Longer Name  2.0 beta  removed      E:\\L\n"
             "Tool           3         complete     -\n"
             "Sample         1.1       stopped      E:\\APPS\\SAMPLE\n");
+
+  // A system made before code pages keeps the bytes its installers gave,
+  // here UTF-8: the columns go by the cells a terminal gives them, two for
+  // a wide character and none for a combining mark.
+  WriteHostFile(fs::path(system) / "system.conf", "boot=E\n");
+  WriteHostFile(log,
+                "[\u5c0f\u5de5\u5177\u7bb1]\r\n<Version>,\u4e00\r\n<Start>\r\n<End>\r\n"
+                "[Cafe\u0301]\r\n<Version>,1.0\r\n<Start>\r\n<End>\r\n");
+  ToolRun wide = RunTool({"system", "--system", system, "installed"});
+  EXPECT_EQ(wide.status, 0);
+  EXPECT_EQ(wide.output,
+            "PRODUCT   VERSION  STATE        DESTINATION\n"
+            "\u5c0f\u5de5\u5177\u7bb1  \u4e00       complete     -\n"
+            "Cafe\u0301      1.0      complete     -\n");
 
   fs::remove(log);
   fs::create_directory(log);

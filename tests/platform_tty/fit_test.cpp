@@ -24,9 +24,24 @@ TEST(FitLine, CutsWithAnEllipsisAndKeepsACountWithItsWords) {
       {"Drive C: 1/2 of a disk", 14, "\u2026", "Drive C: 1/2\u2026"},
       {"A:/B and more words here", 10, "\u2026", "A:/B and\u2026"},  // no count
       {"Sample", 2, "...", ""},                                      // not even the dots
+      {"\u5c0f\u5de5\u5177 \u5b89\u88c5\u7a0b\u5e8f", 6, "\u2026", "\u5c0f\u5de5\u2026"},  // two cells each, none cut in half
+      {"f\u00fcr extras", 5, "\u2026", "f\u00fcr\u2026"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PmFitLine(c.text, c.width, PmCellsOf, c.ellipsis), c.shown) << c.text << " in " << c.width;
+}
+
+// Cells as a terminal gives them: East Asian wide characters take two,
+// combining marks none.
+TEST(FitLine, CellsCountWideCharactersTwiceAndCombiningMarksNever) {
+  const std::pair<const char*, double> cases[] = {
+      {"f\u00fcr", 3},                       // one a character, not a byte
+      {"\u5c0f\u5de5\u5177", 6},           // wide
+      {"Cafe\u0301", 4},                     // e and its combining acute in one cell
+      {"\u2026", 1},                         // ambiguous width counts narrow
+      {"\xc3", 1},                           // a broken byte is one mark
+  };
+  for (const auto& [text, cells] : cases) EXPECT_EQ(PmCellsOf(text), cells) << text;
 }
 
 }  // namespace

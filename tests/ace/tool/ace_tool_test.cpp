@@ -204,6 +204,9 @@ TEST_F(AceTool, CommandLineFaultsExitTwoAndNameTheirArgument) {
       {"build a b c", 2, "", "tarven build: too many arguments: b c\nRun 'tarven build --help'"},
       {"build -l 12 a.toml", 2, "", "tarven build: --level: Value 12 not in range 1 to 9"},
       {"inspect", 2, "", "tarven inspect: FILE is required"},
+      {"ace l a.ace --codepage 1252", 2, "",
+       "tarven ace l: --codepage: 1252 is no OS/2 code page; give one of 437, 850, 852, 857, 860, 863, 865 and 866"},
+      {"ace a a.ace b --codepage 85o", 2, "", "tarven ace a: --codepage: 85o is no OS/2 code page"},
   };
   for (const Case& c : cases) {
     ToolRun run = Tarven(c.args);
