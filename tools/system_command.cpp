@@ -28,6 +28,7 @@
 #include "system/systemlock.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
+#include "tools/systemcodepage.h"
 
 namespace fs = std::filesystem;
 
@@ -138,14 +139,6 @@ void RunDrives(const SystemOptions& options) {
   RequireSystem();
   char boot = QueryBootDrive();
   for (char letter = 'A'; letter <= 'Z'; ++letter) PrintDrive(letter, boot);
-}
-
-// The system's code page, whose texts the log and the objects hold;
-// NoCodePage for none.
-unsigned SystemCodePage() {
-  ULONG pages[4] = {0};
-  ULONG given = 0;
-  return DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
 }
 
 // The listing is in the system's code page but for its tabs and escapes,

@@ -163,17 +163,30 @@ TEST_F(UninstallerTest, NoOrAFailureLeavesTheProductUninstallableAgain) {
   }
 }
 
-// A name with blanks reaches the uninstaller whole through the object's
-// parameters.
-TEST_F(UninstallerTest, ProductNameWithBlanks) {
-  std::vector<std::string> fields = SampleSettings();
-  fields[0] = "Sample Pro";
-  std::string before = Seen();
-  ASSERT_EQ(Install(Payload(fields, {{0, StoredAceArchive(SampleMembers()), 3}}), InstallEverything).exitCode, 0);
-  EXPECT_NE(Objects().find("PARAMETERS=\"Sample Pro\";"), std::string::npos) << Objects();
-  RunResult run = Open("<UNINSTALL_Sample Pro>", {"answer yes", "answer ok"});
-  EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript;
-  EXPECT_EQ(Seen(), before);
+// A product's name reaches the uninstaller whole through the object's
+// parameters, and its object is opened by the id as a user types it: in
+// UTF-8, in any case, though the objects hold it in the system's code page.
+TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
+  struct Case {
+    const char* what;
+    std::string product;  // in code page 850, as the installer stores it
+    std::string typed;    // the id given to `tarven system open`
+  };
+  const Case cases[] = {
+      {"blanks", "Sample Pro", "<UNINSTALL_Sample Pro>"},
+      {"letters beyond ASCII, typed in another case", "Sample Gr\x94\xe1" "e", "<uninstall_sample GR\u00d6\u00dfE>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> fields = SampleSettings();
+    fields[0] = c.product;
+    std::string before = Seen();
+    ASSERT_EQ(Install(Payload(fields, {{0, StoredAceArchive(SampleMembers()), 3}}), InstallEverything).exitCode, 0);
+    EXPECT_NE(Objects().find("PARAMETERS=\"" + c.product + "\";"), std::string::npos) << Objects();
+    RunResult run = Open(c.typed, {"answer yes", "answer ok"});
+    EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript << run.output;
+    EXPECT_EQ(Seen(), before);
+  }
 }
 
 // Whatever call of the removal fails or is killed, the uninstaller ends
