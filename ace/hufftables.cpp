@@ -18,10 +18,18 @@ static uint16_t EntryOf(unsigned symbol, const uint8_t* widths) {
   return (uint16_t)(symbol << EntryWidthBits | widths[symbol]);
 }
 
-// Shortest widths take the lowest table entries; within one width the
-// symbol that the sort left later comes first. Into entries (symbol and
-// width) when there are entries to fill, else into table (symbols). *filled
-// tells how far they were written; the rest keep what they held.
+// A code's span of entries is a power of two: from four entries on they are
+// written eight bytes at a time, which a build for size or at -O2 does not
+// do by itself for a fill of 16-bit words.
+static void FillSpan(uint16_t* at, unsigned span, uint16_t value) {
+  if (span < 4) {
+    for (unsigned k = 0; k < span; k++) at[k] = value;
+    return;
+  }
+  uint64_t four = value * 0x0001000100010001ull;
+  for (unsigned k = 0; k < span; k += 4) memcpy(at + k, &four, sizeof four);
+}
+
 // Shortest widths take the lowest table entries; within one width the
 // symbol that the sort left later comes first. Into entries (symbol and
 // width) when there are entries to fill, else into table (symbols). *filled
@@ -39,8 +47,8 @@ static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, 
       break;
     }
     uint16_t symbol = (uint16_t)sorted[k];
-    if (entries) std::fill(entries + p, entries + p + span, EntryOf(symbol, widths));
-    else std::fill(table + p, table + p + span, symbol);
+    if (entries) FillSpan(entries + p, span, EntryOf(symbol, widths));
+    else FillSpan(table + p, span, symbol);
     p += span;
   }
   *filled = p;
