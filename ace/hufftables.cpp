@@ -59,11 +59,15 @@ static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, 
 static int BuildTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table, uint16_t* entries,
                       unsigned* filled) {
   static uint32_t sorted[SortArraySize];
-  for (unsigned k = 0; k <= lastSymbol; k++) sorted[k] = (uint32_t)widths[k] << 16 | k;
-  if (lastSymbol != 0) SortPackedByWidth(sorted, 0, (int)lastSymbol);
-  sorted[lastSymbol + 1] = 0;
-  unsigned used = 0;
-  while (sorted[used] >> 16 != 0) used++;
+  unsigned used = lastSymbol == 0 ? 0 : (unsigned)SortUsedWidths(widths, (int)lastSymbol, sorted);
+  if (used == 0) {
+    // With no used symbol (or one symbol in all) the symbol left first
+    // fills the table: the whole sort gives it.
+    for (unsigned k = 0; k <= lastSymbol; k++) sorted[k] = (uint32_t)widths[k] << 16 | k;
+    if (lastSymbol != 0) SortPackedByWidth(sorted, 0, (int)lastSymbol);
+    sorted[lastSymbol + 1] = 0;
+    while (sorted[used] >> 16 != 0) used++;
+  }
   // A code of one symbol, or of none, still spends one bit per symbol.
   if (used < 2) widths[(uint16_t)sorted[0]] = 1;
   if (used == 0) used = 1;
