@@ -61,10 +61,12 @@ static int KeysEqual(const uint32_t* a, int left, int right) {
   return 1;
 }
 
-static void ApplyEqualOrder(uint32_t* a, int left, int right) {
+// On packed words, or on the symbols alone where the keys are bytes beside them.
+template <typename Entry>
+static void ApplyEqualOrder(Entry* a, int left, int right) {
   int n = right - left + 1;
   const uint16_t* order = EqualOrder(n);
-  uint32_t before[SortArraySize];
+  Entry before[SortArraySize];
   for (int k = 0; k < n; k++) before[k] = a[left + k];
   for (int k = 0; k < n; k++) a[left + k] = before[order[k]];
 }
@@ -188,21 +190,13 @@ static void PartitionAtUnusedPivot(uint8_t* keys, uint16_t* symbols, int* iAt, i
   *jAt = j;
 }
 
-static void ApplyEqualOrderToSymbols(uint16_t* symbols, int left, int right) {
-  int n = right - left + 1;
-  const uint16_t* order = EqualOrder(n);
-  uint16_t before[SortArraySize];
-  for (int k = 0; k < n; k++) before[k] = symbols[left + k];
-  for (int k = 0; k < n; k++) symbols[left + k] = before[order[k]];
-}
-
 static void OrderEntryPair(uint8_t* keys, uint16_t* symbols, int x, int y) {
   if (keys[x] < keys[y]) SwapEntries(keys, symbols, x, y);
 }
 
 static void SortUsed(uint8_t* keys, uint16_t* symbols, int left, int right) {
   if (KeysAllEqual(keys, left, right)) {
-    if (keys[left] != 0) ApplyEqualOrderToSymbols(symbols, left, right);
+    if (keys[left] != 0) ApplyEqualOrder(symbols, left, right);
     return;
   }
   int i = left, j = right;
