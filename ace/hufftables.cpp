@@ -83,6 +83,10 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
 // reading of width symbols.
 static uint16_t WidthEntries[1u << WidthTableBits];
 
+// A run of zero deltas leaves its entries as the clear before the reading
+// left them; it is cut at the list's end.
+static unsigned SkipZeroRun(unsigned i, unsigned run, unsigned last) { return i + run <= last ? i + run : last + 1; }
+
 // Width symbols with the bits in local variables while no refill or overrun
 // can fall due (a symbol and its run take at most 11 bits, and the position
 // is checked against the word the next refill of the local bits reads);
@@ -111,7 +115,7 @@ static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last,
     unsigned run = (unsigned)(bits >> 60) + 4;
     bits <<= 4;
     have -= 4;
-    for (unsigned r = 0; r < run && i <= last; r++) widths[i++] = 0;
+    i = SkipZeroRun(i, run, last);
   }
   SetBitPosition((uint32_t)(in - words) * 32 - have);
   return i;
@@ -134,8 +138,7 @@ static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol,
       widths[i++] = (uint8_t)s;
       continue;
     }
-    unsigned run = ReadBits(4) + 4;
-    for (unsigned r = 0; r < run && i <= last; r++) widths[i++] = 0;
+    i = SkipZeroRun(i, ReadBits(4) + 4, last);
   }
 }
 
@@ -162,8 +165,11 @@ static void AddUpDeltas(uint8_t* widths, unsigned last, unsigned modulus, unsign
 // and the final code overwrites from entry 0 on. Instead of clearing all of
 // it first, only the entries that no build reaches are zeroed. After a
 // failure the table is never read: the next chunk reads new tables.
+// The widths are cleared up to the highest last symbol itself (one entry
+// more than the format clears: that entry is never read unless the list
+// reaches it), since runs of zero deltas are not written but skipped.
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries) {
-  memset(widths, 0, highestLast);
+  memset(widths, 0, highestLast + 1);
   unsigned last = ReadBits(9);
   if (last > highestLast) last = highestLast;
   unsigned base = ReadBits(4);
