@@ -194,22 +194,24 @@ static void OrderEntryPair(uint8_t* keys, uint16_t* symbols, int x, int y) {
   if (keys[x] < keys[y]) SwapEntries(keys, symbols, x, y);
 }
 
+// The part right of a partition is sorted by the same call, in turn.
 static void SortUsed(uint8_t* keys, uint16_t* symbols, int left, int right) {
-  if (KeysAllEqual(keys, left, right)) {
-    if (keys[left] != 0) ApplyEqualOrder(symbols, left, right);
-    return;
-  }
-  int i = left, j = right;
-  unsigned pivot = keys[right];
-  if (pivot != 0) PartitionAtUsedPivot(keys, symbols, pivot, &i, &j);
-  else PartitionAtUnusedPivot(keys, symbols, &i, &j);
-  if (left < j) {
-    if (left < j - 1) SortUsed(keys, symbols, left, j);
-    else OrderEntryPair(keys, symbols, left, j);
-  }
-  if (i < right) {
-    if (i < right - 1) SortUsed(keys, symbols, i, right);
-    else OrderEntryPair(keys, symbols, i, right);
+  for (;;) {
+    if (KeysAllEqual(keys, left, right)) {
+      if (keys[left] != 0) ApplyEqualOrder(symbols, left, right);
+      return;
+    }
+    int i = left, j = right;
+    unsigned pivot = keys[right];
+    if (pivot != 0) PartitionAtUsedPivot(keys, symbols, pivot, &i, &j);
+    else PartitionAtUnusedPivot(keys, symbols, &i, &j);
+    if (left < j) {
+      if (left < j - 1) SortUsed(keys, symbols, left, j);
+      else OrderEntryPair(keys, symbols, left, j);
+    }
+    if (i >= right) return;
+    if (i == right - 1) return OrderEntryPair(keys, symbols, i, right);
+    left = i;
   }
 }
 
