@@ -19,15 +19,19 @@ static uint16_t EntryOf(unsigned symbol, const uint8_t* widths) {
 }
 
 // A code's span of entries is a power of two: from four entries on they are
-// written eight bytes at a time, which a build for size or at -O2 does not
-// do by itself for a fill of 16-bit words.
+// written eight bytes at a time, from eight on sixteen, which a build for
+// size or at -O2 does not do by itself for a fill of 16-bit words.
 static void FillSpan(uint16_t* at, unsigned span, uint16_t value) {
   if (span < 4) {
     for (unsigned k = 0; k < span; k++) at[k] = value;
     return;
   }
   uint64_t four = value * 0x0001000100010001ull;
-  for (unsigned k = 0; k < span; k += 4) memcpy(at + k, &four, sizeof four);
+  if (span == 4) return (void)memcpy(at, &four, sizeof four);
+  for (unsigned k = 0; k < span; k += 8) {
+    memcpy(at + k, &four, sizeof four);
+    memcpy(at + k + 4, &four, sizeof four);
+  }
 }
 
 // Shortest widths take the lowest table entries; within one width the
