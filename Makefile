@@ -6,7 +6,7 @@
 #               more with clang, and the fuzz target run briefly over its
 #               seeds
 #   make test-tsan-all  the whole suite under ThreadSanitizer
-#   make bench  size, speed and memory figures against gzip, xz and tar, and
+#   make bench  size, speed and memory figures against gzip, xz, pigz and tar, and
 #               decoding time against gzip, libdeflate and zstd
 #   make install  tarven, its installer stub and the manual page below
 #                 PREFIX (default /usr/local), staged below DESTDIR if given;

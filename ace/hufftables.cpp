@@ -18,10 +18,22 @@ static uint16_t EntryOf(unsigned symbol, const uint8_t* widths) {
   return (uint16_t)(symbol << EntryWidthBits | widths[symbol]);
 }
 
-// Shortest widths take the lowest table entries; within one width the
-// symbol that the sort left later comes first. Into entries (symbol and
-// width) when there are entries to fill, else into table (symbols). *filled
-// tells how far they were written; the rest keep what they held.
+// A code's span of entries is a power of two: from four entries on they are
+// written eight bytes at a time, from eight on sixteen, which a build for
+// size or at -O2 does not do by itself for a fill of 16-bit words.
+static void FillSpan(uint16_t* at, unsigned span, uint16_t value) {
+  if (span < 4) {
+    for (unsigned k = 0; k < span; k++) at[k] = value;
+    return;
+  }
+  uint64_t four = value * 0x0001000100010001ull;
+  if (span == 4) return (void)memcpy(at, &four, sizeof four);
+  for (unsigned k = 0; k < span; k += 8) {
+    memcpy(at + k, &four, sizeof four);
+    memcpy(at + k + 4, &four, sizeof four);
+  }
+}
+
 // Shortest widths take the lowest table entries; within one width the
 // symbol that the sort left later comes first. Into entries (symbol and
 // width) when there are entries to fill, else into table (symbols). *filled
@@ -39,8 +51,8 @@ static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, 
       break;
     }
     uint16_t symbol = (uint16_t)sorted[k];
-    if (entries) std::fill(entries + p, entries + p + span, EntryOf(symbol, widths));
-    else std::fill(table + p, table + p + span, symbol);
+    if (entries) FillSpan(entries + p, span, EntryOf(symbol, widths));
+    else FillSpan(table + p, span, symbol);
     p += span;
   }
   *filled = p;
@@ -51,11 +63,15 @@ static int FillTable(unsigned tableBits, const uint32_t* sorted, unsigned used, 
 static int BuildTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table, uint16_t* entries,
                       unsigned* filled) {
   static uint32_t sorted[SortArraySize];
-  for (unsigned k = 0; k <= lastSymbol; k++) sorted[k] = (uint32_t)widths[k] << 16 | k;
-  if (lastSymbol != 0) SortPackedByWidth(sorted, 0, (int)lastSymbol);
-  sorted[lastSymbol + 1] = 0;
-  unsigned used = 0;
-  while (sorted[used] >> 16 != 0) used++;
+  unsigned used = lastSymbol == 0 ? 0 : (unsigned)SortUsedWidths(widths, (int)lastSymbol, sorted);
+  if (used == 0) {
+    // With no used symbol (or one symbol in all) the symbol left first
+    // fills the table: the whole sort gives it.
+    for (unsigned k = 0; k <= lastSymbol; k++) sorted[k] = (uint32_t)widths[k] << 16 | k;
+    if (lastSymbol != 0) SortPackedByWidth(sorted, 0, (int)lastSymbol);
+    sorted[lastSymbol + 1] = 0;
+    while (sorted[used] >> 16 != 0) used++;
+  }
   // A code of one symbol, or of none, still spends one bit per symbol.
   if (used < 2) widths[(uint16_t)sorted[0]] = 1;
   if (used == 0) used = 1;
@@ -70,6 +86,10 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
 // The width-code table with each symbol's width beside it, for the fast
 // reading of width symbols.
 static uint16_t WidthEntries[1u << WidthTableBits];
+
+// A run of zero deltas leaves its entries as the clear before the reading
+// left them; it is cut at the list's end.
+static unsigned SkipZeroRun(unsigned i, unsigned run, unsigned last) { return i + run <= last ? i + run : last + 1; }
 
 // Width symbols with the bits in local variables while no refill or overrun
 // can fall due (a symbol and its run take at most 11 bits, and the position
@@ -99,7 +119,7 @@ static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last,
     unsigned run = (unsigned)(bits >> 60) + 4;
     bits <<= 4;
     have -= 4;
-    for (unsigned r = 0; r < run && i <= last; r++) widths[i++] = 0;
+    i = SkipZeroRun(i, run, last);
   }
   SetBitPosition((uint32_t)(in - words) * 32 - have);
   return i;
@@ -122,8 +142,7 @@ static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol,
       widths[i++] = (uint8_t)s;
       continue;
     }
-    unsigned run = ReadBits(4) + 4;
-    for (unsigned r = 0; r < run && i <= last; r++) widths[i++] = 0;
+    i = SkipZeroRun(i, ReadBits(4) + 4, last);
   }
 }
 
@@ -150,8 +169,11 @@ static void AddUpDeltas(uint8_t* widths, unsigned last, unsigned modulus, unsign
 // and the final code overwrites from entry 0 on. Instead of clearing all of
 // it first, only the entries that no build reaches are zeroed. After a
 // failure the table is never read: the next chunk reads new tables.
+// The widths are cleared up to the highest last symbol itself (one entry
+// more than the format clears: that entry is never read unless the list
+// reaches it), since runs of zero deltas are not written but skipped.
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries) {
-  memset(widths, 0, highestLast);
+  memset(widths, 0, highestLast + 1);
   unsigned last = ReadBits(9);
   if (last > highestLast) last = highestLast;
   unsigned base = ReadBits(4);

@@ -38,6 +38,11 @@ void SortByWidth(int left, int right);
 // decoding table: symbols of width 0 behind the first position may be left
 // in any order.
 void SortPackedByWidth(uint32_t* packed, int left, int right);
+// The same sort of widths[0..last] for a decoding table, when one of them is
+// used (not 0): sorted gets the used ones as width << 16 | symbol, in the
+// order the sort leaves them. Returns their number, 0 when none is used
+// (nothing is sorted then).
+int SortUsedWidths(const uint8_t* widths, int last, uint32_t* sorted);
 int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table);
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast);
 // The same with the code built into entries (symbol and width) instead: the

@@ -8,6 +8,8 @@
 // words. The steps are those of the sort on the two arrays, one for one.
 #include "ace/hufftables.h"
 
+#include <cstring>
+
 uint8_t SortKeys[SortArraySize];
 uint16_t SortSymbols[SortArraySize];
 
@@ -59,10 +61,12 @@ static int KeysEqual(const uint32_t* a, int left, int right) {
   return 1;
 }
 
-static void ApplyEqualOrder(uint32_t* a, int left, int right) {
+// On packed words, or on the symbols alone where the keys are bytes beside them.
+template <typename Entry>
+static void ApplyEqualOrder(Entry* a, int left, int right) {
   int n = right - left + 1;
   const uint16_t* order = EqualOrder(n);
-  uint32_t before[SortArraySize];
+  Entry before[SortArraySize];
   for (int k = 0; k < n; k++) before[k] = a[left + k];
   for (int k = 0; k < n; k++) a[left + k] = before[order[k]];
 }
@@ -95,6 +99,141 @@ static void SortPacked(uint32_t* a, int left, int right, int shortcut) {
 }
 
 void SortPackedByWidth(uint32_t* packed, int left, int right) { SortPacked(packed, left, right, SpareUnusedOrder); }
+
+// ---- the same sort for a decoding table with a used symbol ------------------
+// A decoding table reads only the symbols of the used (non-zero) widths, and
+// when one is used, nothing reads which symbol the sort leaves on an unused
+// width. Exchanging two unused positions is then no change at all, and the
+// sort's steps, still taken one for one on the keys, pass eight unused
+// positions in one look. Most widths of a small member's code are unused,
+// and its partitions spend their steps walking over and exchanging them.
+//
+// The keys are bytes with eight unused ones in front of position 0 (so that
+// a look at the eight bytes ending at a position stays inside), the symbols
+// a separate array.
+static uint64_t Eight(const uint8_t* at) {
+  uint64_t word;
+  memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The number of zero bytes in a word.
+static unsigned ZeroBytes(uint64_t word) {
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  uint64_t zeroHigh = ~(((word & low7) + low7) | word | low7);
+  return (unsigned)(((zeroHigh >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+static void SwapEntries(uint8_t* keys, uint16_t* symbols, int x, int y) {
+  uint8_t key = keys[x];
+  keys[x] = keys[y];
+  keys[y] = key;
+  uint16_t symbol = symbols[x];
+  symbols[x] = symbols[y];
+  symbols[y] = symbol;
+}
+
+static int KeysAllEqual(const uint8_t* keys, int left, int right) {
+  uint64_t eight = 0x0101010101010101ull * keys[left];
+  int k = left;
+  for (; k + 7 <= right; k += 8)
+    if (Eight(keys + k) != eight) return 0;
+  for (; k <= right; k++)
+    if (keys[k] != keys[left]) return 0;
+  return 1;
+}
+
+// Around a used width j walks over unused positions eight at a time. It
+// cannot pass the position that stops it: that one holds a key of at least
+// the pivot, not 0, at left or after it.
+static void PartitionAtUsedPivot(uint8_t* keys, uint16_t* symbols, unsigned pivot, int* iAt, int* jAt) {
+  int i = *iAt, j = *jAt;
+  for (;;) {
+    while (keys[i] > pivot) i++;
+    for (;;) {
+      while (Eight(keys + j - 7) == 0) j -= 8;
+      if (keys[j] >= pivot) break;
+      j--;
+    }
+    if (i > j) break;
+    SwapEntries(keys, symbols, i, j);
+    i++;
+    j--;
+    if (i >= j) break;
+  }
+  *iAt = i;
+  *jAt = j;
+}
+
+// Around an unused width i stops at every unused position and j at every
+// position, so each round exchanges the next unused position from the left
+// with the next position from the right. While the eight positions from the
+// right are unused, the rounds that take the unused ones among the next
+// eight from the left change nothing, and they are taken together (far
+// enough from where i and j meet that no round among them ends the
+// partition).
+static void PartitionAtUnusedPivot(uint8_t* keys, uint16_t* symbols, int* iAt, int* jAt) {
+  int i = *iAt, j = *jAt;
+  for (;;) {
+    while (i + 16 < j && Eight(keys + j - 7) == 0) {
+      j -= (int)ZeroBytes(Eight(keys + i));
+      i += 8;
+    }
+    while (keys[i] > 0) i++;
+    if (i > j) break;
+    SwapEntries(keys, symbols, i, j);
+    i++;
+    j--;
+    if (i >= j) break;
+  }
+  *iAt = i;
+  *jAt = j;
+}
+
+static void OrderEntryPair(uint8_t* keys, uint16_t* symbols, int x, int y) {
+  if (keys[x] < keys[y]) SwapEntries(keys, symbols, x, y);
+}
+
+// The part right of a partition is sorted by the same call, in turn.
+static void SortUsed(uint8_t* keys, uint16_t* symbols, int left, int right) {
+  for (;;) {
+    if (KeysAllEqual(keys, left, right)) {
+      if (keys[left] != 0) ApplyEqualOrder(symbols, left, right);
+      return;
+    }
+    int i = left, j = right;
+    unsigned pivot = keys[right];
+    if (pivot != 0) PartitionAtUsedPivot(keys, symbols, pivot, &i, &j);
+    else PartitionAtUnusedPivot(keys, symbols, &i, &j);
+    if (left < j) {
+      if (left < j - 1) SortUsed(keys, symbols, left, j);
+      else OrderEntryPair(keys, symbols, left, j);
+    }
+    if (i >= right) return;
+    if (i == right - 1) return OrderEntryPair(keys, symbols, i, right);
+    left = i;
+  }
+}
+
+int SortUsedWidths(const uint8_t* widths, int last, uint32_t* sorted) {
+  static uint8_t keyRoom[8 + SortArraySize];
+  static uint16_t symbols[SortArraySize];
+  uint8_t* keys = keyRoom + 8;
+  unsigned any = 0;
+  for (int k = 0; k <= last; k++) {
+    keys[k] = widths[k];
+    symbols[k] = (uint16_t)k;
+    any |= widths[k];
+  }
+  if (any == 0) return 0;
+  SortUsed(keys, symbols, 0, last);
+  int used = 0;
+  while (used <= last && keys[used] != 0) {
+    sorted[used] = (uint32_t)keys[used] << 16 | symbols[used];
+    used++;
+  }
+  return used;
+}
 
 void SortByWidth(int left, int right) {
   for (int k = left; k <= right; k++) Packed[k] = (uint32_t)SortKeys[k] << 16 | SortSymbols[k];

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The compressor side by side with gzip -9, zstd -3 (all cores), libdeflate-gzip
 # -12, xz -6, zstd -19 and lz4 (where installed), all in this one run: sizes and times of levels 1, 5 and 9 on
-# the corpus and on a mixed tree of about 100 MB from /usr, random data,
+# the corpus and on a mixed tree of about 100 MB from /usr, random data, a
+# package of 1 GB against pigz -9 on the same cores (where pigz is installed),
 # and peak memory at 100 MB and 1 GB of input and for a build of four
 # 100 MB packages. Times are medians of alternating runs.
 #   bench/compressor.sh TARVEN WORK_DIR CORPUS_FILE...
@@ -72,6 +73,7 @@ table() {
     printf '    %-20s %12d %9s %10s %10s\n' "${labels[$k]}" "$s" "$t" "$(ratio "$s" "$gzip_size")" "$(ratio "$t" "$gzip_time")"
   done
   eval "${name%% *}_l9_size=$(size "${outs[2]}") ${name%% *}_l9_time=$(median ${times[2]})"
+  eval "${name%% *}_l5_size=$(size "${outs[1]}") ${name%% *}_l5_time=$(median ${times[1]})"
   eval "${name%% *}_gzip_size=$gzip_size ${name%% *}_gzip_time=$gzip_time"
 }
 
@@ -84,6 +86,11 @@ r=$(ratio "$corpus_l9_size" "$corpus_gzip_size")
 t=$(ratio "$corpus_l9_time" "$corpus_gzip_time")
 echo "    level 9 on the corpus: $r of gzip -9's size (target at most 0.80: $(verdict "$r <= 0.80")),"
 echo "    in $t times its time (target at most 4: $(verdict "$t <= 4"))"
+tc=$(ratio "$corpus_l9_time" "$corpus_l5_time" 2)
+tm=$(ratio "$mixed_l9_time" "$mixed_l5_time" 2)
+echo "    level 9 in $tc times level 5's time on the corpus, $tm on the mixed tree"
+echo "    (target at most 5: $(verdict "$tc <= 5 && $tm <= 5")); level 9 no larger than level 5 on both:"
+echo "    $(verdict "$corpus_l9_size <= $corpus_l5_size && $mixed_l9_size <= $mixed_l5_size") (the decoding sets of (11) are checked there)"
 echo
 
 # ---- random data ---------------------------------------------------------------
@@ -106,8 +113,39 @@ printf '    archive %s bytes, %.4f%% larger than the data (target at most 0.1%%:
   "$(size "$work/random.ace")" "$grow" "$(verdict "$grow <= 0.1")"
 echo
 
+# ---- one package of 1 GB on every core ----------------------------------------------
+# The mixed tree's tar repeated to 1 GB (its size depends on /usr). tarven
+# cuts one member into pieces for at most six threads: it and pigz -9 run on
+# the same cores, as many as tarven takes.
+tar_size=$(size "$work/mixed.tar")
+for ((k = 0; k < (1000000000 + tar_size - 1) / tar_size; k++)); do cat "$work/mixed.tar"; done |
+  head -c 1000000000 >"$work/big.bin" || true
+cores=$(nproc)
+((cores > 6)) && cores=6
+on_cores="taskset -c 0-$((cores - 1))"
+echo "(9) A package of 1 GB ($(size "$work/big.bin") bytes, the mixed tree's tar repeated) on $cores cores"
+if command -v pigz >/dev/null; then
+  declare -a ace_big pigz_big
+  for ((r = 0; r < rounds; r++)); do
+    t0=$(now)
+    $on_cores "$tarven" ace a -f -j "$cores" "$work/big.ace" "$work/big.bin" >/dev/null
+    ace_big+=("$(calc "$(now) - $t0")")
+    t0=$(now)
+    $on_cores pigz -9 -p "$cores" -c "$work/big.bin" >"$work/big.gz"
+    pigz_big+=("$(calc "$(now) - $t0")")
+  done
+  ta=$(median "${ace_big[@]}")
+  tp=$(median "${pigz_big[@]}")
+  t=$(ratio "$ta" "$tp")
+  echo "    tarven ace a -j $cores ${ta}s ($(size "$work/big.ace") bytes)   pigz -9 -p $cores ${tp}s ($(size "$work/big.gz") bytes)"
+  echo "    tarven / pigz -9 = $t (target at most 1.5: $(verdict "$t <= 1.5"))"
+  rm -f "$work/big.ace" "$work/big.gz"
+else
+  echo "    pigz is not installed (scripts/deps.sh installs it): the comparison is skipped"
+fi
+echo
+
 # ---- peak memory ----------------------------------------------------------------
-for ((k = 0; k < 10; k++)); do cat "$work/mixed.tar"; done | head -c 1000000000 >"$work/big.bin" || true
 m100=$(peak_mb "$tarven" ace a -f "$work/m.ace" "$mixed")
 m1g=$(peak_mb "$tarven" ace a -f "$work/m.ace" "$work/big.bin")
 {
@@ -116,7 +154,7 @@ m1g=$(peak_mb "$tarven" ace a -f "$work/m.ace" "$work/big.bin")
 } >"$work/MIXED.toml"
 mbuild=$(peak_mb "$tarven" build "$work/MIXED.toml" -o "$work/mixed.exe")
 rm -f "$work/big.bin" "$work/m.ace" "$work/mixed.exe"
-echo "(9) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
+echo "(10) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
 echo "    ace a of the mixed tree:          ${m100} MB (target under 128 MB: $(verdict "$m100 < 128"))"
 echo "    ace a of one 1 GB file:           ${m1g} MB (target under 128 MB: $(verdict "$m1g < 128"))"
 echo "    build of four mixed packages:     ${mbuild} MB (target under 128 MB: $(verdict "$mbuild < 128"))"

@@ -87,12 +87,17 @@ make_small() {
 
 # Packs a set for every tool: the tarven archive of its files, and the same
 # files as one stream under gzip -9 (which libdeflate-gunzip reads too) and
-# zstd -19, zstd -3 and lz4. Prints the set's bytes.
+# zstd -19, zstd -3 and lz4. Prints the set's bytes. tarven's level 9 archive
+# is made too and only its size kept, in the file NAME.l9size, for the check
+# that level 9 is never larger than the default level 5.
 have_lz4() { command -v lz4 >/dev/null; }
 pack_set() {
   local name=$1
   shift
   "$tarven" ace a -f "$work/$name.ace" "$@" >/dev/null
+  "$tarven" ace a -f -l 9 "$work/$name.l9.ace" "$@" >/dev/null
+  size "$work/$name.l9.ace" >"$work/$name.l9size"
+  rm -f "$work/$name.l9.ace"
   find "$@" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat >"$work/$name.stream"
   gzip -9 -c "$work/$name.stream" >"$work/$name.gz"
   zstd -q -19 -T0 -f "$work/$name.stream" -o "$work/$name.zst"
@@ -154,7 +159,7 @@ measure_set() {
 
 # ---- the run --------------------------------------------------------------------------
 
-echo "(10) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c,"
+echo "(11) Decoding against the fastest decoders: tarven ace t, gzip -dc, libdeflate-gunzip -c,"
 echo "     zstd -dc of zstd -19 and of zstd -3, lz4 -dc$(have_lz4 || echo ' (lz4 not installed)')"
 echo "    (medians of $rounds alternating rounds; x = tarven's time over the other's)"
 declare -A bytes
@@ -165,11 +170,19 @@ for set in mixed text random runs small; do
   rm -rf "${work:?}/$set"
 done
 
+larger=()
+for set in corpus mixed text random runs small; do
+  l5=$(size "$work/$set.ace")
+  l9=$(cat "$work/$set.l9size")
+  ((l9 <= l5)) || larger+=("$set: level 9 $l9 bytes > level 5 $l5")
+done
+
 misses=()
 for set in corpus mixed text random runs small; do
   measure_set "$set" "${bytes[$set]}"
   case $set in
     corpus | mixed) holds "$ratio_libdeflate <= 1.0" || misses+=("$set: x libdeflate $ratio_libdeflate > 1.0") ;;
+    small) small_libdeflate=$ratio_libdeflate ;;
   esac
   case $set in
     small) ;;
@@ -182,3 +195,7 @@ done
 echo "    targets: at most 1.0 x libdeflate on corpus and mixed; at most 0.5 x gzip but on small;"
 echo "             random (stored) and runs at 2000 MB/s or more: $(verdict "${#misses[@]} == 0")"
 for m in "${misses[@]}"; do echo "      $m"; done
+echo "    small members, each with its own code tables: $small_libdeflate x libdeflate"
+echo "             (target at most 1.5: $(verdict "$small_libdeflate <= 1.5"))"
+echo "    level 9 never larger than level 5 on these six sets: $(verdict "${#larger[@]} == 0")"
+for m in "${larger[@]}"; do echo "      $m"; done

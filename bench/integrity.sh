@@ -49,6 +49,6 @@ print("Check of the installer file, mixed tree (%d MB installer): medians of %d 
 for name, ms in median.items():
     print("    %-16s %8.1f ms" % (name, ms))
 print("    cost of the check: %+.1f%% of the installation (target at most 5%%: %s)"
-      % (cost * 100, "meets" if cost <= 0.05 else "MISSES"))
+      % (cost * 100, "MET" if cost <= 0.05 else "MISSED"))
 PY
 rm -rf "$work"

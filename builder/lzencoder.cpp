@@ -16,6 +16,10 @@
 namespace {
 
 // A row holds the latest LzRow::Entries candidates, so no level tries more.
+// The cost-driven parse prices every length of every match it tries at each
+// position, so its time grows with the square of the lengths it follows
+// before taking one as it stands: level 9 takes a match of 64 bytes, which
+// costs a fraction of a percent in size and a fifth of its time on text.
 constexpr std::array<LzLevel, 9> Levels = {{
     {2, 16, false, 0, false},
     {4, 32, false, 0, false},
@@ -25,7 +29,7 @@ constexpr std::array<LzLevel, 9> Levels = {{
     {32, 192, true, 3, false},
     {32, 259, true, 4, false},
     {16, 96, false, 4, true},
-    {32, 192, false, 5, true},
+    {32, 64, false, 5, true},
 }};
 
 // The parse goes on in segments; each is first given a cheap look, and one

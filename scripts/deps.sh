@@ -6,7 +6,7 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
       libtomlplusplus-dev libcli11-dev tmux clang
       libfltk1.3-dev libgdk-pixbuf-2.0-dev xvfb xdotool x11-apps imagemagick xz-utils gzip tar time
-      libdeflate-tools zstd)
+      libdeflate-tools zstd pigz)
 
 # Without dpkg the packages cannot be looked at: name them, and check the
 # programs the build runs, so that a missing one is said plainly.

@@ -49,9 +49,11 @@ std::string PmFitLine(const std::string& text, double width, PmMeasure measure, 
   if (measure(text) <= width) return text;
   std::string out;
   size_t count = CountStart(text);
-  if (count != std::string::npos && CutHead(text.substr(0, count - 1), " " + text.substr(count), width, measure,
-                                            ellipsis, &out))
-    return out;
+  if (count != std::string::npos) {
+    std::string tail(1, ' ');
+    tail += text.substr(count);
+    if (CutHead(text.substr(0, count - 1), tail, width, measure, ellipsis, &out)) return out;
+  }
   return CutHead(text, "", width, measure, ellipsis, &out) ? out : "";
 }
 

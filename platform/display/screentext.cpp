@@ -11,11 +11,19 @@ bool TakesInput(const PmWindowInfo& c) {
   return kind && c.enabled && c.visible;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + TranscriptText(text.c_str()) + "\""; }
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted += TranscriptText(text.c_str());
+  quoted += '"';
+  return quoted;
+}
 
 std::string DialogWords(const std::vector<PmWindowInfo>& windows, size_t top) {
   std::string words = "dialog " + std::to_string(windows[top].dialogId);
-  if (!windows[top].text.empty()) words += " " + Quoted(windows[top].text);
+  if (!windows[top].text.empty()) {
+    words += ' ';
+    words += Quoted(windows[top].text);
+  }
   std::string texts;
   for (size_t i = top + 1; i < windows.size() && !IsTop(windows[i]); ++i) {
     if (windows[i].kind != PmKindText || windows[i].text.empty()) continue;

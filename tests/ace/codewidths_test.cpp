@@ -1,6 +1,7 @@
 // Reading coded width lists straight from a bit buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ace/bitinput.h"
@@ -58,6 +59,9 @@ TEST_F(CodeWidths, RunsFillToTheClampedLastSymbolAndStopThere) {
     unsigned used = 0;
     for (unsigned s = 0; s < c.HighestLast; s++) used += widths[s] != 0;
     EXPECT_LE(used, 1u) << "only the builder's one-bit symbol may have a width";
+    // With no symbol used, one symbol fills the whole table, the highest
+    // one included where the list reaches it (its width before is gone).
+    EXPECT_EQ(std::count(MainTable, MainTable + DecodeTableSize, MainTable[0]), DecodeTableSize) << c.LastField;
   }
 }
 

@@ -85,3 +85,61 @@ TEST(SortByWidth, LargestFirstWithItsOwnOrderOfEqualKeys) {
   const uint16_t order[] = {4, 5, 6, 7, 0, 1, 2, 3};
   for (int k = 0; k < 8; k++) EXPECT_EQ(SortSymbols[k], order[k]) << k;
 }
+
+// The table as the format builds it: the sort of both work arrays, then the
+// codes from the shortest width on.
+static int ReferenceTable(unsigned bits, std::vector<uint8_t>& widths, std::vector<uint16_t>& table) {
+  int n = (int)widths.size() - 1;
+  for (int k = 0; k <= n; k++) {
+    SortKeys[k] = widths[k];
+    SortSymbols[k] = (uint16_t)k;
+  }
+  if (n != 0) SortByWidth(0, n);
+  SortKeys[n + 1] = 0;
+  int used = 0;
+  while (SortKeys[used] != 0) used++;
+  if (used < 2) widths[SortSymbols[0]] = 1;
+  if (used == 0) used = 1;
+  unsigned size = 1u << bits, p = 0;
+  for (int k = used - 1; k >= 0 && p < size; k--) {
+    unsigned w = SortKeys[k], span = w > bits ? size + 1 : 1u << (bits - w);
+    if (p + span > size) return 0;
+    for (unsigned e = 0; e < span; e++) table[p + e] = SortSymbols[k];
+    p += span;
+  }
+  return 1;
+}
+
+// The decoder sorts only the used widths and passes runs of unused ones
+// together; its codes must be those of the format's sort on every mix: few
+// used among many unused (a small member's literals), runs of either kind,
+// all used, one or none used, and lists too full for the table.
+TEST(BuildDecodeTable, CodesAreThoseOfTheFormatsSortOnEveryMixOfUsedAndUnusedWidths) {
+  struct Mix {
+    unsigned Symbols;
+    unsigned UsedPercent;
+    unsigned WidestWidth;
+    unsigned RunLength;  // widths come in runs of this many of one kind
+  };
+  const Mix mixes[] = {{283, 10, 11, 1}, {283, 10, 11, 20}, {283, 3, 9, 1},   {283, 50, 11, 4},
+                       {283, 90, 11, 1}, {283, 100, 9, 1},  {256, 8, 11, 30}, {283, 1, 11, 1},
+                       {16, 40, 7, 1},   {16, 100, 4, 1},   {40, 25, 11, 9},  {283, 0, 11, 1}};
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (const Mix& m : mixes) {
+    for (int round = 0; round < 300; round++) {
+      std::vector<uint8_t> widths(m.Symbols);
+      for (unsigned k = 0; k < m.Symbols; k += m.RunLength) {
+        bool used = next() % 100 < m.UsedPercent;
+        for (unsigned r = k; r < k + m.RunLength && r < m.Symbols; r++)
+          widths[r] = used ? (uint8_t)(1 + next() % m.WidestWidth) : 0;
+      }
+      std::vector<uint8_t> expectedWidths = widths;
+      std::vector<uint16_t> expected(2048, 0xFFFF), table(2048, 0xFFFF);
+      int expectedResult = ReferenceTable(MainTableBits, expectedWidths, expected);
+      ASSERT_EQ(BuildDecodeTable(MainTableBits, m.Symbols - 1, widths.data(), table.data()), expectedResult);
+      ASSERT_EQ(table, expected) << m.Symbols << " symbols, " << m.UsedPercent << "% used, round " << round;
+      ASSERT_EQ(widths, expectedWidths);
+    }
+  }
+}
