@@ -39,7 +39,9 @@ void NapUnlessStopped(long milliseconds) {
   syscall(SYS_futex, reinterpret_cast<int*>(&AheadStop), FUTEX_WAIT_PRIVATE, 0, &pause, nullptr, 0);
 }
 
-void WakeFromNap(void) { syscall(SYS_futex, reinterpret_cast<int*>(&AheadStop), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0); }
+void WakeFromNap(void) {
+  syscall(SYS_futex, reinterpret_cast<int*>(&AheadStop), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
 
 // A round every 10 ms: more often, the journal commits they force hold up
 // the writer; less often, more is left for the sync at the end.
