@@ -1,6 +1,7 @@
 #include "system/keptfiles.h"
 
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "ace/output.h"
@@ -19,7 +20,7 @@ namespace {
 std::vector<std::string> KeptFiles;
 
 // The names this run made, by NameKey.
-std::set<std::string> RunFiles;
+std::unordered_set<std::string> RunFiles;
 
 std::string KeptName(const std::string& path) { return path + KeptSuffix; }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/machine/systemstate.h"
 #include "platform/runtime/errnofor.h"
 
 namespace emu {
@@ -152,20 +153,28 @@ int WalkHere(int root, const std::string& rootPath, std::vector<std::string> pen
 struct OpenedRoot {
   std::string path;
   int fd = -1;
+  unsigned long term = 0;  // the drive's kept term it was opened or last looked at in
 };
 std::mutex RootsLock;
 OpenedRoot Roots[27];
 
 // The drive's directory, opened by its canonical name (when the drive is a
 // link, where it leads) the first time, and again when the drive has moved
-// or its directory was removed. Caller holds RootsLock.
+// or its directory was removed. A drive kept while the host's notes watch
+// it needs no look: the notes would have ended the term it was opened in,
+// and it is opened anew in the next. One that is not kept is looked at each
+// time. Caller holds RootsLock.
 int DriveRoot(const ResolvedPath& path) {
   OpenedRoot& root = Roots[path.drive >= 1 && path.drive <= 26 ? path.drive : 0];
+  bool same = root.fd >= 0 && root.path == path.root;
+  if (same && root.term != 0 && root.term == path.rootTerm && DriveKeptTermLasts(root.term)) return root.fd;
   struct stat info;
-  if (root.fd >= 0 && root.path == path.root && fstat(root.fd, &info) == 0 && info.st_nlink > 0) return root.fd;
-  if (root.fd >= 0) close(root.fd);
-  root.path = path.root;
-  root.fd = open(path.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (!(same && path.rootTerm == 0 && fstat(root.fd, &info) == 0 && info.st_nlink > 0)) {
+    if (root.fd >= 0) close(root.fd);
+    root.path = path.root;
+    root.fd = open(path.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  root.term = path.rootTerm;
   return root.fd;
 }
 

@@ -119,6 +119,7 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   // tells of its change.
   CatchUpDirIndexesLocked();
   if (APIRET rc = DriveDirLocked(out.drive, out.root)) return rc;
+  out.rootTerm = DriveKeptTermLocked(out.drive);
   // The drive's directory made the system where it was still to be made.
   if (!out.names.empty() && !HostNameOf(out.givenName, SystemCodePageLocked(), out.givenHostName))
     return ERROR_INVALID_NAME;

@@ -30,6 +30,7 @@ struct ResolvedPath {
   bool exists = false;             // the entry itself is there
   bool parentIsDir = false;        // everything above the entry is an existing directory
   bool isDir = false;              // exists and is a directory
+  unsigned long rootTerm = 0;      // the term the drive's directory was kept in, 0 when not kept
 };
 
 // NO_ERROR, ERROR_INVALID_NAME (forbidden character), ERROR_FILENAME_EXCED_RANGE,

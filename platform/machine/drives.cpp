@@ -1,5 +1,6 @@
 // Where each drive of the emulated system lives on the host: a directory or
 // link SYSTEM/drives/LETTER, or a mapping this process made for itself.
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,11 @@ KeptDriveDir* KeptDriveDirs() {
 }
 int DrivesDirWatch = -1;
 
+// Raised whenever the kept directories are forgotten; a drive kept in a term
+// was not moved or removed while the term lasts, as far as the host's notes
+// that have been taken tell.
+std::atomic<unsigned long> KeptTerm{1};
+
 unsigned LookAtDriveDirLocked(int drive, std::string& canonical) {
   struct stat info;
   canonical = DriveEntryLocked(drive);
@@ -92,7 +98,14 @@ namespace emu {
 void ForgetDriveDirsLocked() {
   for (int drive = 0; drive <= 26; ++drive) KeptDriveDirs()[drive] = KeptDriveDir();
   DrivesDirWatch = -1;
+  KeptTerm.fetch_add(1);
 }
+
+unsigned long DriveKeptTermLocked(int drive) {
+  return drive >= 1 && drive <= 26 && KeptDriveDirs()[drive].kept ? KeptTerm.load() : 0;
+}
+
+bool DriveKeptTermLasts(unsigned long term) { return term != 0 && term == KeptTerm.load(); }
 
 void NoteChangesForDrivesLocked(const std::vector<DirChange>& changes) {
   constexpr unsigned DirectoryItself = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT | IN_Q_OVERFLOW;

@@ -42,6 +42,13 @@ void ClearDriveMappingsLocked();
 // moved (a drive's entry, a directory itself gone or moved, notes lost).
 // Caller holds StateLock.
 void ForgetDriveDirsLocked();
+
+// The term in which DriveDirLocked keeps the drive's directory, 0 when it
+// keeps none (a directory the host's notes cannot watch is looked at each
+// time). Caller holds StateLock. DriveKeptTermLasts: the term is the
+// current one, no lock needed.
+unsigned long DriveKeptTermLocked(int drive);
+bool DriveKeptTermLasts(unsigned long term);
 struct DirChange;
 void NoteChangesForDrivesLocked(const std::vector<DirChange>& changes);
 

@@ -90,6 +90,7 @@ TEST(CanonicalPath, ASpellingThatDoesNotFitIsNone) {
 }  // namespace
 
 #include "core/os2names.h"
+#include "core/installstate.h"
 #include "core/systemfiles.h"
 
 namespace {
@@ -114,6 +115,22 @@ TEST(SystemFiles, InEverySpelling) {
   EXPECT_TRUE(IsSystemFileBelowRoot("config.sys"));
   EXPECT_TRUE(IsSystemFileBelowRoot("OS2/INSTALL/TARVIX.LOG"));
   EXPECT_FALSE(IsSystemFileBelowRoot("APP\\CONFIG.SYS"));
+}
+
+// The boot drive is learnt after the files were first asked about: the
+// files are then those of the boot drive, and no longer those of C:.
+TEST(SystemFiles, FollowTheBootDrive) {
+  EXPECT_TRUE(IsSystemFile("C:\\CONFIG.SYS"));
+  char* const paths[] = {ConfigSysPath, ConfigBackupPath, LogPath};
+  for (char* path : paths) path[0] = 'E';
+  EXPECT_TRUE(IsSystemFile("e:\\config.sys"));
+  EXPECT_TRUE(IsSystemFile("E:\\CONFIG.NST"));
+  EXPECT_TRUE(IsSystemFile("E:\\OS2\\INSTALL\\TARVIX.LOG"));
+  EXPECT_FALSE(IsSystemFile("C:\\CONFIG.SYS"));
+  EXPECT_FALSE(IsSystemFile("C:\\OS2\\INSTALL\\TARVIX.LOG"));
+  for (char* path : paths) path[0] = 'C';
+  EXPECT_TRUE(IsSystemFile("C:\\CONFIG.SYS"));
+  EXPECT_FALSE(IsSystemFile("E:\\CONFIG.SYS"));
 }
 
 // A destination is judged by its one spelling: the longest that leaves room

@@ -333,6 +333,19 @@ TEST_P(Lookup, DrivesTheHostMovesAfterUse) {
   EXPECT_EQ(DosCreateDir("C:\\New", nullptr), (APIRET)ERROR_INVALID_DRIVE);
   fs::rename(fs::path(dir) / "moved", Drive('C'));
   EXPECT_EQ(DosCreateDir("C:\\New", nullptr), (APIRET)NO_ERROR);
+  // A drive's directory removed and made anew: a file made on the drive
+  // lands in the new one, not in the removed one still held open.
+  fs::path e = Drive('E');
+  fs::create_directory(e);
+  FILE* before = RtOpen("E:\\BEFORE.TXT", "wb");
+  ASSERT_NE(before, nullptr);
+  std::fclose(before);
+  fs::remove_all(e);
+  fs::create_directory(e);
+  FILE* after = RtOpen("E:\\AFTER.TXT", "wb");
+  ASSERT_NE(after, nullptr);
+  std::fclose(after);
+  EXPECT_TRUE(fs::exists(e / "AFTER.TXT"));
   // A drive this process mapped loses its directory.
   ASSERT_EQ(EmuMapDrive('X', first.c_str()), 1);
   EXPECT_EQ(Resolved("X:\\HERE.TXT"), (first / "Here.txt").string());
