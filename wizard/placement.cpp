@@ -16,7 +16,11 @@ void PlaceNearWizard(HWND dialog) {
 
 void PlaceSplash(void) {
   // Moving the wizard behind the splash changes the wizard's position record
-  // again; that change must not place the splash once more.
+  // again; that change must not place the splash once more. The two keep
+  // the wizard's place among the other windows (the splash behind the
+  // wizard, then the wizard behind the splash): a move of the wizard while a
+  // dialog of its own is open (the terminal resized) leaves the dialog over
+  // both.
   static thread_local bool placing = false;
   HWND splash = SplashWindow;
   if (placing || splash == NULLHANDLE) return;
@@ -26,7 +30,7 @@ void PlaceSplash(void) {
   LONG width = InstallSettings.SplashWidth;
   LONG height = InstallSettings.SplashHeight;
   LONG top = wizard.y + wizard.cy - SplashTopGap - height;
-  WinSetWindowPos(splash, HWND_TOP, SplashLeft(wizard.x, wizard.cx, width), top, width, height,
+  WinSetWindowPos(splash, WizardWindow, SplashLeft(wizard.x, wizard.cx, width), top, width, height,
                   SWP_SIZE | SWP_MOVE | SWP_ZORDER);
   WinSetWindowPos(WizardWindow, splash, 0, 0, 0, 0, SWP_ZORDER);
   placing = false;

@@ -62,10 +62,14 @@ const DisplayOps* PmActiveDisplay(void);
 
 // That is the desktop of the script display (so that runs and transcripts
 // stay the same everywhere); the graphical display gives it its screen's
-// work area when it opens, before any window is made. A top-level window
-// stands inside the desktop: one that would stand outside it, at its
-// template's place or where it is moved, is moved inside, keeping its size
-// (one larger than the desktop keeps its top edge on it).
+// work area when it opens, before any window is made, and the text display
+// its terminal's size in cells of TTY_CELL_PX_X x TTY_CELL_PX_Y pixels, again
+// whenever the terminal is resized. A top-level window stands inside the
+// desktop: one that would stand outside it, at its template's place, where
+// it is moved or when the desktop shrinks, is moved inside, keeping its size
+// (one larger than the desktop keeps its top edge on it). A shown window
+// that a new size moves is moved on its own thread, as by PmInputMove (its
+// dialog is told), but without an input line in the transcript.
 void PmSetDesktopSize(LONG cx, LONG cy);
 void PmDesktopSize(LONG* cx, LONG* cy);
 

@@ -66,6 +66,11 @@ int StartCurses(void) {
   return 1;
 }
 
+// The desktop is the terminal: a cell stands for TTY_CELL_PX_X x
+// TTY_CELL_PX_Y pixels on every terminal, so that a template keeps one
+// readable scale and the window system keeps windows inside the terminal.
+void TakeTerminalSize(void) { PmSetDesktopSize(COLS * TTY_CELL_PX_X, LINES * TTY_CELL_PX_Y); }
+
 void StopCurses(void) {
   if (!TtyScreen) return;
   curs_set(1);
@@ -171,6 +176,7 @@ int ReadKeys(void) {
   int status;
   while ((status = get_wch(&ch)) != ERR) {
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+      TakeTerminalSize();
       redraw = 1;
       continue;
     }
@@ -215,6 +221,7 @@ void Finish(void) {
 void DisplayThread(std::promise<int>* started) {
   TtyThreadId = std::this_thread::get_id();
   int ok = StartCurses();
+  if (ok) TakeTerminalSize();  // before the first window is made
   started->set_value(ok);
   if (ok) DisplayLoop();
   StopCurses();

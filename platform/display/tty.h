@@ -33,7 +33,8 @@ struct TtyRect {
 
 bool TtyRectHolds(const TtyRect& rect, int row, int col);
 
-// Pixels of a dialog per character cell: a cell is 4 x 8 dialog units.
+// Pixels of a dialog per character cell: a cell is 4 x 8 dialog units, and
+// the desktop is the terminal at this scale.
 #define TTY_CELL_PX_X 8
 #define TTY_CELL_PX_Y 16
 

@@ -242,17 +242,16 @@ bool HasTitleBar(const PmWindowInfo& top) {
 }
 
 // The end of a drag: the window moves by as many desktop pixels as the cells
-// it was carried stand for (the layout places windows on the screen in
-// proportion to their place on the script display's desktop, which the text
-// display keeps).
-void Drop(const Windows& w, const TtyLayout& layout, TtyFocusState* s, const TtyKey& key, Actions* out) {
+// it was carried stand for (the desktop is the screen, at a fixed number of
+// pixels a cell).
+void Drop(const Windows& w, TtyFocusState* s, const TtyKey& key, Actions* out) {
   HWND dragged = s->dragging;
   s->dragging = 0;
   auto it = std::find_if(w.begin(), w.end(), [&](const PmWindowInfo& info) { return info.hwnd == dragged; });
   if (it == w.end() || (key.row == s->dragRow && key.col == s->dragCol)) return;
   TtyAction move = Act(TtyDoMove, dragged);
-  move.x = it->screenX + (key.col - s->dragCol) * PM_DESKTOP_CX / std::max(1, layout.screenCols);
-  move.y = it->screenY - (key.row - s->dragRow) * PM_DESKTOP_CY / std::max(1, layout.screenRows);
+  move.x = it->screenX + (key.col - s->dragCol) * TTY_CELL_PX_X;
+  move.y = it->screenY - (key.row - s->dragRow) * TTY_CELL_PX_Y;
   out->push_back(move);
 }
 
@@ -381,7 +380,7 @@ Actions TtyHandleKey(const Windows& w, const TtyLayout& layout, TtyFocusState* s
   if (key.kind == TtyKeyClick) {
     Click(w, layout, s, key, &out);
   } else if (key.kind == TtyKeyRelease) {
-    if (s->dragging) Drop(w, layout, s, key, &out);
+    if (s->dragging) Drop(w, s, key, &out);
   } else {
     int active = TtyActiveWindow(w);
     if (active < 0) return out;

@@ -5,8 +5,8 @@
 // TTY_CELL_PX_Y pixels (8 units), but only where something is shown: the
 // controls of a window are gathered into bands of rows, and the empty space
 // between bands (the wizard's upper part, margins) shrinks to one row at most.
-// A dialog that stands over part of a larger one (the splash over the wizard,
-// the prompts placed over it) counts as content of the larger one, so the
+// A window without a title bar that stands over part of a larger one (the
+// splash over the wizard) counts as content of the larger one, so the
 // larger one keeps room for it and it is placed in that room.
 #include <algorithm>
 
@@ -58,6 +58,9 @@ struct FrameCells {
 };
 
 int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+// Division rounding down, for places left of or below the desktop.
+long long FloorDiv(long long v, long long by) { return v >= 0 ? v / by : -((-v + by - 1) / by); }
 
 Member ControlMember(const PmWindowInfo& frame, const PmWindowInfo& c) {
   Member m;
@@ -129,10 +132,14 @@ bool CentreInside(const PmWindowInfo& inner, const PmWindowInfo& outer) {
          y < outer.screenY + outer.cy;
 }
 
-// The frame below g that g stands over, or -1.
+// The frame below g that g stands over, or -1. Only a window without a
+// title bar (the splash) is part of another: a dialog with one is a window
+// of its own, placed by its own place on the desktop, which on a small one
+// may well lie over the wizard.
 int HostOf(const std::vector<PmWindowInfo>& w, const std::vector<size_t>& tops,
            const std::vector<FrameCells>& cells, size_t gi) {
   const PmWindowInfo& g = w[tops[gi]];
+  if (g.style & FS_DLGBORDER) return -1;
   for (size_t hi = gi; hi-- > 0;) {
     const PmWindowInfo& h = w[tops[hi]];
     if (h.kind != PmKindFrame || cells[tops[hi]].host >= 0) continue;
@@ -142,15 +149,19 @@ int HostOf(const std::vector<PmWindowInfo>& w, const std::vector<size_t>& tops,
   return -1;
 }
 
-// A top-level box placed where its desktop position puts it, inside the screen.
+// A top-level box placed where its desktop position puts it, inside the
+// screen. The desktop is the screen, a cell to TTY_CELL_PX_X x TTY_CELL_PX_Y
+// pixels; a box is centred where its window's centre is, since its rows
+// are fewer than its pixels would make them.
 TtyRect PlaceOnScreen(const PmWindowInfo& win, int rows, int cols, const TtyLayout& layout) {
   TtyRect r;
   r.rows = rows;
   r.cols = cols;
+  long long desktopCy = static_cast<long long>(layout.screenRows) * TTY_CELL_PX_Y;
   long long centreX = win.screenX + win.cx / 2;
-  long long centreDown = PM_DESKTOP_CY - (win.screenY + win.cy / 2);
-  int col = static_cast<int>(centreX * layout.screenCols / PM_DESKTOP_CX) - cols / 2;
-  int row = static_cast<int>(centreDown * layout.screenRows / PM_DESKTOP_CY) - rows / 2;
+  long long centreDown = desktopCy - (win.screenY + win.cy / 2);
+  int col = static_cast<int>(FloorDiv(centreX, TTY_CELL_PX_X)) - cols / 2;
+  int row = static_cast<int>(FloorDiv(centreDown, TTY_CELL_PX_Y)) - rows / 2;
   r.col = ClampInt(col, 0, std::max(0, layout.screenCols - cols));
   r.row = ClampInt(row, 0, std::max(0, layout.screenRows - rows));
   return r;

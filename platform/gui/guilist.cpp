@@ -6,6 +6,9 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "platform/gui/guilayout.h"
 #include "platform/gui/guiwidgets.h"
@@ -30,13 +33,7 @@ class List : public Fl_Browser, public GuiControl {
     textsize(font.size);
     if (info.enabled != (active() != 0)) info.enabled ? activate() : deactivate();
     if (info.items != items_) SetLines(info.items);
-    for (size_t i = 0; i < info.items.size() && i < info.selected.size(); ++i)
-      if ((selected(static_cast<int>(i) + 1) != 0) != info.selected[i]) select(static_cast<int>(i) + 1, info.selected[i]);
-    if (info.cursor != cursor_) {
-      cursor_ = info.cursor;
-      if (cursor_ >= 0 && cursor_ < size()) make_visible(cursor_ + 1);
-      redraw();
-    }
+    ShowMarks(info);
   }
   Fl_Widget* Widget() override { return this; }
 
@@ -68,6 +65,39 @@ class List : public Fl_Browser, public GuiControl {
   }
 
  private:
+  // The selection and the cursor line as the window system has them.
+  void ShowMarks(const PmWindowInfo& info) {
+    for (size_t i = 0; i < items_.size() && i < info.selected.size(); ++i)
+      if ((selected(static_cast<int>(i) + 1) != 0) != info.selected[i]) select(static_cast<int>(i) + 1, info.selected[i]);
+    if (info.cursor != cursor_) {
+      cursor_ = info.cursor;
+      if (cursor_ >= 0 && cursor_ < size()) make_visible(cursor_ + 1);
+      redraw();
+    }
+  }
+  // Input reaches the list's thread later than it is asked for. A key typed
+  // ahead (Space straight after Down) must be decided on the list as the
+  // keys before it left it, not on the last picture: so after each key's
+  // input this waits, a short while at most, until the window system shows
+  // what was asked for, and takes the list from it.
+  void WaitUntilShown(const std::function<bool(const PmWindowInfo&)>& shown) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    std::vector<PmWindowInfo> windows;
+    for (;;) {
+      windows.clear();
+      PmQueryWindows(&windows);
+      auto it = std::find_if(windows.begin(), windows.end(), [&](const PmWindowInfo& w) { return w.hwnd == hwnd_; });
+      if (it == windows.end()) return;
+      if (shown(*it) || std::chrono::steady_clock::now() > deadline) {
+        if (it->items == items_) ShowMarks(*it);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  static bool Marked(const PmWindowInfo& info, LONG line) {
+    return line >= 0 && static_cast<size_t>(line) < info.selected.size() && info.selected[line];
+  }
   void SetLines(const std::vector<std::string>& items) {
     clear();
     for (const std::string& line : items) add(line.c_str());
@@ -95,14 +125,18 @@ class List : public Fl_Browser, public GuiControl {
   int Key(int key) {
     int count = static_cast<int>(items_.size());
     if (key == ' ') {
-      if (cursor_ >= 0 && cursor_ < count) PmInputSelect(hwnd_, cursor_, multiple_ ? !selected(cursor_ + 1) : 1);
+      LONG line = cursor_;
+      bool on = multiple_ ? !selected(line + 1) : true;
+      if (line >= 0 && line < count && PmInputSelect(hwnd_, line, on ? 1 : 0))
+        WaitUntilShown([&](const PmWindowInfo& info) { return Marked(info, line) == on; });
       return 1;
     }
     int line = MovedLine(key, count);
     if (line == -2) return 0;
-    if (line >= 0 && line != cursor_) {
-      PmInputCursor(hwnd_, line);
+    if (line >= 0 && line != cursor_ && PmInputCursor(hwnd_, line)) {
       if (!multiple_) PmInputSelect(hwnd_, line, 1);
+      WaitUntilShown(
+          [&](const PmWindowInfo& info) { return info.cursor == line && (multiple_ || Marked(info, line)); });
     }
     return 1;
   }

@@ -43,8 +43,33 @@ unsigned long PmChangeCount(void) {
 }
 
 int PmInputPress(HWND button) { return Record({"press", button, 0, 0, ""}); }
-int PmInputSelect(HWND list, LONG index, int on) { return Record({"select", list, index, on, ""}); }
-int PmInputCursor(HWND list, LONG index) { return Record({"cursor", list, index, 0, ""}); }
+// A list's cursor and selection change in the snapshot at once, as the
+// window system carries the input out, but the display is not told: it sees
+// the change only when it looks, as between two keys typed quickly.
+PmWindowInfo* ListOf(HWND list) {
+  for (PmWindowInfo& w : Windows)
+    if (w.hwnd == list && w.kind == PmKindList) return &w;
+  return nullptr;
+}
+
+int PmInputSelect(HWND list, LONG index, int on) {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    PmWindowInfo* w = ListOf(list);
+    if (w && index >= 0 && static_cast<size_t>(index) < w->selected.size()) {
+      if (!(w->style & LS_MULTIPLESEL)) w->selected.assign(w->selected.size(), false);
+      w->selected[index] = on != 0;
+    }
+  }
+  return Record({"select", list, index, on, ""});
+}
+int PmInputCursor(HWND list, LONG index) {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (PmWindowInfo* w = ListOf(list)) w->cursor = index;
+  }
+  return Record({"cursor", list, index, 0, ""});
+}
 int PmInputSetText(HWND entry, const char* text) { return Record({"text", entry, 0, 0, text}); }
 int PmInputClose(HWND frame) { return Record({"close", frame, 0, 0, ""}); }
 int PmInputAnswer(HWND box, ULONG mbid) { return Record({"answer", box, static_cast<long>(mbid), 0, ""}); }

@@ -355,6 +355,17 @@ TEST_F(GuiScreen, TheWindowShownLastTakesTheKeyboard) {
   }
 }
 
+// Keys typed faster than the display redraws are each decided on the list
+// as the keys before them left it: a Space straight after Down marks the
+// line Down went to, and a second Space unmarks it again.
+TEST_F(GuiScreen, KeysTypedAheadInAListFollowTheKeysBefore) {
+  FakeShowWindows({});
+  FakeShowWindows(PackagesWindows());
+  FakeTakeInputs(0);
+  XServerRun("xdotool mousemove 1 1 key --delay 0 Down space space Down space");
+  EXPECT_EQ(Describe(FakeTakeInputs(5)), "cursor 301 1 0; select 301 1 1; select 301 1 0; cursor 301 2 0; select 301 2 1; ");
+}
+
 TEST_F(GuiScreen, TypingReplacesTheEntryTextWithinItsLimit) {
   std::vector<PmWindowInfo> scene = DestinationWindows("C:\\X");
   FakeShowWindows(scene);

@@ -63,4 +63,24 @@ TEST_F(DesktopTest, AMoveByTheProgramOrByAPersonStaysInside) {
   EXPECT_EQ(PlaceOf(d.Window()).y, 0);
 }
 
+// A display whose screen changes size (a terminal resized) sets the desktop
+// again: a shown window the smaller one leaves outside is moved inside, on
+// its own thread, and its dialog is told; a larger one moves nothing.
+TEST_F(DesktopTest, ANewSizeMovesTheWindowsItLeavesOutsideInside) {
+  std::atomic<int> moves{0};
+  DialogOnThread d(DlgSmall, [&](HWND, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg == WM_WINDOWPOSCHANGED) ++moves;
+    return false;
+  });
+  ASSERT_EQ(PlaceOf(d.Window()).x, 600);
+  int before = moves.load();
+  SetSize(640, 420);
+  ASSERT_TRUE(WaitFor([&] { return PlaceOf(d.Window()).x == 520; })) << PlaceOf(d.Window()).x;
+  EXPECT_EQ(PlaceOf(d.Window()).y, 360);
+  EXPECT_TRUE(WaitFor([&] { return moves.load() > before; })) << "the dialog is told";
+  SetSize(1024, 768);
+  EXPECT_EQ(PlaceOf(d.Window()).x, 520) << "it stays where it was moved";
+  EXPECT_EQ(PlaceOf(d.Window()).y, 360);
+}
+
 }  // namespace

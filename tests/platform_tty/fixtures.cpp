@@ -41,6 +41,7 @@ size_t AddDialogAtPixels(std::vector<PmWindowInfo>* w, ULONG id, const char* tit
   frame.y = frame.screenY = y;
   frame.cx = cx;
   frame.cy = cy;
+  frame.style = *title ? FS_DLGBORDER : FS_BORDER;  // as the templates have them: the splash has no title bar
   frame.z = w->empty() ? 0 : w->back().z + 1;
   size_t index = w->size();
   w->push_back(frame);

@@ -17,7 +17,8 @@ struct FixtureControl {
 };
 
 // Appends a dialog at (x, y) dialog units on the desktop, size cx x cy, with
-// its controls; returns the index of its frame.
+// its controls; returns the index of its frame. One with a title has a
+// title bar (FS_DLGBORDER), one without none (the splash).
 size_t AddDialog(std::vector<PmWindowInfo>* w, ULONG id, const char* title, int x, int y, int cx, int cy,
                  std::initializer_list<FixtureControl> controls);
 

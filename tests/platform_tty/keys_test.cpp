@@ -380,7 +380,7 @@ TEST(TtyClicks, ATitleBarDraggedMovesItsWindow) {
   TtyFocusState s;
   EXPECT_TRUE(Click(w, &s, frame.row, frame.col + 10).empty());
   EXPECT_EQ(Short(Release(w, &s, frame.row + 2, frame.col + 5)),
-            std::vector<std::string>{"move " + H(w, wizard) + " 352 165"});  // from 416, 226
+            std::vector<std::string>{"move " + H(w, wizard) + " 376 194"});  // from 416, 226: a cell is 8 x 16
   EXPECT_TRUE(Release(w, &s, frame.row + 3, frame.col).empty()) << "the drag has ended";
   Click(w, &s, frame.row, frame.col + 10);
   EXPECT_TRUE(Release(w, &s, frame.row, frame.col + 10).empty()) << "a click on the title moves nothing";

@@ -146,6 +146,49 @@ TEST(TtyLayout, ADriveLineOfALargeDiskFitsItsList) {
   }
 }
 
+// The desktop is the screen, a cell to 8 x 16 pixels: a window's centre on
+// the desktop is its box's centre on the screen, whatever the screen's size,
+// and a window in a corner of the desktop stands in that corner.
+TEST(TtyLayout, AWindowStandsOnTheScreenWhereItStandsOnTheDesktop) {
+  for (ScreenSize size : {ScreenSize{25, 80}, ScreenSize{43, 132}, ScreenSize{60, 200}}) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    const LONG desktopCx = size.cols * TTY_CELL_PX_X, desktopCy = size.rows * TTY_CELL_PX_Y;
+    struct Place {
+      const char* what;
+      LONG x, y;                 // the dialog's lower left corner on the desktop
+      int centreRow, centreCol;  // where its box's centre is expected, -1: not looked at
+      int row, col;              // where its box's corner is expected, -1: not looked at
+    };
+    const LONG cx = 96, cy = 64;
+    auto add = [&](Windows* w, LONG x, LONG y) {
+      return AddDialogAtPixels(w, 200, "Small", x, y, cx, cy, {{PmKindButton, 201, "OK", 8, 8, 32, 12, WS_TABSTOP}});
+    };
+    Windows probe;
+    size_t probed = add(&probe, 0, 0);
+    TtyRect box = TtyLayOut(probe, size.rows, size.cols).rects[probed];
+    const Place places[] = {
+        {"a quarter in from the top left", desktopCx / 4 - cx / 2, desktopCy * 3 / 4 - cy / 2, size.rows / 4,
+         size.cols / 4, -1, -1},
+        {"the top left corner", 0, desktopCy - cy, -1, -1, 0, 0},
+        {"the lower right corner", desktopCx - cx, 0, -1, -1, size.rows - box.rows, size.cols - box.cols},
+    };
+    for (const Place& place : places) {
+      SCOPED_TRACE(place.what);
+      Windows w;
+      size_t dialog = add(&w, place.x, place.y);
+      TtyRect r = TtyLayOut(w, size.rows, size.cols).rects[dialog];
+      if (place.centreRow >= 0) {
+        EXPECT_NEAR(r.row + r.rows / 2, place.centreRow, 1);
+        EXPECT_NEAR(r.col + r.cols / 2, place.centreCol, 1);
+      }
+      if (place.row >= 0) {
+        EXPECT_EQ(r.row, place.row);
+        EXPECT_EQ(r.col, place.col);
+      }
+    }
+  }
+}
+
 TEST(TtyLayout, WizardsEmptyUpperPartShrinksToOneRow) {
   Windows w;
   size_t wizard = AddWizard(&w);

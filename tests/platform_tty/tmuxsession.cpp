@@ -138,6 +138,72 @@ void TmuxSession::Find(const std::string& text, int* row, int* col, bool last) c
   }
 }
 
+namespace {
+
+using Cells = std::vector<std::u32string>;
+
+// The screen as rows of characters, one a cell.
+Cells CellsOf(const std::string& screen) {
+  Cells rows;
+  std::istringstream in(screen);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::u32string row;
+    for (size_t i = 0; i < line.size();) {
+      unsigned char lead = static_cast<unsigned char>(line[i]);
+      int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+      char32_t c = more ? lead & (0x3F >> more) : lead;
+      for (int k = 1; k <= more && i + k < line.size(); ++k) c = (c << 6) | (line[i + k] & 0x3F);
+      row += c;
+      i += 1 + more;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+char32_t At(const Cells& cells, size_t row, size_t col) {
+  return row < cells.size() && col < cells[row].size() ? cells[row][col] : U' ';
+}
+
+struct Box {
+  size_t top, left, bottom, right;
+};
+
+// Every box on the screen with its four corners, its sides and its bottom
+// border drawn whole (the top border carries the title).
+std::vector<Box> WholeBoxes(const Cells& cells) {
+  std::vector<Box> boxes;
+  for (size_t r = 0; r < cells.size(); ++r)
+    for (size_t c = 0; c < cells[r].size(); ++c) {
+      if (cells[r][c] != U'\u250C') continue;
+      size_t bottom = r + 1;
+      while (At(cells, bottom, c) == U'\u2502') ++bottom;
+      if (At(cells, bottom, c) != U'\u2514') continue;
+      for (size_t right = c + 1; right < cells[r].size(); ++right) {
+        if (cells[r][right] != U'\u2510' || At(cells, bottom, right) != U'\u2518') continue;
+        bool whole = true;
+        for (size_t k = r + 1; k < bottom && whole; ++k) whole = At(cells, k, right) == U'\u2502';
+        for (size_t k = c + 1; k < right && whole; ++k) whole = At(cells, bottom, k) == U'\u2500';
+        if (whole) boxes.push_back({r, c, bottom, right});
+      }
+    }
+  return boxes;
+}
+
+}  // namespace
+
+int TmuxSession::InWholeBox(const std::string& text) const {
+  Cells cells = CellsOf(Screen());
+  std::u32string wanted = CellsOf(text).empty() ? U"" : CellsOf(text)[0];
+  std::vector<Box> boxes = WholeBoxes(cells);
+  for (size_t r = 0; r < cells.size(); ++r)
+    for (size_t at = cells[r].find(wanted); at != std::u32string::npos; at = cells[r].find(wanted, at + 1))
+      for (const Box& b : boxes)
+        if (r >= b.top && r < b.bottom && at > b.left && at + wanted.size() <= b.right) return 1;
+  return 0;
+}
+
 int TmuxSession::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -36,6 +36,11 @@ struct TmuxSession {
   // last: the lowest occurrence on the screen instead of the first.
   void Find(const std::string& text, int* row, int* col, bool last = false) const;
 
+  // 1 when text stands on the screen inside a box drawn whole, or in its
+  // top border as its title: a window that runs past the terminal's edge
+  // has lost a corner.
+  int InWholeBox(const std::string& text) const;
+
   // Polls until done() holds, at most timeout. 1 when it did.
   static int WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   int WaitForScreen(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;

@@ -1,7 +1,8 @@
 // The installer in terminals of three sizes, under tmux: a terminal too
 // small for the wizard says so until it grows, long package names end in an
 // ellipsis, a list that scrolls shows it, a disabled button has no brackets,
-// Esc is Cancel, and the wizard moves by a drag of its title bar.
+// Esc is Cancel, the wizard moves by a drag of its title bar, and a resize
+// moves the windows inside the terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,19 +44,26 @@ bool GoneFromScreen(const TmuxSession& tmux, const std::string& text) {
   return TmuxSession::WaitFor([&] { return tmux.Screen().find(text) == std::string::npos; });
 }
 
-TEST(TtyInstallerSizes, FitsOrSaysSoAndCutsWhatDoesNotFit) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+// The installer built in a scratch directory of its own and started in a
+// terminal of cols x rows, on an empty system.
+void StartInstaller(TmuxSession* tmux, fs::path* dir, int cols, int rows) {
   char name[] = "/tmp/tarven-tty-sizes-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
-  fs::path dir = name;
-  fs::path toml = WriteProject(dir);
-  std::string build = std::string(TTY_TARVEN) + " build '" + toml.string() + "' -o '" + (dir / "sizes.exe").string() +
-                      "' >/dev/null";
+  *dir = name;
+  fs::path toml = WriteProject(*dir);
+  std::string build = std::string(TTY_TARVEN) + " build '" + toml.string() + "' -o '" +
+                      (*dir / "sizes.exe").string() + "' >/dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
-  fs::create_directories(dir / "system");
+  fs::create_directories(*dir / "system");
+  ASSERT_TRUE(tmux->Start("'" + (*dir / "sizes.exe").string() + "'", {"TARVEN_SYSTEM=" + (*dir / "system").string()},
+                          cols, rows));
+}
 
+TEST(TtyInstallerSizes, FitsOrSaysSoAndCutsWhatDoesNotFit) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start("'" + (dir / "sizes.exe").string() + "'", {"TARVEN_SYSTEM=" + (dir / "system").string()}, 40, 12));
+  fs::path dir;
+  ASSERT_NO_FATAL_FAILURE(StartInstaller(&tmux, &dir, 40, 12));
   EXPECT_TRUE(tmux.WaitForScreen(TooSmall)) << tmux.Screen();
 
   tmux.Resize(80, 25);
@@ -84,20 +92,72 @@ TEST(TtyInstallerSizes, FitsOrSaysSoAndCutsWhatDoesNotFit) {
   tmux.Keys({"Enter"});
   EXPECT_TRUE(tmux.WaitForTranscript("input press 305 314")) << tmux.Transcript();
   EXPECT_TRUE(GoneFromScreen(tmux, "No packages selected")) << tmux.Screen();
-  // The wizard's title bar dragged ten columns to the left takes it along.
+  // The wizard's title bar dragged five rows up takes it along (the
+  // smallest terminal put it in the lower left corner).
   int row = -1, col = -1;
   tmux.Find("Sizes Installer", &row, &col);
   ASSERT_GE(row, 0) << tmux.Screen();
-  tmux.Drag(row, col, row, col - 10);
+  tmux.Drag(row, col, row - 5, col);
   EXPECT_TRUE(TmuxSession::WaitFor([&] {
     int movedRow = -1, movedCol = -1;
     tmux.Find("Sizes Installer", &movedRow, &movedCol);
-    return movedRow == row && movedCol == col - 10;
+    return movedRow == row - 5 && movedCol == col;
   })) << tmux.Screen();
   tmux.Keys({"Escape"});
   EXPECT_TRUE(tmux.WaitForTranscript("input press 256 258")) << tmux.Transcript();
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), "5");  // left before anything was copied
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+// A terminal resized takes the windows along: the desktop becomes the
+// terminal's new size and a window it leaves outside is moved inside, where
+// it stays when the terminal grows again, drawn whole at every size.
+TEST(TtyInstallerSizes, AResizeMovesTheWindowsInside) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  fs::path dir;
+  ASSERT_NO_FATAL_FAILURE(StartInstaller(&tmux, &dir, 132, 43));
+  auto wizardColumn = [&] {
+    int row = -1, col = -1;
+    tmux.Find("Sizes Installer", &row, &col);
+    return col;
+  };
+  // Drawn afresh at a size: the key hints stand on its last row (the
+  // terminal keeps the last picture until the program draws again).
+  auto drawnAt = [&](int rows) {
+    int row = -1, col = -1;
+    tmux.Find("Tab: next control", &row, &col, true);
+    return row == rows - 1;
+  };
+  auto wholeAt = [&](int rows) {
+    return TmuxSession::WaitFor(
+        [&] { return drawnAt(rows) && tmux.InWholeBox("Sizes Installer") && tmux.InWholeBox("[ Next > ]"); });
+  };
+  ASSERT_TRUE(wholeAt(43)) << tmux.Screen();
+  int atItsPlace = wizardColumn();
+  tmux.Resize(40, 12);
+  EXPECT_TRUE(tmux.WaitForScreen(TooSmall)) << tmux.Screen();
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(wholeAt(25)) << tmux.Screen();
+  int moved = wizardColumn();
+  EXPECT_LT(moved, atItsPlace) << tmux.Screen();
+  tmux.Resize(132, 43);
+  ASSERT_TRUE(wholeAt(43)) << tmux.Screen();
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return wizardColumn() == moved; }))
+      << "the wizard stays where the small terminal moved it\n" << tmux.Screen();
+  tmux.Keys({"Enter"});
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return tmux.InWholeBox("Packages to Install") == 1; })) << tmux.Screen();
+  tmux.Resize(80, 25);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return drawnAt(25) && tmux.InWholeBox("Packages to Install") == 1; }))
+      << tmux.Screen();
+  tmux.Keys({"Escape"});
+  EXPECT_TRUE(tmux.WaitForScreen("No packages selected for installation!")) << tmux.Screen();
+  tmux.Keys({"Enter"});
+  EXPECT_TRUE(GoneFromScreen(tmux, "No packages selected")) << tmux.Screen();
+  tmux.Keys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "5");
   if (!HasFailure()) fs::remove_all(dir);
 }
 

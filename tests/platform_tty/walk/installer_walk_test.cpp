@@ -1,6 +1,8 @@
 // One installation through the text display: an installer made with
-// `tarven build`, run under tmux at 80 x 25 and driven with the keyboard
-// from the first page to Finish (a required line stays marked under Space),
+// `tarven build`, run under tmux at 40 x 12, 80 x 25 and 132 x 43 and driven
+// with the keyboard from the first page to Finish (a required line stays
+// marked under Space), every window it shows standing whole inside the
+// terminal (the smallest says it is too small, and the keys still work),
 // recorded, and the recording run again unattended on the system as it was
 // before; and the uninstaller that such an installation leaves, opened from
 // the desktop and answered with keys.
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "tests/platform_tty/tmuxsession.h"
 
@@ -39,6 +42,11 @@ struct Walk {
   const char* extrasKeys = "";
 };
 
+// In a terminal too small to show them, the transcript tells when the
+// question is up and when the last page's Finish is, which take keys.
+#define QUESTION "msgbox-open 0x5034 \"Walk Installer\" \"Do you wish to add the required entries to your CONFIG.SYS?\""
+#define FINISH_SHOWN "text 256 260 Finish"
+
 #define RECORDED "# Recorded from a run in the tty display; replay it with TARVEN_DISPLAY=script:FILE.\n"
 
 const Step FirstPage = {"the wizard and the splash are drawn", {},
@@ -63,10 +71,10 @@ const Walk Walks[] = {
        {"To Begin Copying Files Press Next..."}, {"text 300 301 C:\\\\TTY", "dialog-close 300 0"}},
       {"Next copies the files and asks about CONFIG.SYS", {"Enter"},
        {"Do you wish to add the required entries to your CONFIG.SYS?", "[ Yes ]"},
-       {"text 256 263 Files finished Copying."}},
+       {"text 256 263 Files finished Copying.", QUESTION}},
       {"Yes ends the installation", {"Enter"},
        {"Installation has completed, press Finish to close Install.", "[ Finish ]"},
-       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 6"}},
+       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 6", FINISH_SHOWN}},
       FinishPage},
      {{"TTY/readme.txt", "read me\r\n"},
       {"TTY/doc/manual.txt", "the manual\r\n"},
@@ -85,12 +93,12 @@ const Walk Walks[] = {
       {"Enter in the destination field is OK", {"Enter"}, {"To Begin Copying Files Press Next..."},
        {"dialog-close 300 0"}},
       {"copying stops at the existing file", {"Enter"},
-       {"Overwrite file \"C:\\WALK\\readme.txt\"?", "[  Yes  ]", "[  No   ]", "[  All  ]", "[ Cancel ]"},
+       {"Overwrite file \"C:\\WALK\\readme.txt\"?", "[    Yes    ]", "[    No     ]", "[    All    ]", "[  Cancel   ]"},
        {"dialog-open 269", "enable 256 258 0"}},
       {"No keeps it", {"Tab", "Enter"}, {"Do you wish to add the required entries to your CONFIG.SYS?"},
-       {"input press 269 266", "dialog-close 269 2"}},
+       {"input press 269 266", "dialog-close 269 2", QUESTION}},
       {"No to the question", {"Tab", "Enter"}, {"Installation has completed, press Finish to close Install."},
-       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7"}},
+       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7", FINISH_SHOWN}},
       FinishPage},
      {{"WALK/readme.txt", "old\r\n"}, {"WALK/doc/manual.txt", "the manual\r\n"}, {"WALK/extra.txt", nullptr}},
      false,
@@ -109,9 +117,9 @@ const Walk Walks[] = {
       {"Enter in the destination field is OK", {"Enter"}, {"To Begin Copying Files Press Next..."},
        {"dialog-close 300 0"}},
       {"Next copies the files and asks about CONFIG.SYS", {"Enter"}, {"[ Yes ]"},
-       {"text 256 263 Copying Files for Walk base 1/1, Press Cancel to Abort."}},
+       {"text 256 263 Copying Files for Walk base 1/1, Press Cancel to Abort.", QUESTION}},
       {"No to the question", {"Tab", "Enter"}, {"Installation has completed, press Finish to close Install."},
-       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7"}},
+       {"msgbox 0x5034 \"Do you wish to add the required entries to your CONFIG.SYS?\" -> 7", FINISH_SHOWN}},
       FinishPage},
      {{"WALK/readme.txt", "read me\r\n"}, {"WALK/extra.txt", nullptr}},
      false,
@@ -154,11 +162,38 @@ void Send(const TmuxSession& tmux, const std::vector<std::string>& keys) {
   }
 }
 
-class TtyInstallerWalk : public ::testing::TestWithParam<Walk> {};
+struct Terminal {
+  int cols, rows;
+  bool fits;  // the wizard fits; else the terminal says it is too small
+};
+
+const Terminal Terminals[] = {{40, 12, false}, {80, 25, true}, {132, 43, true}};
+
+// For a failure's message: the walk by its name, the terminal by its size.
+void PrintTo(const Walk& walk, std::ostream* out) { *out << walk.name; }
+void PrintTo(const Terminal& terminal, std::ostream* out) { *out << terminal.cols << "x" << terminal.rows; }
+
+class TtyInstallerWalk : public ::testing::TestWithParam<std::tuple<Walk, Terminal>> {};
+
+// The step's texts on the screen, each inside a window drawn whole; in a
+// terminal too small for the wizard, the notice that says so while it is up.
+void ExpectScreen(const TmuxSession& tmux, const Step& step, const Terminal& terminal) {
+  if (step.screen.empty()) return;
+  if (!terminal.fits) {
+    EXPECT_TRUE(tmux.WaitForScreen("Terminal too small: needs ")) << tmux.Screen();
+    return;
+  }
+  for (const std::string& text : step.screen) {
+    ASSERT_TRUE(tmux.WaitForScreen(text)) << text << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
+    EXPECT_TRUE(TmuxSession::WaitFor([&] { return tmux.InWholeBox(text) == 1; }))
+        << text << " stands in no window drawn whole\n" << tmux.Screen();
+  }
+}
 
 TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  const Walk& walk = GetParam();
+  const Walk& walk = std::get<0>(GetParam());
+  const Terminal& terminal = std::get<1>(GetParam());
   char name[] = "/tmp/tarven-tty-walk-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   fs::path dir = name;
@@ -173,12 +208,13 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
 
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("'" + (dir / "walk.exe").string() + "'", {"TARVEN_SYSTEM=" + (dir / "system").string(),
-                                                                   "TARVEN_RECORD=" + (dir / "recording").string()}));
+                                                                   "TARVEN_RECORD=" + (dir / "recording").string()},
+                         terminal.cols, terminal.rows));
   for (const Step& step : walk.steps) {
     SCOPED_TRACE(step.what);
     Send(tmux, step.keys);
-    for (const std::string& text : step.screen)
-      ASSERT_TRUE(tmux.WaitForScreen(text)) << text << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
+    ExpectScreen(tmux, step, terminal);
+    if (HasFatalFailure()) return;
     for (const std::string& line : step.transcript)
       ASSERT_TRUE(tmux.WaitForTranscript(line)) << line << "\n" << tmux.Screen() << "\n" << tmux.Transcript();
   }
@@ -209,8 +245,13 @@ TEST_P(TtyInstallerWalk, WithTheKeyboard) {
   if (!HasFailure()) fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Installer, TtyInstallerWalk, ::testing::ValuesIn(Walks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Installer, TtyInstallerWalk,
+                         ::testing::Combine(::testing::ValuesIn(Walks), ::testing::ValuesIn(Terminals)),
+                         [](const auto& info) {
+                           const Terminal& t = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "At" + std::to_string(t.cols) + "x" +
+                                  std::to_string(t.rows);
+                         });
 
 }  // namespace
 
