@@ -153,9 +153,13 @@ int TtyActiveWindow(const std::vector<PmWindowInfo>& windows);
 int TtyTakesFocus(const PmWindowInfo& control);
 
 // The index of the control with the focus in the dialog at index top: the
-// one remembered (while it is disabled, the next one after it that takes the
-// focus), else the one the snapshot marks, else the first that takes it. -1
-// when no control takes the focus.
+// one remembered, else the one the snapshot marks, else the first that
+// takes it; -1 when no control takes the focus. While the remembered one is
+// disabled, the dialog's default button has it where that takes it (Next
+// on the first page, after "< Back" was pressed); else the focus waits on
+// the disabled control (Next while files are copied), so that an Enter
+// typed ahead presses no other button (Cancel would stop the copy). It
+// comes back with the control; Tab goes on from it.
 int TtyFocusedControl(const std::vector<PmWindowInfo>& windows, size_t top, TtyFocusState* state);
 
 // The text an entry field shows: what is being typed into it, else its own.

@@ -39,15 +39,34 @@ TtyAction Answer(HWND box, ULONG mbid) {
   return a;
 }
 
+// The remembered control's place among the dialog's controls; the end
+// when none is remembered or it is gone.
+size_t RememberedAt(const Windows& w, size_t top, const std::vector<size_t>& all, const TtyFocusState* s) {
+  auto remembered = s->control.find(w[top].hwnd);
+  if (remembered == s->control.end()) return all.size();
+  return std::find_if(all.begin(), all.end(), [&](size_t c) { return w[c].hwnd == remembered->second; }) - all.begin();
+}
+
+// From the focused control, or from the disabled one the focus waits on,
+// to the next (step 1) or the one before (-1) that takes the focus.
 void MoveFocus(const Windows& w, size_t top, TtyFocusState* s, int step, Actions* out) {
   std::vector<size_t> order = Focusable(w, top);
   if (order.empty()) return;
   int current = TtyFocusedControl(w, top, s);
-  size_t at = std::find(order.begin(), order.end(), static_cast<size_t>(current)) - order.begin();
-  size_t n = order.size();
-  size_t next = (at + static_cast<size_t>(static_cast<int>(n) + step)) % n;
-  s->control[w[top].hwnd] = w[order[next]].hwnd;
-  out->push_back(Act(TtyDoFocus, w[order[next]].hwnd));
+  std::vector<size_t> all = ControlsOf(w, top);
+  size_t n = all.size();
+  size_t at = current >= 0 ? std::find(all.begin(), all.end(), static_cast<size_t>(current)) - all.begin()
+                           : RememberedAt(w, top, all, s);
+  size_t next = order.front();
+  for (size_t k = 1; at < n && k <= n; ++k) {
+    size_t c = all[(at + n + static_cast<size_t>(step) * k) % n];
+    if (TtyTakesFocus(w[c])) {
+      next = c;
+      break;
+    }
+  }
+  s->control[w[top].hwnd] = w[next].hwnd;
+  out->push_back(Act(TtyDoFocus, w[next].hwnd));
 }
 
 }  // namespace
@@ -316,23 +335,9 @@ int TtyFocusedControl(const Windows& w, size_t top, TtyFocusState* s) {
   std::vector<size_t> order = Focusable(w, top);
   if (order.empty()) return -1;
   std::vector<size_t> all = ControlsOf(w, top);
-  auto remembered = s->control.find(w[top].hwnd);
   size_t chosen = order.front();
-  if (remembered != s->control.end()) {
-    // The remembered control, or while it does not take the focus the next
-    // one after it that does; the focus goes back to it once it is enabled
-    // again (Next comes back as Finish after the copying).
-    size_t at = std::find_if(all.begin(), all.end(), [&](size_t c) { return w[c].hwnd == remembered->second; }) -
-                all.begin();
-    for (size_t k = 0; k < all.size(); ++k) {
-      size_t c = all[(at + k) % all.size()];
-      if (TtyTakesFocus(w[c])) {
-        chosen = c;
-        break;
-      }
-    }
-    return static_cast<int>(chosen);
-  }
+  size_t at = RememberedAt(w, top, all, s);
+  if (at < all.size()) return TtyTakesFocus(w[all[at]]) ? static_cast<int>(all[at]) : DefaultButton(w, top);
   // A dialog that asks for a choice or a text starts on that control, so the
   // first Space or key typed goes where the person looks; otherwise the
   // focus the dialog gave itself.

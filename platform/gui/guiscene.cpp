@@ -118,16 +118,20 @@ void GiveKeyboard(HWND target) {
 }
 
 // The control the toolkit's focus belongs on in a dialog: the one the
-// display keeps (at first the window system's), or while that takes no keys
-// (Next while files are copied) the next one after it that does, as in the
-// text display. 0 for none.
+// display keeps (at first the window system's), else the first that takes
+// keys. While the kept one takes none, the dialog's default button where it
+// takes keys (Next on the first page, after "< Back" was pressed), else
+// none: the focus waits on the disabled control (Next while files are
+// copied), so that an Enter or Space typed ahead presses no other button
+// (Cancel would stop the copy). The text display does the same. 0 for none.
 HWND FocusTarget(HWND kept, const std::vector<PmWindowInfo>& controls) {
-  size_t at = 0;
-  for (size_t i = 0; i < controls.size(); ++i)
-    if (kept ? controls[i].hwnd == kept : controls[i].focus) at = i;
-  for (size_t k = 0; k < controls.size(); ++k) {
-    const PmWindowInfo& c = controls[(at + k) % controls.size()];
-    if (TakesKeys(c)) return c.hwnd;
+  const PmWindowInfo* held = nullptr;
+  for (const PmWindowInfo& c : controls)
+    if (kept ? c.hwnd == kept : c.focus) held = &c;
+  if (held && TakesKeys(*held)) return held->hwnd;
+  for (const PmWindowInfo& c : controls) {
+    bool isDefault = c.kind == PmKindButton && (c.style & BS_DEFAULT);
+    if (TakesKeys(c) && (isDefault || !held)) return c.hwnd;
   }
   return 0;
 }
@@ -145,9 +149,18 @@ bool KeepFocus(HWND top, const std::vector<PmWindowInfo>& controls) {
   if (it == Windows.end() || top != KeyboardWindow) return false;
   SceneWindow& scene = it->second;
   HWND target = FocusTarget(scene.focus, controls);
+  Fl_Widget* now = Fl::focus();
+  if (!target) {
+    // Waiting on a disabled control: a focus the toolkit gave one of the
+    // window's controls of its own accord is taken back.
+    if (!now || now->window() != scene.window.get()) return false;
+    GivingFocus = true;
+    Fl::focus(nullptr);
+    GivingFocus = false;
+    return true;
+  }
   auto control = scene.controls.find(target);
   if (control == scene.controls.end() || !control->second) return false;
-  Fl_Widget* now = Fl::focus();
   if (now && now->window() != scene.window.get() && scene.focus) return false;  // the person's choice of window
   if (now == control->second->Widget()) return false;
   if (!scene.focus) scene.focus = target;

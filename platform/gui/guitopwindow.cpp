@@ -39,6 +39,19 @@ std::unique_ptr<Fl_Image> IconImage(const POINTERRES* pointer) {
   return std::unique_ptr<Fl_Image>(full.copy(IconSize, IconSize));
 }
 
+// Tab when none of the window's controls has the focus (it waits on a
+// disabled one, as Next while files are copied): the first control that
+// takes it, or with Shift the last.
+bool FocusFirstControl(Fl_Window* window) {
+  bool backwards = Fl::event_state(FL_SHIFT) != 0;
+  int count = window->children();
+  for (int k = 0; k < count; ++k) {
+    Fl_Widget* child = window->child(backwards ? count - 1 - k : k);
+    if (child->visible() && child->active_r() && child->visible_focus() && child->take_focus()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 GuiTopWindow::GuiTopWindow(const PmWindowInfo& info, int x, int y, int w, int h)
@@ -140,7 +153,11 @@ int GuiTopWindow::handle(int event) {
   bool input = event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT;
   bool outer = GuiHandlingInput;
   if (input) GuiHandlingInput = true;
-  int used = Fl_Double_Window::handle(event);
+  // Without a focus the toolkit offers a key as a shortcut, and moves
+  // nothing on Tab.
+  bool noFocus = !Fl::focus() || Fl::focus()->window() != this;
+  bool tab = event == FL_SHORTCUT && Fl::event_key() == FL_Tab && noFocus;
+  int used = (tab && FocusFirstControl(this)) || Fl_Double_Window::handle(event);
   GuiHandlingInput = outer;
   return used;
 }

@@ -49,11 +49,13 @@ std::vector<PmWindowInfo> WizardWindows() {
   PmWindowInfo bar = FakeControl(frame, ProgressBar, PmKindSlider, 264, "", 18, 24, 150, 9);
   bar.shaftLength = 280;
   bar.arm = 140;
+  PmWindowInfo next = FakeControl(frame, NextButton, PmKindButton, 260, "Next >", 262, 22, 38, 12);
+  next.style |= BS_DEFAULT;
   return {frame,
           FakeControl(frame, ProgressBox, PmKindGroupBox, 257, "Progress", 13, 12, 159, 34, "9.WarpSans Bold"),
           FakeControl(frame, CancelButton, PmKindButton, 258, "Cancel", 178, 22, 38, 12),
           back,
-          FakeControl(frame, NextButton, PmKindButton, 260, "Next >", 262, 22, 38, 12),
+          next,
           FakeControl(frame, StatusLine, PmKindText, 263, "Press Next to begin the installation...", 15, 54, 283, 8,
                       "9.WarpSans Bold"),
           bar};
@@ -326,6 +328,42 @@ TEST_F(GuiScreen, EnterPressesTheDefaultButtonAndEscIsTheWindowSystems) {
     XPlace place = XServerPlace(GuiWindowXid(c.scene[0].hwnd));
     XServerRun("xdotool mousemove " + std::to_string(place.x + place.w / 2) + " " + std::to_string(place.y + 30) +
                " key " + c.key);
+    EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
+  }
+}
+
+PmWindowInfo& Control(std::vector<PmWindowInfo>& windows, HWND hwnd) {
+  return const_cast<PmWindowInfo&>(Find(windows, hwnd));
+}
+
+// While the focused button is disabled the focus goes to the default button
+// where that takes keys, and otherwise waits: Enter or Space typed ahead
+// while files are copied presses no other button (Cancel would stop the
+// copy), and Tab goes on to one.
+TEST_F(GuiScreen, AFocusedButtonThatIsDisabledPassesItsKeysToNoOther) {
+  std::vector<PmWindowInfo> firstPage = WizardWindows();
+  Control(firstPage, BackButton).focus = true;
+  std::vector<PmWindowInfo> ready = WizardWindows();
+  Control(ready, NextButton).focus = true;
+  Control(ready, BackButton).enabled = true;
+  std::vector<PmWindowInfo> copying = ready;
+  Control(copying, NextButton).enabled = false;
+  Control(copying, BackButton).enabled = false;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<PmWindowInfo>> scenes;  // shown one after the other
+    const char* keys;
+    std::string expected;
+  } cases[] = {
+      {"the first page after Back: the default button", {firstPage}, "Return", "press 104 0 0; "},
+      {"copying: Enter and Space press nothing", {ready, copying}, "Return space Escape", "escape 100 0 0; "},
+      {"copying: Tab reaches Cancel", {ready, copying}, "Tab Return", "press 102 0 0; "},
+  };
+  for (const Case& c : cases) {
+    FakeShowWindows({});
+    for (const auto& scene : c.scenes) FakeShowWindows(scene);
+    FakeTakeInputs(0);
+    XServerRun(std::string("xdotool mousemove 1 1 key ") + c.keys);
     EXPECT_EQ(Describe(FakeTakeInputs(1)), c.expected) << c.what;
   }
 }

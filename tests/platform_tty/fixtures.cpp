@@ -74,7 +74,7 @@ size_t AddWizard(std::vector<PmWindowInfo>* w) {
                    {{PmKindGroupBox, 257, "Progress", 13, 12, 159, 34, 0},
                     {PmKindButton, 258, "Cancel", 178, 22, 38, 12, WS_TABSTOP},
                     {PmKindButton, 259, "< Back", 224, 22, 38, 12, WS_TABSTOP},
-                    {PmKindButton, 260, "Next >", 262, 22, 38, 12, WS_TABSTOP},
+                    {PmKindButton, 260, "Next >", 262, 22, 38, 12, WS_TABSTOP | BS_DEFAULT},
                     {PmKindText, 263, "Press Next to begin the installation...", 15, 54, 283, 8, 0},
                     {PmKindSlider, 264, "", 18, 24, 150, 9, SLS_READONLY}});
 }

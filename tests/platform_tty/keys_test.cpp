@@ -94,14 +94,35 @@ TEST(TtyFocus, StartsWhereTheWindowSystemPutsItAndMovesOnWhenDisabled) {
   w[next].focus = true;
   TtyFocusState s;
   EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(next));
-  // Copying: Back and Next are disabled, the focus goes on to Cancel.
+  // Copying: Back and Next are disabled. The focus waits on Next: an Enter
+  // typed ahead must not press Cancel, which would stop the copy.
   w[next].enabled = false;
   w[ControlIndex(w, wizard, 259)].enabled = false;
-  EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(cancel));
-  EXPECT_EQ(Short(Key(w, &s, TtyKeyEnter)), std::vector<std::string>{"press " + H(w, cancel)});
+  EXPECT_EQ(TtyFocusedControl(w, wizard, &s), -1);
+  EXPECT_TRUE(Key(w, &s, TtyKeyEnter).empty());
+  EXPECT_TRUE(Key(w, &s, TtyKeySpace).empty());
   // Finish: Next is enabled again and has the focus back.
   w[next].enabled = true;
   EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(next));
+  // Cancel chosen by Tab while the copy runs is pressed by Enter.
+  w[next].enabled = false;
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyTab)), std::vector<std::string>{"focus " + H(w, cancel)});
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyEnter)), std::vector<std::string>{"press " + H(w, cancel)});
+}
+
+// "< Back" pressed on the second page leaves the focus on a button the
+// first page disables: the default button takes it, and Tab goes on from it.
+TEST(TtyFocus, ADisabledFocusGoesToTheDefaultButton) {
+  Windows w;
+  size_t wizard = AddWizard(&w);
+  size_t cancel = ControlIndex(w, wizard, 258), back = ControlIndex(w, wizard, 259), next = ControlIndex(w, wizard, 260);
+  ASSERT_TRUE(w[next].style & BS_DEFAULT);
+  TtyFocusState s;
+  s.control[w[wizard].hwnd] = w[back].hwnd;
+  w[back].enabled = false;
+  EXPECT_EQ(TtyFocusedControl(w, wizard, &s), static_cast<int>(next));
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyEnter)), std::vector<std::string>{"press " + H(w, next)});
+  EXPECT_EQ(Short(Key(w, &s, TtyKeyTab)), std::vector<std::string>{"focus " + H(w, cancel)});
 }
 
 // The packages and drive dialogs put their focus on OK, their first tab
