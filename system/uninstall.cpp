@@ -207,11 +207,14 @@ int UninstallProduct(const UninstallRequest& request) {
     Complain(request, std::string("cannot read the install log ") + LogPath + ": " + std::strerror(errno));
     return 1;
   }
-  for (size_t found : chosen)
-    if (sections[found].state == SectionStopped && !request.unfinished) {
-      OfferUnfinishedRemoval(request, sections[found]);
-      return 1;
-    }
+  // Only the product's last installation is asked about when its run did
+  // not finish. An earlier one killed midway and then run again to its end
+  // is part of what stands, and goes with it: the uninstaller of an end
+  // user, who has no --unfinished to give, must be able to remove it.
+  if (sections[chosen.front()].state == SectionStopped && !request.unfinished) {
+    OfferUnfinishedRemoval(request, sections[chosen.front()]);
+    return 1;
+  }
   for (size_t found : chosen)
     if (int result = UninstallSection(request, sections, found); result != 0) return result;
   return 0;

@@ -49,7 +49,9 @@ struct Outcome {
 class UninstallTest : public InstallerTest {
  public:
   using InstallerTest::Exists;
+  using InstallerTest::faultPlan;
   using InstallerTest::Host;
+  using InstallerTest::Install;
   using InstallerTest::Objects;
   using InstallerTest::Read;
   using InstallerTest::Write;
@@ -257,6 +259,24 @@ const UninstallCase Cases[] = {
        EXPECT_FALSE(t.Exists("C:\\APPS")) << removal.out;
        EXPECT_EQ(t.Tarven({"uninstall", "Sample"}).exitCode, 1);
      }},
+    // A run killed while it copied and then run again to its end: the
+    // product is installed, and its uninstall takes the killed run's files
+    // too, without asking for an unfinished run (the uninstaller has no
+    // way to).
+    {"KilledRunThatALaterRunCompleted",
+     [](UninstallTest& t) {
+       t.InstallSample();
+       t.faultPlan = "write:2:kill";
+       std::vector<std::string> again = Steps({"overwrite all"}, Steps(ChooseDefaults, AcceptEverything));
+       ASSERT_NE(t.Install(SamplePayload(), again).transcript.find("fault write 2 kill"), std::string::npos);
+       t.faultPlan.clear();
+       ASSERT_NE(t.Read(LogFilePath).find("<FileInst>"), std::string::npos);
+       ASSERT_EQ(t.Install(SamplePayload(), again).exitCode, 0);
+     },
+     {"uninstall", "Sample"},
+     0,
+     {"Uninstalling Sample 1.0"},
+     [](UninstallTest& t, const Outcome&) { ExpectSampleGone(t); }},
     {"UnknownProduct",
      [](UninstallTest& t) { t.InstallSample(); },
      {"uninstall", "Sampl"},
