@@ -52,6 +52,10 @@ int RunRemoval(const std::string& product, int dryRun) {
   request.dryRun = dryRun;
   request.report = NoteTold;
   request.complain = NoteComplaint;
+  // A run killed midway is the product's too: its user, who has no option
+  // to give, is asked (the question says so) instead of being refused. The
+  // system's lock, held here, means no run of it is still going.
+  request.unfinished = 1;
   return UninstallProduct(request);
 }
 
@@ -85,8 +89,12 @@ std::string Question(const LogSection& current) {
   size_t files = Counted("would delete ");
   size_t entries = Counted("would take out of ") + Counted("would put back into ");
   size_t objects = Counted("would destroy ");
-  return "Do you wish to remove " + current.product + " " + current.version + " from " +
-         SectionDestination(current) + "?\n\n" + Plural(files, "file", "files") + ", " +
+  const char* unfinished = current.state == SectionStopped ? " Its installation did not finish." : "";
+  // A run killed before its first file has no destination to tell.
+  std::string destination = SectionDestination(current);
+  return "Do you wish to remove " + current.product + " " + current.version +
+         (destination.empty() ? "" : " from " + destination) + "?" + unfinished + "\n\n" +
+         Plural(files, "file", "files") + ", " +
          Plural(entries, "CONFIG.SYS entry", "CONFIG.SYS entries") + " and " +
          Plural(objects, "desktop object", "desktop objects") + " will be removed.";
 }

@@ -1,5 +1,6 @@
 // The uninstaller a complete installation leaves on the machine, started as
 // a user would: by opening the product's uninstall object on the desktop.
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,21 +95,29 @@ TEST_F(UninstallerTest, OnlyANewerUninstallerIsKept) {
 TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
   struct Case {
     const char* name;
-    bool upgraded;
+    const char* upgrade;  // "" none; "none" a complete one; else the fault plan that kills it
     const char* question;
   };
   const Case cases[] = {
-      {"installed once", false, "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
-                                "entries and 4 desktop objects will be removed."},
-      {"upgraded", true, "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
-                         "entries and 4 desktop objects will be removed."},
+      {"installed once", "", "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
+                             "entries and 4 desktop objects will be removed."},
+      {"upgraded", "none", "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
+                           "entries and 4 desktop objects will be removed."},
+      // The end user has no --unfinished to give: the uninstaller asks.
+      {"an upgrade killed while it copied", "write:8:kill",
+       "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE? Its installation did not finish.\\n\\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string before = Seen();
     RunResult installed = Install(SamplePayload("1.0", SampleMembers()), InstallEverything);
-    if (c.upgraded) installed = Install(SamplePayload("2.0", UpgradeMembers()), InstallEverything);
     ASSERT_EQ(installed.exitCode, 0) << installed.transcript;
+    if (*c.upgrade) {
+      faultPlan = std::string(c.upgrade) == "none" ? "" : c.upgrade;
+      RunResult upgrade = Install(SamplePayload("2.0", UpgradeMembers()), InstallEverything);
+      faultPlan.clear();
+      ASSERT_EQ(upgrade.exitCode, std::string(c.upgrade) == "none" ? 0 : 128 + SIGKILL) << upgrade.transcript;
+    }
     RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.output << run.transcript;
     EXPECT_NE(run.transcript.find(c.question), std::string::npos) << run.transcript;
