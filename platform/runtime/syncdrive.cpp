@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <ctime>
 #include <cstdint>
+#include <climits>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/dos/pathresolve.h"
@@ -28,17 +31,22 @@ std::atomic<int> AheadFd{-1};
 std::atomic<int> AheadStop{0};
 pthread_t AheadThread;
 
-void Nap(long milliseconds) {
+// A pause that the stop ends at once: the step that stops the syncing
+// ahead waits for the thread, and would otherwise wait out the pause.
+void NapUnlessStopped(long milliseconds) {
+  static_assert(sizeof(std::atomic<int>) == sizeof(int));
   timespec pause{0, milliseconds * 1000000L};
-  nanosleep(&pause, nullptr);
+  syscall(SYS_futex, reinterpret_cast<int*>(&AheadStop), FUTEX_WAIT_PRIVATE, 0, &pause, nullptr, 0);
 }
+
+void WakeFromNap(void) { syscall(SYS_futex, reinterpret_cast<int*>(&AheadStop), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0); }
 
 // A round every 10 ms: more often, the journal commits they force hold up
 // the writer; less often, more is left for the sync at the end.
 void* SyncAhead(void* fd) {
   while (!AheadStop) {
     syncfs((int)(intptr_t)fd);
-    Nap(10);
+    NapUnlessStopped(10);
   }
   return nullptr;
 }
@@ -50,6 +58,7 @@ void StopSyncingAhead(void) {
   int fd = AheadFd.exchange(-1);
   if (fd < 0) return;
   AheadStop = 1;
+  WakeFromNap();
   pthread_join(AheadThread, nullptr);
   close(fd);
 }
