@@ -58,8 +58,9 @@ PY
 
 # mixed_tree DIR: every 40th regular file of /usr in name order, up to 4 MB
 # each, until 100 MB (binaries, libraries, text): leaving out names OS/2
-# cannot hold, paths too long for it, and names that differ from another one
-# only in letter case, so that the installer takes the same tree as tar.
+# cannot hold, names the installer's code page (850) cannot spell, paths too
+# long for it, and names that differ from another one only in letter case,
+# so that the installer takes the same tree as tar.
 mixed_tree() {
   mkdir -p "$1"
   python3 - "$1" <<'PY'
@@ -77,6 +78,10 @@ for i, path in enumerate(paths):
     rel = os.path.relpath(path, "/usr")
     size = os.path.getsize(path)
     if size > 4 << 20 or len(rel) > 200 or any(c in rel for c in '\\:*?"<>|') or any(ord(c) < 32 for c in rel):
+        continue
+    try:
+        rel.encode("cp850")
+    except UnicodeEncodeError:
         continue
     parts = rel.split("/")
     prefixes = ["/".join(parts[:k]) for k in range(1, len(parts) + 1)]
