@@ -251,7 +251,11 @@ static void EnterComplete(HWND wizard) {
     // earlier files are kept until then (a kill before it leaves them to be
     // put back), and the files of a stopped run that the user kept are on
     // the disk before it: from "<End>" on nothing puts the earlier ones back.
+    // A completed run's files were synced before the closing steps; what
+    // those wrote on the boot drive since (the shared uninstaller) is
+    // synced here, whether or not a CONFIG.SYS change synced it already.
     if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
+    else SyncDrives({LogPath});
     if (CloseInstallLog(LogTagEnd "\r\n")) {
       DeleteKeptFiles();
     } else {
