@@ -224,12 +224,7 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, InstallState == StateDone ? "Files finished Copying." : "Copying was stopped.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
-  if (InstallState == StateDone) {
-    // The new files, their directories and records are on the disk before
-    // the log can say the run completed.
-    SyncDrives({InstallPath, LogPath});
-    AskClosingSteps();
-  }
+  if (InstallState == StateDone) AskClosingSteps();
   else OfferRemoval(wizard);
   PostNext(wizard);
 }
@@ -247,15 +242,15 @@ static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
   if (!LogClosed) {
-    // "<End>" is on the disk before the page says the run is over. The
-    // earlier files are kept until then (a kill before it leaves them to be
-    // put back), and the files of a stopped run that the user kept are on
-    // the disk before it: from "<End>" on nothing puts the earlier ones back.
-    // A completed run's files were synced before the closing steps; what
-    // those wrote on the boot drive since (the shared uninstaller) is
-    // synced here, whether or not a CONFIG.SYS change synced it already.
-    if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
-    else SyncDrives({LogPath});
+    // "<End>" is on the disk before the page says the run is over, and
+    // what it tells of before "<End>": the new files, their directories and
+    // records, and what the closing steps wrote (the shared uninstaller),
+    // whether or not a CONFIG.SYS change synced them already. The earlier
+    // files are kept until then (a kill before it leaves them to be put
+    // back), and the files of a stopped run that the user kept are on the
+    // disk before it too: from "<End>" on nothing puts the earlier ones back.
+    // One sync of each drive for all of it, the one a stopped run needs.
+    SyncDrives({InstallPath, LogPath});
     if (CloseInstallLog(LogTagEnd "\r\n")) {
       DeleteKeptFiles();
     } else {
