@@ -224,6 +224,10 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, InstallState == StateDone ? "Files finished Copying." : "Copying was stopped.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
+  // The files are written; the sync before "<End>" writes what is left.
+  // Syncing on while the user is asked would flush the disk every few
+  // milliseconds for nothing.
+  RtStopSyncAhead();
   if (InstallState == StateDone) AskClosingSteps();
   else OfferRemoval(wizard);
   PostNext(wizard);
@@ -242,14 +246,13 @@ static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
   if (!LogClosed) {
-    // "<End>" is on the disk before the page says the run is over, and
-    // what it tells of before "<End>": the new files, their directories and
-    // records, and what the closing steps wrote (the shared uninstaller),
-    // whether or not a CONFIG.SYS change synced them already. The earlier
-    // files are kept until then (a kill before it leaves them to be put
-    // back), and the files of a stopped run that the user kept are on the
-    // disk before it too: from "<End>" on nothing puts the earlier ones back.
-    // One sync of each drive for all of it, the one a stopped run needs.
+    // Before "<End>", everything it vouches for is on the disk, with one
+    // sync of each drive: the new files, their directories and records,
+    // what the closing steps wrote (the shared uninstaller, whether or not
+    // a CONFIG.SYS change synced it already), the files of a stopped run
+    // that the user kept. "<End>" is on the disk before the page says the
+    // run is over. The earlier files are kept until then (a kill before it
+    // leaves them to be put back): from "<End>" on nothing puts them back.
     SyncDrives({InstallPath, LogPath});
     if (CloseInstallLog(LogTagEnd "\r\n")) {
       DeleteKeptFiles();
