@@ -25,6 +25,9 @@ int RtSyncDrive(const char* path);
 // drive), or the next RtSyncAhead, ends it. One drive at a time. 0 when
 // started, -1 with errno set.
 int RtSyncAhead(const char* path);
+// Ends the syncing ahead, if any, without a sync of its own: once the files
+// are written, so that it does not go on while the user is asked things.
+void RtStopSyncAhead(void);
 // Sets the length of the file under a writing stream (as DosSetFileSize
 // does), after writing what the stream buffers: 0 on success, -1 with
 // errno.

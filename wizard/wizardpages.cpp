@@ -224,12 +224,11 @@ static void EnterCopied(HWND wizard) {
   EnableButton(wizard, IdNext, FALSE);
   WinSetDlgItemText(wizard, IdStatus, InstallState == StateDone ? "Files finished Copying." : "Copying was stopped.");
   WinSetDlgItemText(wizard, IdNext, "Next >");
-  if (InstallState == StateDone) {
-    // The new files, their directories and records are on the disk before
-    // the log can say the run completed.
-    SyncDrives({InstallPath, LogPath});
-    AskClosingSteps();
-  }
+  // The files are written; the sync before "<End>" writes what is left.
+  // Syncing on while the user is asked would flush the disk every few
+  // milliseconds for nothing.
+  RtStopSyncAhead();
+  if (InstallState == StateDone) AskClosingSteps();
   else OfferRemoval(wizard);
   PostNext(wizard);
 }
@@ -247,11 +246,14 @@ static void EnterComplete(HWND wizard) {
   EnableButton(wizard, IdBack, FALSE);
   EnableButton(wizard, IdNext, TRUE);
   if (!LogClosed) {
-    // "<End>" is on the disk before the page says the run is over. The
-    // earlier files are kept until then (a kill before it leaves them to be
-    // put back), and the files of a stopped run that the user kept are on
-    // the disk before it: from "<End>" on nothing puts the earlier ones back.
-    if (InstallState != StateDone) SyncDrives({InstallPath, LogPath});
+    // Before "<End>", everything it vouches for is on the disk, with one
+    // sync of each drive: the new files, their directories and records,
+    // what the closing steps wrote (the shared uninstaller, whether or not
+    // a CONFIG.SYS change synced it already), the files of a stopped run
+    // that the user kept. "<End>" is on the disk before the page says the
+    // run is over. The earlier files are kept until then (a kill before it
+    // leaves them to be put back): from "<End>" on nothing puts them back.
+    SyncDrives({InstallPath, LogPath});
     if (CloseInstallLog(LogTagEnd "\r\n")) {
       DeleteKeptFiles();
     } else {

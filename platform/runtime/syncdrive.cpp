@@ -92,6 +92,8 @@ int RtSyncAhead(const char* path) {
   return 0;
 }
 
+void RtStopSyncAhead(void) { StopSyncingAhead(); }
+
 int RtSyncDrive(const char* path) {
   StopSyncingAhead();
   std::string root;

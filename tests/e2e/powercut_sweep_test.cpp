@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 const char* const Forms[] = {"lost", "empty", "kept"};
 const std::vector<std::string> InstallAndAnswerEverything = {"press 256 260", "answer-all yes", "press 256 260"};
+const char* const Uninstaller = "C:\\OS2\\INSTALL\\TARVUNIN.EXE";
 
 std::vector<StoredMember> Version(const std::string& v) {
   return {{"doc\\readme.txt", "readme " + v + "\r\n"}, {"sample.exe", std::string(2000, v[0])}};
@@ -115,33 +116,52 @@ class PowerCutSweep : public InstallerTest {
   std::vector<std::string> steps, upgradeSteps;
 };
 
+// With CONFIG.SYS changed, and with its question answered No, so that no
+// sync of the change covers what the closing steps wrote before "<End>".
 TEST_F(PowerCutSweep, Installation) {
-  FreshSystem();
-  std::string oldConfig = Read("C:\\CONFIG.SYS");
-  ASSERT_EQ(Install(first, steps).exitCode, 0);
-  std::string newConfig = Read("C:\\CONFIG.SYS");
-  ASSERT_NE(newConfig, oldConfig);
-  int cuts = 0;
-  for (int form = 0; form < 3; ++form)
-    for (unsigned n = 1; n < 400; n += SweepStride) {
-      FreshSystem();
-      powerCut = std::to_string(n) + ":" + Forms[form];
-      RunResult run = Install(first, steps);
-      powerCut.clear();
-      if (run.transcript.find("powercut " + std::to_string(n) + " ") == std::string::npos) break;
-      ++cuts;
-      std::string where = "install, cut " + std::to_string(n) + ":" + Forms[form];
-      ExpectConsistent(where, oldConfig, newConfig);
-      // What the run left can be uninstalled, finished or not, CONFIG.SYS
-      // lines and all.
-      if (LastSection().product.empty()) continue;
-      UninstallRequest request;
-      request.product = "Sample";
-      request.unfinished = 1;
-      EXPECT_EQ(UninstallProduct(request), 0) << where;
-      EXPECT_EQ(Read("C:\\CONFIG.SYS"), oldConfig) << where;
-    }
-  EXPECT_GT(cuts, 0);
+  struct Run {
+    const char* what;
+    std::vector<std::string> steps;
+    bool changesConfig;
+  } runs[] = {
+      {"CONFIG.SYS changed", steps, true},
+      {"CONFIG.SYS left", Steps(ChooseDefaults, {"press 256 260", "answer yes", "answer no", "press 256 260"}), false},
+  };
+  for (const Run& r : runs) {
+    FreshSystem();
+    std::string oldConfig = Read("C:\\CONFIG.SYS");
+    ASSERT_EQ(Install(first, r.steps).exitCode, ExitInstalled) << r.what;
+    std::string newConfig = Read("C:\\CONFIG.SYS");
+    ASSERT_EQ(newConfig != oldConfig, r.changesConfig) << r.what;
+    std::string uninstaller = Read(Uninstaller);
+    ASSERT_FALSE(uninstaller.empty()) << r.what;
+    int cuts = 0;
+    for (int form = 0; form < 3; ++form)
+      for (unsigned n = 1; n < 400; n += SweepStride) {
+        FreshSystem();
+        powerCut = std::to_string(n) + ":" + Forms[form];
+        RunResult run = Install(first, r.steps);
+        powerCut.clear();
+        if (run.transcript.find("powercut " + std::to_string(n) + " ") == std::string::npos) break;
+        ++cuts;
+        std::string where = std::string("install, ") + r.what + ", cut " + std::to_string(n) + ":" + Forms[form];
+        ExpectConsistent(where, oldConfig, newConfig);
+        LogSection last = LastSection();
+        if (last.product.empty()) continue;
+        // The shared uninstaller a completed run placed is whole.
+        if (last.state == SectionComplete) {
+          EXPECT_TRUE(Read(Uninstaller) == uninstaller) << where << ": the uninstaller is not whole";
+        }
+        // What the run left can be uninstalled, finished or not, CONFIG.SYS
+        // lines and all.
+        UninstallRequest request;
+        request.product = "Sample";
+        request.unfinished = 1;
+        EXPECT_EQ(UninstallProduct(request), 0) << where;
+        EXPECT_EQ(Read("C:\\CONFIG.SYS"), oldConfig) << where;
+      }
+    EXPECT_GT(cuts, 0) << r.what;
+  }
 }
 
 // Completed, or stopped at the second file with the copied one kept: after
