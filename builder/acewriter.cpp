@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -176,6 +178,12 @@ MemberFields WriteMemberData(const AceMember& member, LzCompressor* compressor, 
   return fields;
 }
 
+// With the host's reason: a full disk is told as one, not as a fault of the
+// files being packed.
+[[noreturn]] void CannotWrite() {
+  throw ArchiveWriteError(std::string("cannot write the archive: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 void MemoryOutput::Patch(uint64_t at, const unsigned char* data, size_t count) {
@@ -183,28 +191,28 @@ void MemoryOutput::Patch(uint64_t at, const unsigned char* data, size_t count) {
 }
 
 FileOutput::FileOutput(std::FILE* file) : file_(file) {
-  if (std::fseek(file_, 0, SEEK_END) != 0) throw std::runtime_error("cannot write the archive");
+  if (std::fseek(file_, 0, SEEK_END) != 0) CannotWrite();
   size_ = static_cast<uint64_t>(ftello(file_));
 }
 
 void FileOutput::Write(const unsigned char* data, size_t count) {
-  if (count && std::fwrite(data, 1, count, file_) != count) throw std::runtime_error("cannot write the archive");
+  if (count && std::fwrite(data, 1, count, file_) != count) CannotWrite();
   size_ += count;
 }
 
 void FileOutput::Seek(uint64_t at) {
-  if (fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) throw std::runtime_error("cannot write the archive");
+  if (fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) CannotWrite();
 }
 
 void FileOutput::Patch(uint64_t at, const unsigned char* data, size_t count) {
   Seek(at);
-  if (std::fwrite(data, 1, count, file_) != count) throw std::runtime_error("cannot write the archive");
+  if (std::fwrite(data, 1, count, file_) != count) CannotWrite();
   Seek(size_);
 }
 
 void FileOutput::Cut(uint64_t size) {
   if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(size)) != 0)
-    throw std::runtime_error("cannot write the archive");
+    CannotWrite();
   size_ = size;
   Seek(size_);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,14 @@ class MemoryOutput : public ArchiveOutput {
   void Cut(uint64_t size) override { bytes.resize(size); }
 };
 
+// What FileOutput throws when the file cannot be written ("cannot write the
+// archive: " and the host's reason), told apart from a fault of the members.
+struct ArchiveWriteError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // A file open for reading and writing, from its current end; throws
-// std::runtime_error when the file cannot be written.
+// ArchiveWriteError when the file cannot be written.
 class FileOutput : public ArchiveOutput {
  public:
   explicit FileOutput(std::FILE* file);

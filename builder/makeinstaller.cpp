@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,11 @@ OwnedFile AnonymousFile(const fs::path& directory) {
   return OwnedFile(file);
 }
 
+// The directory the packages' archives are written in, as a message names it.
+std::string WhereArchivesGo(const fs::path& directory) {
+  return "a temporary file in " + (directory.empty() ? std::string(".") : directory.string());
+}
+
 ProjectError SourceError(const fs::path& tomlFile, const PackageSource& source, const std::exception& e) {
   return ProjectError(source.where + ": " + e.what());
 }
@@ -71,10 +78,16 @@ void PackOne(const fs::path& tomlFile, const PackageSource& source, PackedPackag
     TreeWalk walk(source.source);
     size_t members = WriteAceArchive([&](AceMember& member) { return next(walk, member); }, options, out);
     package.memberCount = static_cast<int32_t>(members);
+  } catch (const ArchiveWriteError& e) {
+    // The package is packed beside the installer: a full disk there is
+    // not the package's fault.
+    throw ProjectError(source.where + ": cannot pack it into " + WhereArchivesGo(directory) + ": " + e.what());
   } catch (const std::runtime_error& e) {
     throw SourceError(tomlFile, source, e);
   }
-  if (std::fflush(package.archive.get()) != 0) throw std::runtime_error("cannot write a temporary archive");
+  if (std::fflush(package.archive.get()) != 0)
+    throw ProjectError(source.where + ": cannot pack it into " + WhereArchivesGo(directory) + ": " +
+                       std::strerror(errno));
   package.archiveSize = out.Size();
 }
 
@@ -171,7 +184,7 @@ void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::fu
   fs::path temporary = path;
   temporary += ".partial";
   std::FILE* file = std::fopen(temporary.c_str(), "w+b");
-  if (!file) throw std::runtime_error("cannot write " + path.string());
+  if (!file) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
   auto discard = [&] {
     std::error_code ignored;
     fs::remove(temporary, ignored);
@@ -184,8 +197,9 @@ void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::fu
     throw;
   }
   if (std::fclose(file) != 0) {
+    int reason = errno;
     discard();
-    throw std::runtime_error("cannot write " + path.string());
+    throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(reason));
   }
   std::error_code error;
   fs::permissions(temporary, permissions, error);
@@ -199,7 +213,7 @@ void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::fu
 void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>& bytes, fs::perms permissions) {
   WriteFileThrough(path, permissions, [&](std::FILE* file) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-      throw std::runtime_error("cannot write " + path.string());
+      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
   });
 }
 
@@ -243,7 +257,7 @@ MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerO
     PayloadCheck check = StartPayloadCheck(stub.size(), project.fields, packages);
     auto put = [&](const unsigned char* bytes, size_t count) {
       if (count && std::fwrite(bytes, 1, count, file) != count)
-        throw std::runtime_error("cannot write " + options.output.string());
+        throw std::runtime_error("cannot write " + options.output.string() + ": " + std::strerror(errno));
       report.bytes += count;
     };
     WriteInstallerImage(stub, project.fields, packages, [&](const unsigned char* bytes, size_t count) {

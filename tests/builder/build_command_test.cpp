@@ -484,6 +484,44 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
   }
 }
 
+// A disk that fills while the packages are packed is told as what it is,
+// with the host's reason, and leaves no output; so is an output directory
+// that does not exist. The file size limit stands in for a full disk.
+TEST_F(BuildTest, WhatCannotBeWrittenIsToldWithTheReason) {
+  std::string noise(300000, '\0');
+  unsigned seed = 1;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  WriteFile(root / "files" / "noise.bin", noise);
+  WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
+  const std::string limited = "trap '' XFSZ; ulimit -f 100; ";
+  struct Case {
+    const char* what;
+    std::string command;  // its standard error goes to err.txt
+    fs::path output;
+    std::string said;
+  } cases[] = {
+      {"build onto a full disk",
+       limited + Quoted(Tarven) + " build " + Quoted(root / "INSTALLER.toml") + " -o " + Quoted(root / "out.exe"),
+       root / "out.exe",
+       ":6:10: package[0].source: cannot pack it into a temporary file in " + root.string() +
+           ": cannot write the archive: File too large\n"},
+      {"ace a onto a full disk",
+       limited + Quoted(Tarven) + " ace a " + Quoted(root / "out.ace") + " " + Quoted(root / "files"),
+       root / "out.ace", "tarven ace a: cannot write the archive: File too large\n"},
+      {"build into a directory that does not exist",
+       Quoted(Tarven) + " build " + Quoted(root / "INSTALLER.toml") + " -o " + Quoted(root / "none" / "out.exe"),
+       root / "none" / "out.exe",
+       "tarven build: cannot write " + (root / "none" / "out.exe").string() + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Shell("(" + c.command + ") 2>" + Quoted(root / "err.txt")), 1);
+    std::string err = ReadFile(root / "err.txt");
+    EXPECT_EQ(err.substr(err.size() > c.said.size() ? err.size() - c.said.size() : 0), c.said) << err;
+    EXPECT_FALSE(fs::exists(c.output));
+  }
+}
+
 }  // namespace
 
 // Below a directory of its own, a CONFIG.SYS is an ordinary file.
