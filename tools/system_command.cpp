@@ -19,6 +19,7 @@
 #include "core/installstate.h"
 #include "platform/dos.h"
 #include "platform/emu.h"
+#include "platform/runtime.h"
 #include "platform/textwidth.h"
 #include "system/bootdrive.h"
 #include "system/keptfiles.h"
@@ -256,6 +257,12 @@ void RunRestore(const SystemOptions& options) {
   RequireSystem();
   UseBootDrivePaths();
   HoldSystem(options, "restore");
+  // A system no installation has written to yet has kept nothing; that is
+  // told, not failed.
+  if (!RtExists(LogPath)) {
+    std::printf("no install log %s yet: nothing to put back\n", LogPath);
+    return;
+  }
   int restored = SettleKeptFiles();
   if (restored < 0) Fail(std::string("cannot read the install log ") + LogPath);
   for (const std::string& path : SystemFilesLeft)

@@ -277,6 +277,9 @@ const UninstallCase Cases[] = {
      0,
      {"Uninstalling Sample 1.0"},
      [](UninstallTest& t, const Outcome&) { ExpectSampleGone(t); }},
+    // A system made but never installed into has no log yet: nothing to
+    // settle, and no failure to report.
+    {"RestoreBeforeAnyInstallation", [](UninstallTest&) {}, {"restore"}, 0, {"yet: nothing to put back"}, nullptr},
     {"UnknownProduct",
      [](UninstallTest& t) { t.InstallSample(); },
      {"uninstall", "Sampl"},

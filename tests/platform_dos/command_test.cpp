@@ -79,11 +79,17 @@ TEST_F(SystemCommand, RestorePutsBackWhatAKilledRunKept) {
   EXPECT_FALSE(fs::exists(c / "APP" / "a.txt~KEPT"));
   EXPECT_EQ(RunTool({"system", "--system", system, "restore"}).output, "0 files put back\n");
 
+  // Without a log (no installation yet) there is nothing to put back, and
+  // that is no failure; a log that cannot be read is one.
   fs::remove(c / "OS2" / "INSTALL" / "TARVIX.LOG");
   ToolRun noLog = RunTool({"system", "--system", system, "restore"});
-  EXPECT_EQ(noLog.status, 1);
-  EXPECT_NE(noLog.output.find("cannot read the install log C:\\OS2\\INSTALL\\TARVIX.LOG"), std::string::npos)
-      << noLog.output;
+  EXPECT_EQ(noLog.status, 0) << noLog.output;
+  EXPECT_EQ(noLog.output, "no install log C:\\OS2\\INSTALL\\TARVIX.LOG yet: nothing to put back\n");
+  fs::create_directory(c / "OS2" / "INSTALL" / "TARVIX.LOG");
+  ToolRun unreadable = RunTool({"system", "--system", system, "restore"});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.output.find("cannot read the install log C:\\OS2\\INSTALL\\TARVIX.LOG"), std::string::npos)
+      << unreadable.output;
 }
 
 // The commands that read the install log find it, and CONFIG.SYS, on the
