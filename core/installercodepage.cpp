@@ -31,12 +31,15 @@ unsigned SelfCodePage(void) {
   return InstallerCodePage(&record);
 }
 
-unsigned TakeTextsIntoSystemCodePage(void) {
-  InstallerTextCodePage = SelfCodePage();
+unsigned SystemCodePage(void) {
   ULONG pages[4] = {0};
   ULONG given = 0;
-  SystemTextCodePage =
-      DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
+  return DosQueryCp(sizeof pages, pages, &given) == NO_ERROR && given >= sizeof(ULONG) ? pages[0] : NoCodePage;
+}
+
+unsigned TakeTextsIntoSystemCodePage(void) {
+  InstallerTextCodePage = SelfCodePage();
+  SystemTextCodePage = SystemCodePage();
   if (InstallerTextCodePage == NoCodePage || SystemTextCodePage == NoCodePage) return InstallerTextCodePage;
   InstallSettingsRecord& s = InstallSettings;
   for (char* text : {s.ProductName, s.ProductVersion, s.InstallerTitle, s.DefaultInstallPath, s.FolderObjects,

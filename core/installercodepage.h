@@ -15,6 +15,11 @@ unsigned InstallerCodePage(const ExtensionRecord* record);
 // ends.
 unsigned SelfCodePage(void);
 
+// The system's code page, as its CONFIG.SYS gives it (DosQueryCp): the log
+// and the desktop objects hold their texts in it. NoCodePage for a system
+// made without one.
+unsigned SystemCodePage(void);
+
 // The code page the installer's texts and names are in, and the one the
 // system keeps them in; NoCodePage when either has none.
 extern unsigned InstallerTextCodePage;

@@ -29,7 +29,8 @@
 #include "system/systemlock.h"
 #include "system/uninstall.h"
 #include "tools/commands.h"
-#include "tools/systemcodepage.h"
+#include "tools/objectlisting.h"
+#include "core/installercodepage.h"
 
 namespace fs = std::filesystem;
 
@@ -147,14 +148,8 @@ void RunDrives(const SystemOptions& options) {
 void RunObjects(const SystemOptions& options) {
   UseChosenSystem(options);
   RequireSystem();
-  char* listing = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&listing, &size);
-  int count = out ? EmuListObjects(out) : -1;
-  if (out) std::fclose(out);
-  std::string text = listing ? std::string(listing, size) : "";
-  std::free(listing);
-  if (count < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
+  std::string text;
+  if (!ReadObjectListing(&text)) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
   std::fputs(CodePageTextToUtf8(text, SystemCodePage()).c_str(), stdout);
 }
 

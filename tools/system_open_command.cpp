@@ -19,7 +19,8 @@
 #include "platform/codepage.h"
 #include "platform/emu.h"
 #include "tools/commands.h"
-#include "tools/systemcodepage.h"
+#include "tools/objectlisting.h"
+#include "core/installercodepage.h"
 
 namespace fs = std::filesystem;
 
@@ -72,14 +73,8 @@ std::string IdInCodePage(const std::string& typed, unsigned codePage) {
 }
 
 std::vector<std::string> ObjectLines() {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* listing = open_memstream(&buffer, &size);
-  int count = listing ? EmuListObjects(listing) : -1;
-  if (listing) std::fclose(listing);
-  std::string text = buffer ? std::string(buffer, size) : "";
-  std::free(buffer);
-  if (count < 0) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
+  std::string text;
+  if (!ReadObjectListing(&text)) Fail(std::string("cannot read the desktop objects of ") + EmuSystemDir());
   return Split(text, '\n');
 }
 

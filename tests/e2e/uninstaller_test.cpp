@@ -95,16 +95,17 @@ TEST_F(UninstallerTest, OnlyANewerUninstallerIsKept) {
 TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
   struct Case {
     const char* name;
-    const char* upgrade;  // "" none; "none" a complete one; else the fault plan that kills it
+    bool upgraded;
+    const char* killPlan;  // the fault plan that kills the upgrade; "" when it runs to its end
     const char* question;
   };
   const Case cases[] = {
-      {"installed once", "", "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
+      {"installed once", false, "", "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
+                                    "entries and 4 desktop objects will be removed."},
+      {"upgraded", true, "", "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
                              "entries and 4 desktop objects will be removed."},
-      {"upgraded", "none", "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
-                           "entries and 4 desktop objects will be removed."},
       // The end user has no --unfinished to give: the uninstaller asks.
-      {"an upgrade killed while it copied", "write:8:kill",
+      {"an upgrade killed while it copied", true, "write:8:kill",
        "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE? Its installation did not finish.\\n\\n"},
   };
   for (const Case& c : cases) {
@@ -112,11 +113,11 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
     std::string before = Seen();
     RunResult installed = Install(SamplePayload("1.0", SampleMembers()), InstallEverything);
     ASSERT_EQ(installed.exitCode, 0) << installed.transcript;
-    if (*c.upgrade) {
-      faultPlan = std::string(c.upgrade) == "none" ? "" : c.upgrade;
+    if (c.upgraded) {
+      faultPlan = c.killPlan;
       RunResult upgrade = Install(SamplePayload("2.0", UpgradeMembers()), InstallEverything);
       faultPlan.clear();
-      ASSERT_EQ(upgrade.exitCode, std::string(c.upgrade) == "none" ? 0 : 128 + SIGKILL) << upgrade.transcript;
+      ASSERT_EQ(upgrade.exitCode, *c.killPlan ? 128 + SIGKILL : 0) << upgrade.transcript;
     }
     RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.output << run.transcript;
