@@ -30,6 +30,7 @@
 #include "system/uninstall.h"
 #include "tools/commands.h"
 #include "tools/objectlisting.h"
+#include "tools/systemtext.h"
 #include "core/installercodepage.h"
 
 namespace fs = std::filesystem;
@@ -219,22 +220,27 @@ void HoldSystem(const SystemOptions& options, const char* command) {
   if (taken != LockTaken) Fail(std::string("cannot take the lock of the system ") + EmuSystemDir());
 }
 
+// The removal's lines name files and products in the system's code page.
 void PrintLine(const char* line) {
-  std::printf("%s\n", line);
+  std::printf("%s\n", ShownFromSystem(line).c_str());
   std::fflush(stdout);
 }
 
 void PrintComplaint(const char* line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "tarven system uninstall: %s\n", line);
+  std::fprintf(stderr, "tarven system uninstall: %s\n", ShownFromSystem(line).c_str());
 }
 
 void RunUninstall(const SystemOptions& options) {
   UseChosenSystem(options);
   RequireSystem();
   UninstallRequest request;
-  request.product = options.product;
-  request.version = options.version;
+  // Typed in UTF-8; a name the system's code page cannot spell is no
+  // product's on it.
+  if (!TypedInSystemCodePage(options.product, &request.product) ||
+      !TypedInSystemCodePage(options.version, &request.version))
+    Fail("uninstall: " + options.product + " is not installed: the system's code page has no letter for a character "
+         "of its name or version");
   request.dryRun = options.dryRun;
   request.unfinished = options.unfinished;
   request.report = PrintLine;

@@ -20,6 +20,7 @@
 #include "platform/emu.h"
 #include "tools/commands.h"
 #include "tools/objectlisting.h"
+#include "tools/systemtext.h"
 #include "core/installercodepage.h"
 
 namespace fs = std::filesystem;
@@ -65,12 +66,6 @@ int SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c
 // page, and one id whatever the case of its letters, as the desktop takes it.
 std::string IdKey(const std::string& id, unsigned codePage) { return CodePageCapitals(id, codePage); }
 
-std::string IdInCodePage(const std::string& typed, unsigned codePage) {
-  if (codePage == NoCodePage) return typed;
-  std::vector<char> stored(typed.size() + 1);
-  if (Utf8ToCodePage(typed.data(), typed.size(), codePage, stored.data(), stored.size(), nullptr) < 0) return "";
-  return stored.data();
-}
 
 std::vector<std::string> ObjectLines() {
   std::string text;
@@ -81,7 +76,8 @@ std::vector<std::string> ObjectLines() {
 // The setup keywords that starting a program reads.
 ProgramObject FindProgramObject(const std::string& objectId) {
   unsigned codePage = SystemCodePage();
-  std::string wanted = IdInCodePage(objectId, codePage);
+  std::string wanted;
+  if (!TypedInSystemCodePage(objectId, &wanted)) wanted.clear();
   for (const std::string& line : ObjectLines()) {
     std::vector<std::string> fields = Split(line, '\t');
     if (wanted.empty() || fields.size() < 5 || IdKey(Unescaped(fields[4]), codePage) != IdKey(wanted, codePage))
@@ -136,15 +132,12 @@ void MakeRunnable(const std::string& host) {
   if (stat(host.c_str(), &status) == 0 && !(status.st_mode & S_IXUSR)) chmod(host.c_str(), status.st_mode | S_IXUSR);
 }
 
-// An OS/2 path of the object's as the user reads it.
-std::string Shown(const std::string& os2Path) { return CodePageTextToUtf8(os2Path, SystemCodePage()); }
-
 int RunProgram(const ProgramObject& object, const std::string& objectId) {
   std::string program = HostPath(object.program);
   if (object.program.empty() || program.empty() || !fs::is_regular_file(program))
-    Fail("the program \"" + Shown(object.program) + "\" of " + objectId + " does not exist");
+    Fail("the program \"" + ShownFromSystem(object.program) + "\" of " + objectId + " does not exist");
   if (!object.directory.empty() && !fs::is_directory(HostPath(object.directory)))
-    Fail("the working directory \"" + Shown(object.directory) + "\" of " + objectId + " does not exist");
+    Fail("the working directory \"" + ShownFromSystem(object.directory) + "\" of " + objectId + " does not exist");
   MakeRunnable(program);
   std::vector<std::string> words = Parameters(object.parameters);
   words.insert(words.begin(), program);
@@ -154,7 +147,7 @@ int RunProgram(const ProgramObject& object, const std::string& objectId) {
   std::string system = fs::absolute(EmuSystemDir()).string();
   std::fflush(nullptr);
   pid_t child = fork();
-  if (child < 0) Fail("cannot start " + Shown(object.program) + ": " + std::strerror(errno));
+  if (child < 0) Fail("cannot start " + ShownFromSystem(object.program) + ": " + std::strerror(errno));
   if (child == 0) {
     setenv("TARVEN_SYSTEM", system.c_str(), 1);
     execv(program.c_str(), argv.data());

@@ -29,6 +29,15 @@ std::vector<std::string> SampleWithObjects() {
 
 std::string SamplePayload() { return Payload(SampleWithObjects(), {{0, StoredAceArchive(SampleMembers()), 3}}); }
 
+// The sample under a name with letters beyond ASCII, as the installer keeps
+// it: in the system's code page (850).
+const char* const SampleGroesse = "Sample Gr\x94\xe1" "e";
+std::string SampleGroessePayload() {
+  std::vector<std::string> fields = SampleWithObjects();
+  fields[0] = SampleGroesse;
+  return Payload(fields, {{0, StoredAceArchive(SampleMembers()), 3}});
+}
+
 // A second product in the sample's directory that has doc\readme.txt too,
 // and its program in the sample's folder, which it makes as well.
 std::string OtherPayload() {
@@ -77,6 +86,9 @@ class UninstallTest : public InstallerTest {
   }
 
   void InstallSample() { ASSERT_EQ(Install(SamplePayload(), Steps(ChooseDefaults, AcceptEverything)).exitCode, 0); }
+  void InstallSampleGroesse() {
+    ASSERT_EQ(Install(SampleGroessePayload(), Steps(ChooseDefaults, AcceptEverything)).exitCode, 0);
+  }
 
   void InstallOther() {
     // doc\readme.txt is there already: Yes at the overwrite prompt.
@@ -285,6 +297,26 @@ const UninstallCase Cases[] = {
      {"uninstall", "Sampl"},
      1,
      {"Sampl is not installed", "; installed: Sample 1.0\n"},
+     nullptr},
+    // The name is typed, and told, in UTF-8; the log keeps it in the
+    // system's code page.
+    {"NameBeyondAsciiTypedInUtf8",
+     [](UninstallTest& t) { t.InstallSampleGroesse(); },
+     {"uninstall", "Sample Gr\u00f6\u00dfe"},
+     0,
+     {"Uninstalling Sample Gr\u00f6\u00dfe 1.0"},
+     [](UninstallTest& t, const Outcome&) { ExpectSampleGone(t); }},
+    {"NameBeyondAsciiMisspelt",
+     [](UninstallTest& t) { t.InstallSampleGroesse(); },
+     {"uninstall", "Sample Gr\u00f6sse"},
+     1,
+     {"Sample Gr\u00f6sse is not installed", "; installed: Sample Gr\u00f6\u00dfe 1.0\n"},
+     nullptr},
+    {"NameTheCodePageCannotSpell",
+     [](UninstallTest& t) { t.InstallSampleGroesse(); },
+     {"uninstall", "Sample Gr\u5c0f"},
+     1,
+     {"Sample Gr\u5c0f is not installed: the system's code page has no letter"},
      nullptr},
     {"OtherVersionOnly",
      [](UninstallTest& t) { t.InstallSample(); },
