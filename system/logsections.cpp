@@ -13,7 +13,7 @@
 #include "core/os2path.h"
 #include "core/logtags.h"
 #include "platform/runtime.h"
-#include "system/uninstallsteps.h"
+#include "system/pathset.h"
 
 namespace {
 
@@ -65,17 +65,12 @@ void Widen(std::string& common, int& first, const std::string& file) {
   }
 }
 
-int KeptThere(const std::vector<std::string>& kept, const std::string& path) {
-  for (const std::string& value : kept)
-    if (SamePath(value, path)) return 1;
-  return 0;
-}
-
-void DropClaim(LogSection& section, const std::string& path) {
+// The section no longer claims the files of dropped.
+void DropClaims(LogSection& section, const PathSet& dropped) {
   std::vector<std::string> records;
   for (std::string& record : section.records) {
     std::string file;
-    if (!RecordValue(record, LogTagFileInst, &file) || !SamePath(file, path)) records.push_back(std::move(record));
+    if (!RecordValue(record, LogTagFileInst, &file) || !HoldsPath(dropped, file)) records.push_back(std::move(record));
   }
   section.records.swap(records);
 }
@@ -93,20 +88,30 @@ void ApplyMark(std::vector<LogSection>& sections, const LogSection& mark) {
   }
 }
 
-// Each file put back is no longer the stopped run's.
+// Each file put back is no longer the stopped run's. A settling puts back
+// thousands of files after a large upgrade: each section's kept files and
+// its claims are looked up in sets, and its records filtered once.
 void ApplyRestore(Reading& reading, const LogSection& mark) {
   std::vector<LogSection>& sections = *reading.sections;
+  std::vector<PathSet> kept(sections.size()), dropped(sections.size());
+  std::vector<char> keptKnown(sections.size(), 0);
   for (const std::string& record : mark.records) {
     std::string path;
     if (record.back() != '\n' || !RecordValue(record, LogTagFileBack, &path)) continue;
     for (size_t i = sections.size(); i-- > 0;) {
       LogSection& section = sections[i];
       if (section.product != mark.product || section.version != mark.version || !SectionStands(section)) continue;
-      if (!KeptThere(reading.keptBack[i], path)) continue;
-      DropClaim(section, path);
+      if (!keptKnown[i]) {
+        for (const std::string& file : reading.keptBack[i]) AddPath(kept[i], file);
+        keptKnown[i] = 1;
+      }
+      if (!HoldsPath(kept[i], path)) continue;
+      AddPath(dropped[i], path);
       break;
     }
   }
+  for (size_t i = 0; i < sections.size(); ++i)
+    if (!dropped[i].keys.empty() || !dropped[i].unspelt.empty()) DropClaims(sections[i], dropped[i]);
 }
 
 void CloseSection(Reading& reading) {

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "system/keptfiles.h"
+#include "system/pathset.h"
 #include "system/uninstallsteps.h"
 
 namespace {
@@ -34,24 +35,18 @@ std::vector<std::string> RecordValues(const LogSection& section, const char* tag
   return values;
 }
 
-int Lists(const LogSection& section, const char* tag, const std::string& path) {
-  for (const std::string& value : RecordValues(section, tag))
-    if (SamePath(value, path)) return 1;
-  return 0;
+PathSet SetOf(const std::vector<std::string>& paths) {
+  PathSet set;
+  for (const std::string& path : paths) AddPath(set, path);
+  return set;
 }
 
-int IsAmong(const std::string& path, const std::vector<std::string>& paths) {
-  for (const std::string& known : paths)
-    if (SamePath(known, path)) return 1;
-  return 0;
-}
-
-void AddOnce(std::vector<std::string>& paths, const std::string& path) {
-  if (!IsAmong(path, paths)) paths.push_back(path);
-}
-
-int IsBelow(const std::string& path, const std::string& dir) {
-  return path.size() > dir.size() && SamePath(path.substr(0, dir.size()), dir) && path[dir.size()] == '\\';
+// paths without the spellings of a file already among them.
+std::vector<std::string> EachOnce(const std::vector<std::string>& paths, PathSet& seen) {
+  std::vector<std::string> once;
+  for (const std::string& path : paths)
+    if (AddPath(seen, path)) once.push_back(path);
+  return once;
 }
 
 int Depth(const std::string& path) { return (int)std::count(path.begin(), path.end(), '\\'); }
@@ -59,12 +54,12 @@ int Depth(const std::string& path) { return (int)std::count(path.begin(), path.e
 // Directories left by earlier uninstalls that hold what this one removes.
 std::vector<std::string> LeftAbove(const std::vector<LogSection>& sections, size_t chosen,
                                    const std::vector<std::string>& removed) {
+  PathSet holding = DirectoriesAbove(removed), seen;
   std::vector<std::string> dirs;
   for (size_t i = 0; i < sections.size(); ++i) {
     if (i == chosen || sections[i].state != SectionUninstalled) continue;
     for (const std::string& dir : RecordValues(sections[i], LogTagNewDir))
-      for (const std::string& path : removed)
-        if (IsBelow(path, dir)) AddOnce(dirs, dir);
+      if (HoldsPath(holding, dir) && AddPath(seen, dir)) dirs.push_back(dir);
   }
   return dirs;
 }
@@ -94,7 +89,7 @@ void DeleteFile(const UninstallRequest& request, const std::string& path, Uninst
     Report(request, "already gone: " + path);
   } else if (request.dryRun) {
     Report(request, "would delete " + path);
-    tally.wouldGo.push_back(path);
+    AddPath(tally.wouldGo, path);
   } else if (RtRemove(path.c_str()) == 0) {
     Report(request, "deleted " + path);
   } else {
@@ -122,7 +117,7 @@ int PutBackReplaced(const UninstallRequest& request, const std::string& path, Un
 
 // Whether everything in dir is among paths (1 also when dir cannot be
 // listed: the removal itself will tell).
-int HoldsOnly(const std::string& dir, const std::vector<std::string>& paths) {
+int HoldsOnly(const std::string& dir, const PathSet& paths) {
   HDIR search = HDIR_CREATE;
   FILEFINDBUF3 found;
   ULONG count = 1;
@@ -132,7 +127,7 @@ int HoldsOnly(const std::string& dir, const std::vector<std::string>& paths) {
                            FILE_ARCHIVED, &found, sizeof found, &count, FIL_STANDARD);
   for (; rc == NO_ERROR && only; rc = DosFindNext(search, &found, sizeof found, &count)) {
     std::string name(found.achName, found.cchName);
-    if (name != "." && name != ".." && !IsAmong(dir + "\\" + name, paths)) only = 0;
+    if (name != "." && name != ".." && !HoldsPath(paths, dir + "\\" + name)) only = 0;
     count = 1;
   }
   if (search != HDIR_CREATE) DosFindClose(search);
@@ -151,7 +146,7 @@ void RemoveDirectory(const UninstallRequest& request, const std::string& dir, in
   } else if (request.dryRun) {
     if (HoldsOnly(dir, tally.wouldGo)) {
       Report(request, "would remove the directory " + dir);
-      tally.wouldGo.push_back(dir);
+      AddPath(tally.wouldGo, dir);
     } else if (own) {
       Report(request, "would leave the directory " + dir + ": it holds files that are not this installation's");
     }
@@ -177,22 +172,23 @@ const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t
   return nullptr;
 }
 
-int SamePath(const std::string& a, const std::string& b) {
-  // A NUL inside a record ends the name the system would take.
-  return SameOs2Path(a.c_str(), b.c_str(), AsciiCodePage);
-}
-
 void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t chosen,
                         UninstallTally& tally) {
+  std::vector<std::string> installed = RecordValues(sections[chosen], LogTagFileInst);
   std::vector<std::string> kept = RecordValues(sections[chosen], LogTagFileKept);
-  std::vector<std::string> files;
-  for (const std::string& file : RecordValues(sections[chosen], LogTagFileInst)) AddOnce(files, file);
-  for (const std::string& file : kept) AddOnce(files, file);
+  PathSet installedSet = SetOf(installed), keptSet = SetOf(kept), seen;
+  std::vector<std::string> files = EachOnce(installed, seen), keptOnce = EachOnce(kept, seen);
+  files.insert(files.end(), keptOnce.begin(), keptOnce.end());
+  // What each other installation lists, looked up for every file.
+  std::vector<PathSet> listed(sections.size());
+  for (size_t i = 0; i < sections.size(); ++i)
+    if (i != chosen && SectionStands(sections[i])) listed[i] = SetOf(RecordValues(sections[i], LogTagFileInst));
   for (const std::string& file : files) {
-    if (IsAmong(file, kept) && PutBackReplaced(request, file, tally)) continue;
-    if (!Lists(sections[chosen], LogTagFileInst, file)) continue;
-    const LogSection* keeper = KeepingSection(
-        sections, chosen, [&](const LogSection& section) { return Lists(section, LogTagFileInst, file); });
+    if (HoldsPath(keptSet, file) && PutBackReplaced(request, file, tally)) continue;
+    if (!HoldsPath(installedSet, file)) continue;
+    const LogSection* keeper = KeepingSection(sections, chosen, [&](const LogSection& section) {
+      return HoldsPath(listed[static_cast<size_t>(&section - sections.data())], file);
+    });
     if (keeper)
       Report(request, "kept " + file + ": " + keeper->product + " " + keeper->version + " lists it too");
     else
@@ -202,15 +198,15 @@ void DeleteSectionFiles(const UninstallRequest& request, const std::vector<LogSe
 
 void RemoveSectionDirectories(const UninstallRequest& request, const std::vector<LogSection>& sections,
                               size_t chosen, UninstallTally& tally) {
-  std::vector<std::string> own;
-  for (const std::string& dir : RecordValues(sections[chosen], LogTagNewDir)) AddOnce(own, dir);
+  PathSet ownSet;
+  std::vector<std::string> own = EachOnce(RecordValues(sections[chosen], LogTagNewDir), ownSet);
   std::vector<std::string> removed = own;
   for (const std::string& file : RecordValues(sections[chosen], LogTagFileInst)) removed.push_back(file);
   std::vector<std::string> left = LeftAbove(sections, chosen, removed);
   std::vector<std::pair<std::string, int>> dirs;
   for (const std::string& dir : own) dirs.push_back({dir, 1});
   for (const std::string& dir : left)
-    if (!IsAmong(dir, own)) dirs.push_back({dir, 0});
+    if (!HoldsPath(ownSet, dir)) dirs.push_back({dir, 0});
   std::stable_sort(dirs.begin(), dirs.end(),
                    [](const auto& a, const auto& b) { return Depth(a.first) > Depth(b.first); });
   for (const auto& [dir, isOwn] : dirs) RemoveDirectory(request, dir, isOwn, tally);

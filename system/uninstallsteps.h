@@ -6,19 +6,17 @@
 #include <vector>
 
 #include "system/logsections.h"
+#include "system/pathset.h"
 #include "system/uninstall.h"
 
 struct UninstallTally {
   int failures = 0;  // files, directories and objects that should be gone and are not
   // In a dry run: the files and directories that would be gone, so that
   // a directory holding nothing else counts as one that would go too.
-  std::vector<std::string> wouldGo;
+  PathSet wouldGo;
 };
 
 void Report(const UninstallRequest& request, const std::string& line);
-
-// Case is not significant in OS/2 names.
-int SamePath(const std::string& a, const std::string& b);
 
 // The installation that keeps what the chosen section made, because it
 // still stands and lists it too: one of another product, or a later one (an

@@ -171,4 +171,52 @@ TEST_F(UninstallLogTest, AfterAnUpgradeTheOlderVersionsListingKeepsNothing) {
   EXPECT_NE(Said.find("kept C:\\APP\\shared.txt: Other 3 lists it too"), std::string::npos) << Said;
 }
 
+// One file however the sections spell it: each is deleted once, another
+// product's listing in any spelling keeps it, and the directories go
+// deepest first, with the one an earlier uninstall had to leave because
+// this installation's files were in it.
+TEST_F(UninstallLogTest, EveryFileAndDirectoryIsOneWhateverItsSpelling) {
+  Write("C:\\APP\\a.txt", "a");
+  Write("C:\\APP\\SUB\\b.txt", "b");
+  Write("C:\\SHARE\\shared.txt", "shared");
+  std::string log = "[Old]\r\n<Version>,1\r\n<Start>\r\n<NewDir>,c:/app\r\n<End>\r\n"
+                    "[Old]\r\n<Version>,1\r\n<Uninstall>\r\n<Uninstalled>\r\n<End>\r\n"
+                    "[Other]\r\n<Version>,3\r\n<Start>\r\n<FileInst>,c:/share//SHARED.TXT.\r\n<End>\r\n" +
+                    Section("<NewDir>,C:\\APP\\SUB\r\n<NewDir>,c:\\app\\sub\\\r\n"
+                            "<FileInst>,C:\\APP\\a.txt\r\n<FileInst>,c:\\App\\.\\A.TXT\r\n"
+                            "<FileInst>,C:\\APP\\SUB\\b.txt\r\n<FileInst>,C:\\Share\\shared.txt\r\n");
+  Write(LogFilePathForTest, log);
+
+  struct Case {
+    bool dryRun;
+    std::vector<std::string> said;  // each exactly once
+  };
+  const Case cases[] = {
+      {true, {"would delete C:\\APP\\a.txt", "would delete C:\\APP\\SUB\\b.txt",
+              "kept C:\\Share\\shared.txt: Other 3 lists it too", "would remove the directory C:\\APP\\SUB",
+              "would remove the directory C:\\app"}},
+      {false, {"deleted C:\\APP\\a.txt", "deleted C:\\APP\\SUB\\b.txt",
+               "kept C:\\Share\\shared.txt: Other 3 lists it too", "removed the directory C:\\APP\\SUB",
+               "removed the directory C:\\app"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dryRun ? "dry run" : "uninstall");
+    Said.clear();
+    UninstallRequest request;
+    request.product = "Sample";
+    request.dryRun = c.dryRun;
+    request.report = [](const char* line) { Said += std::string(line) + "\n"; };
+    request.complain = [](const char* line) { Said += std::string("! ") + line + "\n"; };
+    EXPECT_EQ(UninstallProduct(request), 0) << Said;
+    for (const std::string& line : c.said) {
+      size_t at = Said.find(line + "\n");
+      EXPECT_NE(at, std::string::npos) << line << " in:\n" << Said;
+      EXPECT_EQ(Said.find(line + "\n", at + 1), std::string::npos) << line << " twice in:\n" << Said;
+    }
+    EXPECT_EQ(Said.find("already gone"), std::string::npos) << Said;
+  }
+  EXPECT_FALSE(Exists("C:\\APP"));
+  EXPECT_EQ(Read("C:\\SHARE\\shared.txt"), "shared");
+}
+
 }  // namespace
