@@ -11,6 +11,7 @@
 #include "core/payload.h"
 #include "core/installstate.h"
 #include "core/exitcodes.h"
+#include "core/failurereason.h"
 #include "core/os2path.h"
 #include "core/startup.h"
 #include "platform/dos.h"
@@ -48,9 +49,15 @@ static void OpenLogOrEnd(void) {
 
 // Creates a directory that is not there yet, its record first. 0 when the
 // record could not be written.
+// Why a level of the destination could not be made (errno), for the
+// message that stops the run; 0 when every level was made.
+static int DestinationError = 0;
+
 static int CreateRecordedDirectory(const char* path) {
   if (RtExists(path)) return 1;
-  return MakeRecordedDirectory(path, path) != 2;
+  int made = MakeRecordedDirectory(path, path);
+  if (made == 1 && !DestinationError) DestinationError = errno;
+  return made != 2;
 }
 
 // Creates every missing level of InstallPath, outermost first, and records
@@ -59,6 +66,7 @@ static int CreateRecordedDirectory(const char* path) {
 static int CreateDestinationDirectories(void) {
   char work[WorkPathSize];
   snprintf(work, sizeof work, "%s", InstallPath);
+  DestinationError = 0;
   size_t length = strlen(work);
   for (size_t i = 3; i < length; ++i) {
     if (work[i] != '\\') continue;
@@ -84,9 +92,11 @@ static int EnterDestination(void) {
 }
 
 static void ReportUnusableDestination(void) {
-  const char* why = RtExists(InstallPath) && !RtIsDir(InstallPath) ? "a file of that name exists"
-                    : RtIsDir(InstallPath)                         ? "it cannot be made the current directory"
-                                                                   : "it could not be created";
+  char why[64];
+  if (RtExists(InstallPath) && !RtIsDir(InstallPath)) snprintf(why, sizeof why, "a file of that name exists");
+  else if (RtIsDir(InstallPath)) snprintf(why, sizeof why, "it cannot be made the current directory");
+  else if (DestinationError) snprintf(why, sizeof why, "it could not be created (%s)", FailureReason(DestinationError));
+  else snprintf(why, sizeof why, "it could not be created");
   ErrorBox("The destination \"%s\" cannot be used: %s! Installation aborted!", InstallPath, why);
 }
 

@@ -71,7 +71,14 @@ std::vector<RunCase> RunCases() {
        {"\\nWrite error\\nC:\\\\APPS\\\\SAMPLE\\\\doc\\\\readme.txt: disk full\\n", remove}, StoppedKept, false},
       {"RefusedDestination", Payload(SampleSettings(), {{0, sample, 3}}), "mkdir:1:EACCES",
        Steps(ChooseDefaults, {"press 256 260", "answer ok", "press 256 260"}), 6,
-       {"The destination \\\"C:\\\\APPS\\\\SAMPLE\\\" cannot be used: it could not be created! Installation aborted!"},
+       {"The destination \\\"C:\\\\APPS\\\\SAMPLE\\\" cannot be used: it could not be created (access denied)! "
+        "Installation aborted!"},
+       StoppedEarly, false},
+      // The level below an existing one fails: the reason is that level's.
+      {"DestinationOnAFullDisk", Payload(SampleSettings(), {{0, sample, 3}}), "mkdir:2:ENOSPC",
+       Steps(ChooseDefaults, {"press 256 260", "answer ok", "press 256 260"}), 6,
+       {"The destination \\\"C:\\\\APPS\\\\SAMPLE\\\" cannot be used: it could not be created (disk full)! "
+        "Installation aborted!"},
        StoppedEarly, false},
       {"DamagedPackage", Payload(SampleSettings(), {{0, DamagedArchive(), 3}}), "",
        Steps(ChooseDefaults, {"press 256 260", "answer ok", "answer ok", "answer no", "press 256 260"}), 8,
