@@ -7,6 +7,7 @@
 #include "ace/bitinput.h"
 #include "ace/blockreader.h"
 #include "ace/hufftables.h"
+#include "ace/lz77.h"
 #include "tests/ace/archivemaker.h"
 
 class CodeWidths : public testing::Test {
@@ -76,4 +77,31 @@ TEST_F(CodeWidths, DeltasAndBaseGiveTheWidths) {
   ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast));
   EXPECT_EQ(std::vector<uint8_t>(widths.begin(), widths.begin() + 7), (std::vector<uint8_t>{0, 3, 5, 0, 9, 9, 2}));
   EXPECT_EQ(ReadBits(15), 0x1234u);
+}
+
+// A run of zero deltas repeats the width before it, used or not, and is cut
+// at the list's end; a sum of deltas that reaches the modulus wraps to an
+// unused width.
+TEST_F(CodeWidths, RunsRepeatTheWidthBeforeThem) {
+  BitWriter bits;
+  bits.Put(9, 9);  // last symbol: ten widths
+  bits.Put(2, 4);  // base
+  bits.Put(3, 4);  // modulus: deltas 0..2, symbol 3 the run
+  for (int s = 0; s < 4; s++) bits.Put(2, 3);  // each width symbol its own two bits
+  const unsigned symbols[][2] = {{1, 2}, {2, 2}, {2, 2}, {3, 2}, {0, 4}, {2, 2}, {3, 2}, {15, 4}};
+  for (const auto& field : symbols) bits.Put(field[0], field[1]);
+  bits.Put(0x2B2B, 15);
+  // Read by the loop on local bits and by the careful one.
+  for (int fast : {1, 0}) {
+    Load(bits);
+    BufferedBytes = BitBufferWords * 4;
+    FastLoopEnabled = fast;
+    std::vector<uint8_t> widths(MainSymbolLast + 1, 7);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast));
+    EXPECT_EQ(std::vector<uint8_t>(widths.begin(), widths.begin() + 11),
+              (std::vector<uint8_t>{3, 0, 4, 4, 4, 4, 4, 3, 3, 3, 0}))
+        << (fast ? "fast" : "careful");
+    EXPECT_EQ(ReadBits(15), 0x2B2Bu);
+  }
+  FastLoopEnabled = 1;
 }
