@@ -8,6 +8,7 @@
 // words. The steps are those of the sort on the two arrays, one for one.
 #include "ace/hufftables.h"
 
+#include <bit>
 #include <cstring>
 
 uint8_t SortKeys[SortArraySize];
@@ -117,12 +118,13 @@ static uint64_t Eight(const uint8_t* at) {
   return word;
 }
 
-// The number of zero bytes in a word.
-static unsigned ZeroBytes(uint64_t word) {
+// The top bit of every byte of a word that is 0, and the number of top bits set.
+static uint64_t ZeroTops(uint64_t word) {
   const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  uint64_t zeroHigh = ~(((word & low7) + low7) | word | low7);
-  return (unsigned)(((zeroHigh >> 7) * 0x0101010101010101ull) >> 56);
+  return ~(((word & low7) + low7) | word | low7);
 }
+
+static unsigned TopsCount(uint64_t tops) { return (unsigned)(((tops >> 7) * 0x0101010101010101ull) >> 56); }
 
 static void SwapEntries(uint8_t* keys, uint16_t* symbols, int x, int y) {
   uint8_t key = keys[x];
@@ -167,17 +169,20 @@ static void PartitionAtUsedPivot(uint8_t* keys, uint16_t* symbols, unsigned pivo
 
 // Around an unused width i stops at every unused position and j at every
 // position, so each round exchanges the next unused position from the left
-// with the next position from the right. While the eight positions from the
-// right are unused, the rounds that take the unused ones among the next
-// eight from the left change nothing, and they are taken together (far
-// enough from where i and j meet that no round among them ends the
-// partition).
+// with the next position from the right. Far enough from where i and j meet
+// that no round ends the partition, the rounds are taken eight positions
+// from the left at a time: their unused positions are exchanged, in turn,
+// with as many positions down from j, and i passes the eight, since the
+// others are used and it would pass them. While the eight positions from
+// the right are unused too, those exchanges change nothing and are left out.
 static void PartitionAtUnusedPivot(uint8_t* keys, uint16_t* symbols, int* iAt, int* jAt) {
   int i = *iAt, j = *jAt;
   for (;;) {
-    while (i + 16 < j && Eight(keys + j - 7) == 0) {
-      j -= (int)ZeroBytes(Eight(keys + i));
-      i += 8;
+    for (; i + 16 < j; i += 8) {
+      uint64_t unused = ZeroTops(Eight(keys + i));
+      if (Eight(keys + j - 7) == 0) j -= (int)TopsCount(unused);
+      else
+        for (; unused != 0; unused &= unused - 1) SwapEntries(keys, symbols, i + (std::countr_zero(unused) >> 3), j--);
     }
     while (keys[i] > 0) i++;
     if (i > j) break;
@@ -209,6 +214,10 @@ static void SortUsed(uint8_t* keys, uint16_t* symbols, int left, int right) {
       if (left < j - 1) SortUsed(keys, symbols, left, j);
       else OrderEntryPair(keys, symbols, left, j);
     }
+    // Right of an unused pivot every position that j passed is unused; only
+    // the one where i and j met may be used, and a used key in front of
+    // unused ones is where the sort would leave it: nothing there to sort.
+    if (pivot == 0) return;
     if (i >= right) return;
     if (i == right - 1) return OrderEntryPair(keys, symbols, i, right);
     left = i;
