@@ -112,19 +112,23 @@ void SortPackedByWidth(uint32_t* packed, int left, int right) { SortPacked(packe
 // The keys are bytes with eight unused ones in front of position 0 (so that
 // a look at the eight bytes ending at a position stays inside), the symbols
 // a separate array.
+// Eight keys from at on, the key at at in the lowest byte.
 static uint64_t Eight(const uint8_t* at) {
   uint64_t word;
   memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
 
+static const uint64_t EachByte = 0x0101010101010101ull, TopBits = 0x8080808080808080ull;
+
 // The top bit of every byte of a word that is 0, and the number of top bits set.
 static uint64_t ZeroTops(uint64_t word) {
-  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t low7 = ~TopBits;
   return ~(((word & low7) + low7) | word | low7);
 }
 
-static unsigned TopsCount(uint64_t tops) { return (unsigned)(((tops >> 7) * 0x0101010101010101ull) >> 56); }
+static unsigned TopsCount(uint64_t tops) { return (unsigned)(((tops >> 7) * EachByte) >> 56); }
 
 static void SwapEntries(uint8_t* keys, uint16_t* symbols, int x, int y) {
   uint8_t key = keys[x];
@@ -136,7 +140,7 @@ static void SwapEntries(uint8_t* keys, uint16_t* symbols, int x, int y) {
 }
 
 static int KeysAllEqual(const uint8_t* keys, int left, int right) {
-  uint64_t eight = 0x0101010101010101ull * keys[left];
+  uint64_t eight = EachByte * keys[left];
   int k = left;
   for (; k + 7 <= right; k += 8)
     if (Eight(keys + k) != eight) return 0;
@@ -145,18 +149,30 @@ static int KeysAllEqual(const uint8_t* keys, int left, int right) {
   return 1;
 }
 
-// Around a used width j walks over unused positions eight at a time. It
-// cannot pass the position that stops it: that one holds a key of at least
-// the pivot, not 0, at left or after it.
+// Set when a key is 128 or more, which the walk of eight keys at a time
+// cannot take: it goes one position at a time then.
+static int WideKeys;
+
+// From j down, the first key of at least the pivot (1 to 127), eight keys in
+// one look: with keys below 128 no byte's sum reaches 256, so none carries
+// into the next, and the top bit of each says whether its key is one. It
+// cannot pass that key: there is one at left or after it.
+static int WalkDownToPivot(const uint8_t* keys, unsigned pivot, int j) {
+  if (WideKeys) {
+    while (keys[j] < pivot) j--;
+    return j;
+  }
+  for (;; j -= 8) {
+    uint64_t atLeast = (Eight(keys + j - 7) + (128 - pivot) * EachByte) & TopBits;
+    if (atLeast != 0) return j - (std::countl_zero(atLeast) >> 3);
+  }
+}
+
 static void PartitionAtUsedPivot(uint8_t* keys, uint16_t* symbols, unsigned pivot, int* iAt, int* jAt) {
   int i = *iAt, j = *jAt;
   for (;;) {
     while (keys[i] > pivot) i++;
-    for (;;) {
-      while (Eight(keys + j - 7) == 0) j -= 8;
-      if (keys[j] >= pivot) break;
-      j--;
-    }
+    j = WalkDownToPivot(keys, pivot, j);
     if (i > j) break;
     SwapEntries(keys, symbols, i, j);
     i++;
@@ -235,6 +251,7 @@ int SortUsedWidths(const uint8_t* widths, int last, uint32_t* sorted) {
     any |= widths[k];
   }
   if (any == 0) return 0;
+  WideKeys = any >= 128;
   SortUsed(keys, symbols, 0, last);
   int used = 0;
   while (used <= last && keys[used] != 0) {
