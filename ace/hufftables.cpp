@@ -83,8 +83,7 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
   return BuildTable(tableBits, lastSymbol, widths, table, nullptr, &filled);
 }
 
-// The width-code table with each symbol's width beside it, for the fast
-// reading of width symbols.
+// The width-code table with each symbol's width beside it.
 static uint16_t WidthEntries[1u << WidthTableBits];
 
 // Each width symbol below the modulus is a delta from the width before,
@@ -147,17 +146,16 @@ static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last,
 }
 
 // Reads the width symbols until entries 0..last are filled.
-static void ReadWidths(uint8_t* widths, unsigned last, WidthSum* sum, const uint16_t* table) {
-  if (FastLoopEnabled)
-    for (unsigned e = 0; e < (1u << WidthTableBits); e++) WidthEntries[e] = EntryOf(table[e], WidthCodeWidths);
+static void ReadWidths(uint8_t* widths, unsigned last, WidthSum* sum) {
   unsigned i = 0;
   while (i <= last) {
     if (FastLoopEnabled) {
       i = ReadWidthSymbolsFast(widths, i, last, sum);
       if (i > last) break;
     }
-    unsigned s = table[BitWindow >> (32 - WidthTableBits)];
-    SkipBits(WidthCodeWidths[s]);
+    unsigned entry = WidthEntries[BitWindow >> (32 - WidthTableBits)];
+    SkipBits(entry & EntryWidthMask);
+    unsigned s = entry >> EntryWidthBits;
     if (s < sum->Modulus) {
       widths[i++] = AddDelta(sum, s);
       continue;
@@ -166,10 +164,14 @@ static void ReadWidths(uint8_t* widths, unsigned last, WidthSum* sum, const uint
   }
 }
 
+static unsigned WidthSymbolAt(unsigned e) { return WidthEntries[e] >> EntryWidthBits; }
+
 // The table starts all zeros, the width-code table takes its first entries,
-// and the final code overwrites from entry 0 on. Instead of clearing all of
-// it first, only the entries that no build reaches are zeroed. After a
-// failure the table is never read: the next chunk reads new tables.
+// and the final code overwrites from entry 0 on. The width-code table is
+// built as entries of its own (symbol and width), and only the entries of the
+// final table that its code does not reach take the width-code symbols, or
+// 0 past them; nothing is cleared first. After a failure the table is never
+// read: the next chunk reads new tables.
 // The widths behind the list are cleared up to the highest last symbol
 // itself (one entry more than the format clears: that entry is never read
 // unless the list reaches it).
@@ -180,20 +182,22 @@ int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigne
   unsigned modulus = ReadBits(4);
   for (unsigned s = 0; s <= modulus; s++) WidthCodeWidths[s] = (uint8_t)ReadBits(3);
   unsigned filled;
-  if (!BuildTable(WidthTableBits, modulus, WidthCodeWidths, table, nullptr, &filled)) return 0;
-  std::fill(table + filled, table + (1u << WidthTableBits), (uint16_t)0);
+  if (!BuildTable(WidthTableBits, modulus, WidthCodeWidths, nullptr, WidthEntries, &filled)) return 0;
+  std::fill(WidthEntries + filled, WidthEntries + (1u << WidthTableBits), EntryOf(0, WidthCodeWidths));
   WidthSum sum = {0, modulus, base};
-  ReadWidths(widths, last, &sum, table);
+  ReadWidths(widths, last, &sum);
   memset(widths + last + 1, 0, highestLast - last);
   unsigned size = 1u << tableBits, widthTableEnd = std::min(size, 1u << WidthTableBits);
+  if (!entries)
+    for (unsigned e = 0; e < widthTableEnd; e++) table[e] = (uint16_t)WidthSymbolAt(e);
   if (!BuildTable(tableBits, last, widths, table, entries, &filled)) return 0;
   if (!entries) {
     std::fill(table + std::max(filled, widthTableEnd), table + size, (uint16_t)0);
     return 1;
   }
-  // The code went into entries alone, and table keeps the width-code table:
-  // entries the code did not reach decode as the table's would have.
-  for (unsigned e = filled; e < widthTableEnd; e++) entries[e] = EntryOf(table[e], widths);
+  // The code went into entries alone: entries it did not reach decode as
+  // the table's would have.
+  for (unsigned e = filled; e < widthTableEnd; e++) entries[e] = EntryOf(WidthSymbolAt(e), widths);
   std::fill(entries + std::max(filled, widthTableEnd), entries + size, EntryOf(0, widths));
   return 1;
 }

@@ -105,3 +105,34 @@ TEST_F(CodeWidths, RunsRepeatTheWidthBeforeThem) {
   }
   FastLoopEnabled = 1;
 }
+
+// The decoder's entries hold what the table of symbols holds, with each
+// symbol's width: also where an incomplete code leaves the width-code
+// table's symbols in the first entries, or zeros past them.
+TEST_F(CodeWidths, EntriesDecodeAsTheTableOfSymbols) {
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Widths;
+  };
+  std::vector<uint8_t> oneSymbol(21), twoSymbols(40), complete(16, 4);
+  oneSymbol[20] = 6;   // 32 of the first 128 entries
+  twoSymbols[3] = 3;   // 256 and 128 entries: past the width-code table
+  twoSymbols[39] = 4;
+  const Case cases[] = {{"one symbol", oneSymbol}, {"two symbols", twoSymbols}, {"complete", complete}};
+  for (const Case& c : cases) {
+    BitWriter bits;
+    PutCodeWidths(bits, c.Widths, 0);
+    Load(bits);
+    std::vector<uint8_t> widths(MainSymbolLast + 1);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast)) << c.Name;
+    std::vector<uint16_t> symbols(MainTable, MainTable + DecodeTableSize);
+    Load(bits);
+    std::vector<uint8_t> entryWidths(MainSymbolLast + 1);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, LengthTable, entryWidths.data(), MainSymbolLast, MainEntries)) << c.Name;
+    ASSERT_EQ(entryWidths, widths) << c.Name;
+    for (unsigned e = 0; e < DecodeTableSize; e++) {
+      ASSERT_EQ(MainEntries[e] >> EntryWidthBits, symbols[e]) << c.Name << ", entry " << e;
+      ASSERT_EQ(MainEntries[e] & EntryWidthMask, widths[symbols[e]]) << c.Name << ", entry " << e;
+    }
+  }
+}
