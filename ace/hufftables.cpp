@@ -83,19 +83,38 @@ int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, u
   return BuildTable(tableBits, lastSymbol, widths, table, nullptr, &filled);
 }
 
-// The width-code table with each symbol's width beside it, for the fast
-// reading of width symbols.
+// The width-code table with each symbol's width beside it.
 static uint16_t WidthEntries[1u << WidthTableBits];
 
-// A run of zero deltas leaves its entries as the clear before the reading
-// left them; it is cut at the list's end.
-static unsigned SkipZeroRun(unsigned i, unsigned run, unsigned last) { return i + run <= last ? i + run : last + 1; }
+// Each width symbol below the modulus is a delta from the width before,
+// modulo the modulus, and the top symbol a run of 4 to 19 zero deltas, which
+// repeats it; a width that comes to 0 is unused, every other has the base
+// added. The widths are taken as the symbols are read, from the running sum.
+struct WidthSum {
+  unsigned Sum;  // modulo the modulus
+  unsigned Modulus;
+  unsigned Base;
+};
+
+static uint8_t AddDelta(WidthSum* w, unsigned delta) {
+  unsigned sum = w->Sum + delta;
+  if (sum >= w->Modulus) sum -= w->Modulus;
+  w->Sum = sum;
+  return (uint8_t)(sum == 0 ? 0 : sum + w->Base);
+}
+
+// A run is cut at the list's end; returns the entry after it.
+static unsigned RepeatWidth(uint8_t* widths, unsigned i, unsigned run, unsigned last, const WidthSum* w) {
+  unsigned end = i + run <= last ? i + run : last + 1;
+  memset(widths + i, w->Sum == 0 ? 0 : (int)(w->Sum + w->Base), end - i);
+  return end;
+}
 
 // Width symbols with the bits in local variables while no refill or overrun
 // can fall due (a symbol and its run take at most 11 bits, and the position
 // is checked against the word the next refill of the local bits reads);
 // returns the next entry to fill.
-static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last, unsigned runSymbol) {
+static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last, WidthSum* sum) {
   uint32_t at = BitPosition(), end = SafeBitEnd();
   if (at + 11 > end) return i;
   const uint32_t* const words = BitBuffer;
@@ -104,6 +123,7 @@ static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last,
   uint64_t bits = Peek64(in) << (at & 31);
   unsigned have = 32 - (at & 31);
   in++;
+  const unsigned runSymbol = sum->Modulus;
   while (i <= last && in <= inLimit) {
     bits |= Peek64(in) >> have;
     in += (have >> 5) ^ 1;
@@ -113,86 +133,71 @@ static unsigned ReadWidthSymbolsFast(uint8_t* widths, unsigned i, unsigned last,
     bits <<= w;
     have -= w;
     if (s < runSymbol) {
-      widths[i++] = (uint8_t)s;
+      widths[i++] = AddDelta(sum, s);
       continue;
     }
     unsigned run = (unsigned)(bits >> 60) + 4;
     bits <<= 4;
     have -= 4;
-    i = SkipZeroRun(i, run, last);
+    i = RepeatWidth(widths, i, run, last, sum);
   }
   SetBitPosition((uint32_t)(in - words) * 32 - have);
   return i;
 }
 
-// Reads the width symbols until entries 0..last are filled; the top symbol
-// is a run of 4 to 19 zero deltas, cut at the list's end.
-static void ReadWidthSymbols(uint8_t* widths, unsigned last, unsigned runSymbol, const uint16_t* table) {
-  if (FastLoopEnabled)
-    for (unsigned e = 0; e < (1u << WidthTableBits); e++) WidthEntries[e] = EntryOf(table[e], WidthCodeWidths);
+// Reads the width symbols until entries 0..last are filled.
+static void ReadWidths(uint8_t* widths, unsigned last, WidthSum* sum) {
   unsigned i = 0;
   while (i <= last) {
     if (FastLoopEnabled) {
-      i = ReadWidthSymbolsFast(widths, i, last, runSymbol);
+      i = ReadWidthSymbolsFast(widths, i, last, sum);
       if (i > last) break;
     }
-    unsigned s = table[BitWindow >> (32 - WidthTableBits)];
-    SkipBits(WidthCodeWidths[s]);
-    if (s < runSymbol) {
-      widths[i++] = (uint8_t)s;
+    unsigned entry = WidthEntries[BitWindow >> (32 - WidthTableBits)];
+    SkipBits(entry & EntryWidthMask);
+    unsigned s = entry >> EntryWidthBits;
+    if (s < sum->Modulus) {
+      widths[i++] = AddDelta(sum, s);
       continue;
     }
-    i = SkipZeroRun(i, ReadBits(4) + 4, last);
+    i = RepeatWidth(widths, i, ReadBits(4) + 4, last, sum);
   }
 }
 
-// Each entry is a delta from the one before, so a run of zeros repeats it:
-// entry i becomes the sum of the deltas up to it, modulo the modulus. The
-// sums (at most 283 times 14) are taken first, one add each, and then the
-// remainders, by multiplying with the modulus's reciprocal (exact for sums
-// below 65536 / 15).
-static void AddUpDeltas(uint8_t* widths, unsigned last, unsigned modulus, unsigned base) {
-  if (modulus != 0) {
-    uint16_t sums[MainSymbolLast + 1];
-    unsigned sum = 0;
-    for (unsigned i = 0; i <= last; i++) sums[i] = (uint16_t)(sum += widths[i]);
-    uint32_t reciprocal = (65536 + modulus - 1) / modulus;
-    for (unsigned i = 0; i <= last; i++) {
-      uint32_t x = sums[i];
-      widths[i] = (uint8_t)(x - ((x * reciprocal) >> 16) * modulus);
-    }
-  }
-  for (unsigned i = 0; i <= last; i++) widths[i] = (uint8_t)(widths[i] + (base & (0u - (widths[i] != 0))));
-}
+static unsigned WidthSymbolAt(unsigned e) { return WidthEntries[e] >> EntryWidthBits; }
 
 // The table starts all zeros, the width-code table takes its first entries,
-// and the final code overwrites from entry 0 on. Instead of clearing all of
-// it first, only the entries that no build reaches are zeroed. After a
-// failure the table is never read: the next chunk reads new tables.
-// The widths are cleared up to the highest last symbol itself (one entry
-// more than the format clears: that entry is never read unless the list
-// reaches it), since runs of zero deltas are not written but skipped.
+// and the final code overwrites from entry 0 on. The width-code table is
+// built as entries of its own (symbol and width), and only the entries of the
+// final table that its code does not reach take the width-code symbols, or
+// 0 past them; nothing is cleared first. After a failure the table is never
+// read: the next chunk reads new tables.
+// The widths behind the list are cleared up to the highest last symbol
+// itself (one entry more than the format clears: that entry is never read
+// unless the list reaches it).
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries) {
-  memset(widths, 0, highestLast + 1);
   unsigned last = ReadBits(9);
   if (last > highestLast) last = highestLast;
   unsigned base = ReadBits(4);
   unsigned modulus = ReadBits(4);
   for (unsigned s = 0; s <= modulus; s++) WidthCodeWidths[s] = (uint8_t)ReadBits(3);
   unsigned filled;
-  if (!BuildTable(WidthTableBits, modulus, WidthCodeWidths, table, nullptr, &filled)) return 0;
-  std::fill(table + filled, table + (1u << WidthTableBits), (uint16_t)0);
-  ReadWidthSymbols(widths, last, modulus, table);
-  AddUpDeltas(widths, last, modulus, base);
+  if (!BuildTable(WidthTableBits, modulus, WidthCodeWidths, nullptr, WidthEntries, &filled)) return 0;
+  std::fill(WidthEntries + filled, WidthEntries + (1u << WidthTableBits), EntryOf(0, WidthCodeWidths));
+  WidthSum sum = {0, modulus, base};
+  ReadWidths(widths, last, &sum);
+  memset(widths + last + 1, 0, highestLast - last);
   unsigned size = 1u << tableBits, widthTableEnd = std::min(size, 1u << WidthTableBits);
+  if (!entries)
+    for (unsigned e = 0; e < widthTableEnd; e++) table[e] = (uint16_t)WidthSymbolAt(e);
   if (!BuildTable(tableBits, last, widths, table, entries, &filled)) return 0;
   if (!entries) {
     std::fill(table + std::max(filled, widthTableEnd), table + size, (uint16_t)0);
     return 1;
   }
-  // The code went into entries alone, and table keeps the width-code table:
-  // entries the code did not reach decode as the table's would have.
-  for (unsigned e = filled; e < widthTableEnd; e++) entries[e] = EntryOf(table[e], widths);
+  // The code went into entries alone: entries it did not reach decode as
+  // the table's would have.
+  for (unsigned e = filled; e < widthTableEnd; e++) entries[e] = EntryOf(WidthSymbolAt(e), widths);
   std::fill(entries + std::max(filled, widthTableEnd), entries + size, EntryOf(0, widths));
   return 1;
 }

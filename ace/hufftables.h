@@ -21,8 +21,7 @@ extern uint16_t SortSymbols[SortArraySize];
 
 // The decoder's codes, each entry carrying the width to skip beside its
 // symbol, so that both come with one lookup. Rebuilt for every block;
-// MainTable and LengthTable serve as the room of the width-code tables
-// while they are read.
+// MainTable and LengthTable are left to the tables of symbols alone.
 // An entry is symbol << EntryWidthBits | width: literals are the entries
 // below 256 << EntryWidthBits.
 #define EntryWidthBits 4
@@ -46,5 +45,5 @@ int SortUsedWidths(const uint8_t* widths, int last, uint32_t* sorted);
 int BuildDecodeTable(unsigned tableBits, unsigned lastSymbol, uint8_t* widths, uint16_t* table);
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast);
 // The same with the code built into entries (symbol and width) instead: the
-// table is then only the room of the width-code table.
+// table is then not written.
 int ReadCodeWidths(unsigned tableBits, uint16_t* table, uint8_t* widths, unsigned highestLast, uint16_t* entries);

@@ -8,6 +8,7 @@
 // words. The steps are those of the sort on the two arrays, one for one.
 #include "ace/hufftables.h"
 
+#include <bit>
 #include <cstring>
 
 uint8_t SortKeys[SortArraySize];
@@ -111,18 +112,23 @@ void SortPackedByWidth(uint32_t* packed, int left, int right) { SortPacked(packe
 // The keys are bytes with eight unused ones in front of position 0 (so that
 // a look at the eight bytes ending at a position stays inside), the symbols
 // a separate array.
+// Eight keys from at on, the key at at in the lowest byte.
 static uint64_t Eight(const uint8_t* at) {
   uint64_t word;
   memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
 
-// The number of zero bytes in a word.
-static unsigned ZeroBytes(uint64_t word) {
-  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  uint64_t zeroHigh = ~(((word & low7) + low7) | word | low7);
-  return (unsigned)(((zeroHigh >> 7) * 0x0101010101010101ull) >> 56);
+static const uint64_t EachByte = 0x0101010101010101ull, TopBits = 0x8080808080808080ull;
+
+// The top bit of every byte of a word that is 0, and the number of top bits set.
+static uint64_t ZeroTops(uint64_t word) {
+  const uint64_t low7 = ~TopBits;
+  return ~(((word & low7) + low7) | word | low7);
 }
+
+static unsigned TopsCount(uint64_t tops) { return (unsigned)(((tops >> 7) * EachByte) >> 56); }
 
 static void SwapEntries(uint8_t* keys, uint16_t* symbols, int x, int y) {
   uint8_t key = keys[x];
@@ -134,7 +140,7 @@ static void SwapEntries(uint8_t* keys, uint16_t* symbols, int x, int y) {
 }
 
 static int KeysAllEqual(const uint8_t* keys, int left, int right) {
-  uint64_t eight = 0x0101010101010101ull * keys[left];
+  uint64_t eight = EachByte * keys[left];
   int k = left;
   for (; k + 7 <= right; k += 8)
     if (Eight(keys + k) != eight) return 0;
@@ -143,18 +149,30 @@ static int KeysAllEqual(const uint8_t* keys, int left, int right) {
   return 1;
 }
 
-// Around a used width j walks over unused positions eight at a time. It
-// cannot pass the position that stops it: that one holds a key of at least
-// the pivot, not 0, at left or after it.
+// Set when a key is 128 or more, which the walk of eight keys at a time
+// cannot take: it goes one position at a time then.
+static int WideKeys;
+
+// From j down, the first key of at least the pivot (1 to 127), eight keys in
+// one look: with keys below 128 no byte's sum reaches 256, so none carries
+// into the next, and the top bit of each says whether its key is one. It
+// cannot pass that key: there is one at left or after it.
+static int WalkDownToPivot(const uint8_t* keys, unsigned pivot, int j) {
+  if (WideKeys) {
+    while (keys[j] < pivot) j--;
+    return j;
+  }
+  for (;; j -= 8) {
+    uint64_t atLeast = (Eight(keys + j - 7) + (128 - pivot) * EachByte) & TopBits;
+    if (atLeast != 0) return j - (std::countl_zero(atLeast) >> 3);
+  }
+}
+
 static void PartitionAtUsedPivot(uint8_t* keys, uint16_t* symbols, unsigned pivot, int* iAt, int* jAt) {
   int i = *iAt, j = *jAt;
   for (;;) {
     while (keys[i] > pivot) i++;
-    for (;;) {
-      while (Eight(keys + j - 7) == 0) j -= 8;
-      if (keys[j] >= pivot) break;
-      j--;
-    }
+    j = WalkDownToPivot(keys, pivot, j);
     if (i > j) break;
     SwapEntries(keys, symbols, i, j);
     i++;
@@ -167,17 +185,20 @@ static void PartitionAtUsedPivot(uint8_t* keys, uint16_t* symbols, unsigned pivo
 
 // Around an unused width i stops at every unused position and j at every
 // position, so each round exchanges the next unused position from the left
-// with the next position from the right. While the eight positions from the
-// right are unused, the rounds that take the unused ones among the next
-// eight from the left change nothing, and they are taken together (far
-// enough from where i and j meet that no round among them ends the
-// partition).
+// with the next position from the right. Far enough from where i and j meet
+// that no round ends the partition, the rounds are taken eight positions
+// from the left at a time: their unused positions are exchanged, in turn,
+// with as many positions down from j, and i passes the eight, since the
+// others are used and it would pass them. While the eight positions from
+// the right are unused too, those exchanges change nothing and are left out.
 static void PartitionAtUnusedPivot(uint8_t* keys, uint16_t* symbols, int* iAt, int* jAt) {
   int i = *iAt, j = *jAt;
   for (;;) {
-    while (i + 16 < j && Eight(keys + j - 7) == 0) {
-      j -= (int)ZeroBytes(Eight(keys + i));
-      i += 8;
+    for (; i + 16 < j; i += 8) {
+      uint64_t unused = ZeroTops(Eight(keys + i));
+      if (Eight(keys + j - 7) == 0) j -= (int)TopsCount(unused);
+      else
+        for (; unused != 0; unused &= unused - 1) SwapEntries(keys, symbols, i + (std::countr_zero(unused) >> 3), j--);
     }
     while (keys[i] > 0) i++;
     if (i > j) break;
@@ -209,6 +230,10 @@ static void SortUsed(uint8_t* keys, uint16_t* symbols, int left, int right) {
       if (left < j - 1) SortUsed(keys, symbols, left, j);
       else OrderEntryPair(keys, symbols, left, j);
     }
+    // Right of an unused pivot every position that j passed is unused; only
+    // the one where i and j met may be used, and a used key in front of
+    // unused ones is where the sort would leave it: nothing there to sort.
+    if (pivot == 0) return;
     if (i >= right) return;
     if (i == right - 1) return OrderEntryPair(keys, symbols, i, right);
     left = i;
@@ -226,6 +251,7 @@ int SortUsedWidths(const uint8_t* widths, int last, uint32_t* sorted) {
     any |= widths[k];
   }
   if (any == 0) return 0;
+  WideKeys = any >= 128;
   SortUsed(keys, symbols, 0, last);
   int used = 0;
   while (used <= last && keys[used] != 0) {

@@ -7,6 +7,7 @@
 #include "ace/bitinput.h"
 #include "ace/blockreader.h"
 #include "ace/hufftables.h"
+#include "ace/lz77.h"
 #include "tests/ace/archivemaker.h"
 
 class CodeWidths : public testing::Test {
@@ -76,4 +77,62 @@ TEST_F(CodeWidths, DeltasAndBaseGiveTheWidths) {
   ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast));
   EXPECT_EQ(std::vector<uint8_t>(widths.begin(), widths.begin() + 7), (std::vector<uint8_t>{0, 3, 5, 0, 9, 9, 2}));
   EXPECT_EQ(ReadBits(15), 0x1234u);
+}
+
+// A run of zero deltas repeats the width before it, used or not, and is cut
+// at the list's end; a sum of deltas that reaches the modulus wraps to an
+// unused width.
+TEST_F(CodeWidths, RunsRepeatTheWidthBeforeThem) {
+  BitWriter bits;
+  bits.Put(9, 9);  // last symbol: ten widths
+  bits.Put(2, 4);  // base
+  bits.Put(3, 4);  // modulus: deltas 0..2, symbol 3 the run
+  for (int s = 0; s < 4; s++) bits.Put(2, 3);  // each width symbol its own two bits
+  const unsigned symbols[][2] = {{1, 2}, {2, 2}, {2, 2}, {3, 2}, {0, 4}, {2, 2}, {3, 2}, {15, 4}};
+  for (const auto& field : symbols) bits.Put(field[0], field[1]);
+  bits.Put(0x2B2B, 15);
+  // Read by the loop on local bits and by the careful one.
+  for (int fast : {1, 0}) {
+    Load(bits);
+    BufferedBytes = BitBufferWords * 4;
+    FastLoopEnabled = fast;
+    std::vector<uint8_t> widths(MainSymbolLast + 1, 7);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast));
+    EXPECT_EQ(std::vector<uint8_t>(widths.begin(), widths.begin() + 11),
+              (std::vector<uint8_t>{3, 0, 4, 4, 4, 4, 4, 3, 3, 3, 0}))
+        << (fast ? "fast" : "careful");
+    EXPECT_EQ(ReadBits(15), 0x2B2Bu);
+  }
+  FastLoopEnabled = 1;
+}
+
+// The decoder's entries hold what the table of symbols holds, with each
+// symbol's width: also where an incomplete code leaves the width-code
+// table's symbols in the first entries, or zeros past them.
+TEST_F(CodeWidths, EntriesDecodeAsTheTableOfSymbols) {
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Widths;
+  };
+  std::vector<uint8_t> oneSymbol(21), twoSymbols(40), complete(16, 4);
+  oneSymbol[20] = 6;   // 32 of the first 128 entries
+  twoSymbols[3] = 3;   // 256 and 128 entries: past the width-code table
+  twoSymbols[39] = 4;
+  const Case cases[] = {{"one symbol", oneSymbol}, {"two symbols", twoSymbols}, {"complete", complete}};
+  for (const Case& c : cases) {
+    BitWriter bits;
+    PutCodeWidths(bits, c.Widths, 0);
+    Load(bits);
+    std::vector<uint8_t> widths(MainSymbolLast + 1);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, MainTable, widths.data(), MainSymbolLast)) << c.Name;
+    std::vector<uint16_t> symbols(MainTable, MainTable + DecodeTableSize);
+    Load(bits);
+    std::vector<uint8_t> entryWidths(MainSymbolLast + 1);
+    ASSERT_TRUE(ReadCodeWidths(MainTableBits, LengthTable, entryWidths.data(), MainSymbolLast, MainEntries)) << c.Name;
+    ASSERT_EQ(entryWidths, widths) << c.Name;
+    for (unsigned e = 0; e < DecodeTableSize; e++) {
+      ASSERT_EQ(MainEntries[e] >> EntryWidthBits, symbols[e]) << c.Name << ", entry " << e;
+      ASSERT_EQ(MainEntries[e] & EntryWidthMask, widths[symbols[e]]) << c.Name << ", entry " << e;
+    }
+  }
 }

@@ -123,7 +123,9 @@ TEST(BuildDecodeTable, CodesAreThoseOfTheFormatsSortOnEveryMixOfUsedAndUnusedWid
   };
   const Mix mixes[] = {{283, 10, 11, 1}, {283, 10, 11, 20}, {283, 3, 9, 1},   {283, 50, 11, 4},
                        {283, 90, 11, 1}, {283, 100, 9, 1},  {256, 8, 11, 30}, {283, 1, 11, 1},
-                       {16, 40, 7, 1},   {16, 100, 4, 1},   {40, 25, 11, 9},  {283, 0, 11, 1}};
+                       {16, 40, 7, 1},   {16, 100, 4, 1},   {40, 25, 11, 9},  {283, 0, 11, 1},
+                       // widths far above the table bits, up to bytes of 128 and more
+                       {283, 30, 250, 1}};
   uint32_t seed = 12345;
   auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
   for (const Mix& m : mixes) {
