@@ -99,7 +99,35 @@ APIRET WalkNames(ResolvedPath& out) {
   return NO_ERROR;
 }
 
+// The last look's resolution and the taking of StateLock it was made in.
+struct KeptResolution {
+  std::string path;
+  ResolvedPath resolved;
+  unsigned long taking = 0;  // 0: none kept
+};
+
+KeptResolution& Kept() {
+  static KeptResolution* kept = new KeptResolution;
+  return *kept;
+}
+
 }  // namespace
+
+void KeepResolutionLocked(const char* path, ResolvedPath&& resolved) {
+  KeptResolution& kept = Kept();
+  kept.path = path;
+  kept.resolved = std::move(resolved);
+  kept.taking = StateLockTakingsLocked();
+}
+
+APIRET ResolveKeptPathLocked(const char* path, ResolvedPath& out) {
+  KeptResolution& kept = Kept();
+  bool fresh = kept.taking != 0 && kept.taking + 1 == StateLockTakingsLocked() && kept.path == path;
+  kept.taking = 0;
+  if (!fresh) return ResolvePathLocked(path, out);
+  out = std::move(kept.resolved);
+  return NO_ERROR;
+}
 
 APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   out = ResolvedPath();
@@ -127,7 +155,7 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
 }
 
 APIRET ResolvePath(const char* path, ResolvedPath& out) {
-  std::lock_guard<std::mutex> hold(StateLock());
+  std::lock_guard<StateMutex> hold(StateLock());
   return ResolvePathLocked(path, out);
 }
 
