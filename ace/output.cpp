@@ -149,7 +149,7 @@ static int MayReplace(const char* name) {
 // A name OS/2 would take for a device or cut short, and a file of the
 // system (a package made to replace CONFIG.SYS, or the log with every
 // earlier installation in it), are refused before anything is written.
-static int IsRefusedName(const char* name) {
+static int IsRefusedName(const char* name, const char* recorded) {
   static char lacking[96];
   const char* why = nullptr;
   if (InstallerTextCodePage != SystemTextCodePage && strchr(name, '?')) {
@@ -158,9 +158,9 @@ static int IsRefusedName(const char* name) {
     why = lacking;
   }
   if (!why) why = NameFault(name);
-  if (!why && IsSystemFile(RecordedName(name))) why = "it is a file of the system, which no installation replaces";
+  if (!why && IsSystemFile(recorded)) why = "it is a file of the system, which no installation replaces";
   if (!why) return 0;
-  Host->ShowError(RefusedNameText, RecordedName(name), why);
+  Host->ShowError(RefusedNameText, recorded, why);
   return 1;
 }
 
@@ -170,7 +170,10 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
     Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;
   }
-  if (IsRefusedName(name)) return nullptr;
+  // Its full name, made once: the check and the record both use it.
+  char recorded[InstallPathSize + OutputNameSize + 1];
+  JoinOs2Path(InstallPath, name, recorded, sizeof recorded);
+  if (IsRefusedName(name, recorded)) return nullptr;
   // One look at the name tells whether it exists and whether the
   // directories above it do; only when they do not is each level looked at.
   int state = RtPathState(name);
@@ -183,7 +186,7 @@ FILE* CreateOutput(const char* name, unsigned attributes) {
   if ((state & RtPathExists) && !MayReplace(name)) return nullptr;
   // The record goes first: a file that is made must be named in the log,
   // while a record whose file never came is passed over by the removal.
-  if (!Host->WriteLog(LogTagFileInst ",%s\r\n", RecordedName(name))) {
+  if (!Host->WriteLog(LogTagFileInst ",%s\r\n", recorded)) {
     EngineError = EngineWriteError;
     return nullptr;
   }

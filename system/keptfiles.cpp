@@ -19,8 +19,18 @@ namespace {
 // This run's kept files, by their full names.
 std::vector<std::string> KeptFiles;
 
-// The names this run made, by NameKey.
-std::unordered_set<std::string> RunFiles;
+// The names this run made: as given, and by NameKey from the first time
+// a file that is there already is asked about. Most runs replace nothing
+// and spend no key on their files. Never destroyed, which would cost the
+// exit a free for every file.
+std::vector<std::string>& MadeNames = *new std::vector<std::string>;
+std::unordered_set<std::string>& RunFiles = *new std::unordered_set<std::string>;
+
+bool RunMade(const char* name) {
+  for (const std::string& made : MadeNames) RunFiles.insert(NameKey(made));
+  MadeNames.clear();
+  return RunFiles.count(NameKey(name)) != 0;
+}
 
 std::string KeptName(const std::string& path) { return path + KeptSuffix; }
 
@@ -32,11 +42,11 @@ std::string NameKey(const std::string& path) {
   return key;
 }
 
-void NoteInstalledFile(const char* name) { RunFiles.insert(NameKey(name)); }
+void NoteInstalledFile(const char* name) { MadeNames.emplace_back(name); }
 
 int KeepReplacedFile(const char* name) {
   std::string kept = KeptName(name);
-  if (!RtExists(name) || RtIsDir(name) || RunFiles.count(NameKey(name))) return -1;
+  if (!RtExists(name) || RtIsDir(name) || RunMade(name)) return -1;
   // A kept copy already there is an earlier run's that was never settled.
   if (RtExists(kept.c_str())) return 2;
   char full[InstallPathSize + OutputNameSize + 1];

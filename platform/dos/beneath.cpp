@@ -193,23 +193,42 @@ std::vector<std::string> HostNames(const ResolvedPath& path) {
   }
 }
 
+// The host path below the drive's directory when it names the whole path,
+// as most opens do: the kernel's walk needs the names taken apart only to
+// leave the last ones out. "" when it does not.
+std::string WholeRelative(const ResolvedPath& path, size_t count) {
+  if (count < path.names.size() || path.host.size() <= path.root.size() + 1 ||
+      path.host.compare(0, path.root.size(), path.root) != 0 || path.host[path.root.size()] != '/')
+    return std::string();
+  return path.host.substr(path.root.size() + 1);
+}
+
 // The first count names of the path, from the drive's directory.
 int OpenNames(const ResolvedPath& path, size_t count, int flags, mode_t mode) {
-  std::vector<std::string> names = HostNames(path);
-  count = std::min(count, names.size());
+  std::string relative = WholeRelative(path, count);
+  std::vector<std::string> names;
+  if (relative.empty()) {
+    names = HostNames(path);
+    count = std::min(count, names.size());
+    relative = count ? Joined(names, count) : std::string(".");
+  }
   std::lock_guard<std::mutex> hold(RootsLock);
   int root = DriveRoot(path);
   if (root < 0) return -1;
   int fd = -1;
   bool walkHere = true;
   if (!KernelWalkMissing.load(std::memory_order_relaxed)) {
-    fd = WalkInKernel(root, count ? Joined(names, count) : std::string("."), flags, mode);
+    fd = WalkInKernel(root, relative, flags, mode);
     if (fd < 0 && errno == ENOSYS) KernelWalkMissing = true;
     // EXDEV may be an absolute link that stays inside; EAGAIN a rename
     // elsewhere on the host during the walk.
     walkHere = fd < 0 && (errno == ENOSYS || errno == EXDEV || errno == EAGAIN);
   }
   if (walkHere) {
+    if (names.empty()) {
+      names = HostNames(path);
+      count = std::min(count, names.size());
+    }
     std::vector<std::string> pending(names.rend() - static_cast<long>(count), names.rend());
     fd = WalkHere(root, path.root, pending, flags, mode);
   }

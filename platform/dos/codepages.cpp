@@ -5,7 +5,7 @@
 
 APIRET DosQueryCp(ULONG size, ULONG* codePages, ULONG* count) {
   if (!codePages || !count) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   // The system being asked about is made when it is still to be made.
   emu::EnsureSystemLocked();
   unsigned codePage = emu::SystemCodePageLocked();

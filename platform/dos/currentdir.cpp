@@ -45,7 +45,7 @@ void ResetCurrentDirsLocked() { Current() = CurrentDirs(); }
 }  // namespace emu
 
 APIRET DosSetDefaultDisk(ULONG drive) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   if (drive < 1 || drive > 26 || emu::DriveRootLocked(static_cast<int>(drive)).empty())
     return ERROR_INVALID_DRIVE;
   Current().drive = static_cast<int>(drive);
@@ -54,7 +54,7 @@ APIRET DosSetDefaultDisk(ULONG drive) {
 
 APIRET DosQueryCurrentDisk(ULONG* drive, ULONG* logicalMap) {
   if (!drive || !logicalMap) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   *drive = static_cast<ULONG>(emu::CurrentDriveLocked());
   *logicalMap = 0;
   for (int n = 1; n <= 26; ++n)
@@ -63,7 +63,7 @@ APIRET DosQueryCurrentDisk(ULONG* drive, ULONG* logicalMap) {
 }
 
 APIRET DosSetCurrentDir(PCSZ path) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ResolvedPath resolved;
   if (APIRET rc = emu::ResolvePathLocked(path, resolved)) return rc;
   if (!resolved.isDir) return ERROR_PATH_NOT_FOUND;
@@ -75,7 +75,7 @@ APIRET DosSetCurrentDir(PCSZ path) {
 // gives it; *length says how much room it needs when the buffer is short.
 APIRET DosQueryCurrentDir(ULONG drive, PSZ buffer, ULONG* length) {
   if (!length) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   int number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
   if (number < 1 || number > 26 || emu::DriveRootLocked(number).empty()) return ERROR_INVALID_DRIVE;
   std::string text = JoinNames(Current().dirs[number]);

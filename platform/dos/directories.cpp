@@ -31,7 +31,7 @@ bool HoldsCurrentDir(const emu::ResolvedPath& dir) {
 // ERROR_ACCESS_DENIED, a missing parent ERROR_PATH_NOT_FOUND. Extended
 // attributes are not kept by the emulated file systems.
 APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ResolvedPath dir;
   if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
   if (dir.names.empty() || dir.exists) return ERROR_ACCESS_DENIED;
@@ -45,7 +45,7 @@ APIRET DosCreateDir(PCSZ path, PEAOP2 eas) {
 }
 
 APIRET DosDeleteDir(PCSZ path) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ResolvedPath dir;
   if (APIRET rc = emu::ResolvePathLocked(path, dir)) return rc;
   if (!dir.exists) return ERROR_PATH_NOT_FOUND;

@@ -465,13 +465,13 @@ void NoteEntryGoneLocked(const std::string& hostDir, const std::string& name) {
 }
 
 void RoundDirTimesToSeconds(bool on) {
-  std::lock_guard<std::mutex> hold(StateLock());
+  std::lock_guard<StateMutex> hold(StateLock());
   WholeSecondTimes = on;
   ForgetDirIndexesLocked();
 }
 
 void BoundDirIndexes(size_t dirs, size_t watches) {
-  std::lock_guard<std::mutex> hold(StateLock());
+  std::lock_guard<StateMutex> hold(StateLock());
   IndexedDirsBound = dirs ? dirs : MaxIndexedDirs;
   SetDirWatchBudgetLocked(watches);
 }
@@ -488,7 +488,7 @@ void ForgetDirIndexesLocked() {
 }  // namespace emu
 
 void EmuWatchHostChanges(int on) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ForgetDirIndexesLocked();
   emu::AllowDirWatchesLocked(on != 0);
 }

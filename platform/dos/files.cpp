@@ -38,7 +38,7 @@ bool IsBelow(const std::string& path, const std::string& dir) {
 }  // namespace
 
 APIRET DosDelete(PCSZ name) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ResolvedPath file;
   if (APIRET rc = emu::ResolvePathLocked(name, file)) return rc;
   if (!file.exists) return MissingEntry(file);
@@ -64,7 +64,7 @@ APIRET Moved(const emu::ResolvedPath& from, const emu::ResolvedPath& to, const s
 // Both names on one drive; the new name must not exist, except that a name
 // may change only its letter case.
 APIRET DosMove(PCSZ oldName, PCSZ newName) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ResolvedPath from, to;
   if (APIRET rc = emu::ResolvePathLocked(oldName, from)) return rc;
   if (APIRET rc = emu::ResolvePathLocked(newName, to)) return rc;

@@ -87,7 +87,7 @@ APIRET DosFindFirst(PCSZ searched, HDIR* hdir, ULONG attributes, PVOID buffer, U
                     ULONG level) {
   if (!searched || !hdir || !buffer || !count || *count == 0 || level != FIL_STANDARD) return ERROR_INVALID_PARAMETER;
   if (size < sizeof(FILEFINDBUF3)) return ERROR_BUFFER_OVERFLOW;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   // The pattern is the last name; what stands before it is the directory.
   std::string text = searched;
   size_t cut = text.find_last_of("\\/");
@@ -111,7 +111,7 @@ APIRET DosFindFirst(PCSZ searched, HDIR* hdir, ULONG attributes, PVOID buffer, U
 
 APIRET DosFindNext(HDIR hdir, PVOID buffer, ULONG size, ULONG* count) {
   if (!buffer || !count || *count == 0) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   auto search = Searches().find(hdir);
   if (search == Searches().end()) return ERROR_INVALID_HANDLE;
   *count = Hand(search->second, buffer, size, *count);
@@ -119,6 +119,6 @@ APIRET DosFindNext(HDIR hdir, PVOID buffer, ULONG size, ULONG* count) {
 }
 
 APIRET DosFindClose(HDIR hdir) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   return Searches().erase(hdir) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

@@ -36,7 +36,7 @@ APIRET DosQueryFSInfo(ULONG drive, ULONG level, PVOID buffer, ULONG size) {
   std::string root;
   int number;
   {
-    std::lock_guard<std::mutex> hold(emu::StateLock());
+    std::lock_guard<emu::StateMutex> hold(emu::StateLock());
     number = drive ? static_cast<int>(drive) : emu::CurrentDriveLocked();
     if (number < 1 || number > 26) return ERROR_INVALID_DRIVE;
     emu::CatchUpDirIndexesLocked();

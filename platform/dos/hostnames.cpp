@@ -1,7 +1,5 @@
 #include "platform/dos/hostnames.h"
 
-#include <vector>
-
 #include "platform/codepage.h"
 
 namespace emu {
@@ -26,10 +24,12 @@ int Os2NameOf(const std::string& hostName, unsigned codePage, std::string& os2) 
     os2 = hostName;
     return 1;
   }
-  std::vector<char> out(hostName.size() + 1);
+  // A character takes one byte in a code page and at least one in UTF-8.
+  std::string out(hostName.size() + 1, '\0');
   long length = Utf8ToCodePage(hostName.data(), hostName.size(), codePage, out.data(), out.size(), nullptr);
   if (length < 0) return 0;
-  os2.assign(out.data(), static_cast<size_t>(length));
+  out.resize(static_cast<size_t>(length));
+  os2.swap(out);
   return 1;
 }
 

@@ -78,7 +78,7 @@ APIRET DosCreateMutexSem(PCSZ name, HMTX* handle, ULONG, BOOL owned) {
   if (hostName.empty()) return ERROR_INVALID_NAME;
   std::string dir;
   {
-    std::lock_guard<std::mutex> hold(emu::StateLock());
+    std::lock_guard<emu::StateMutex> hold(emu::StateLock());
     if (!emu::EnsureSystemLocked()) return ERROR_PATH_NOT_FOUND;
     dir = emu::SystemDirLocked() + "/" + emu::SemaphoresDirName;
   }

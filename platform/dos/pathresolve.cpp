@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 #include "platform/dos.h"
 #include "platform/dos/currentdir.h"
@@ -38,7 +39,7 @@ APIRET SplitNames(const char* rest, std::vector<std::string>& names) {
       if (!names.empty()) names.pop_back();
     } else if (!name.empty() && name != ".") {
       if (name.size() > MaxNameLength) return ERROR_FILENAME_EXCED_RANGE;
-      names.push_back(name);
+      names.push_back(std::move(name));
     }
     name.clear();
     if (!*c) return NO_ERROR;
@@ -49,6 +50,14 @@ bool Inside(const std::string& hostPath, const std::string& root) {
   if (root == "/") return true;
   return hostPath.compare(0, root.size(), root) == 0 &&
          (hostPath.size() == root.size() || hostPath[root.size()] == '/');
+}
+
+// The length of Os2Form(path), without making it: "X:\" and the names
+// with a separator between each two.
+size_t Os2FormLength(const ResolvedPath& path) {
+  size_t length = 3;
+  for (const std::string& name : path.names) length += name.size() + 1;
+  return path.names.empty() ? length : length - 1;
 }
 
 std::string CanonicalHostPath(const std::string& path) {
@@ -66,29 +75,30 @@ APIRET WalkNames(ResolvedPath& out) {
   bool watched = true;  // every directory so far is watched
   size_t count = out.names.size();
   unsigned codePage = SystemCodePageLocked();
+  std::string hostName;
   for (size_t i = 0; i < count; ++i) {
     std::string& name = out.names[i];
-    std::string hostName;
     if (!HostNameOf(name, codePage, hostName)) return ERROR_INVALID_NAME;
     // Below a missing entry or a file nothing can exist: keep the given names.
     mode_t type = 0;
     std::string onDisk =
         (found == i && lastIsDir) ? LookUpEntryLocked(out.host, hostName, type, watched) : std::string();
+    out.host += '/';
     if (onDisk.empty()) {
-      out.host += "/" + hostName;
+      out.host += hostName;
       continue;
     }
-    std::string candidate = out.host + "/" + onDisk;
+    out.host += onDisk;
     if (type == S_IFLNK) {
-      std::string target = CanonicalHostPath(candidate);
+      std::string target = CanonicalHostPath(out.host);
       struct stat linked;
       if (target.empty() || !Inside(target, out.root)) return ERROR_ACCESS_DENIED;
-      if (stat(candidate.c_str(), &linked) != 0) return ERROR_ACCESS_DENIED;
+      if (stat(out.host.c_str(), &linked) != 0) return ERROR_ACCESS_DENIED;
       type = linked.st_mode & S_IFMT;
     }
-    // The name as found, in OS/2's spelling: it matched one, so it has one.
-    Os2NameOf(onDisk, codePage, name);
-    out.host = candidate;
+    // The name as found, in OS/2's spelling: it matched one, so it has one;
+    // the names map one to one, so a name found as given is spelt as given.
+    if (onDisk != hostName) Os2NameOf(onDisk, codePage, name);
     parentIsDir = lastIsDir;
     lastIsDir = type == S_IFDIR;
     ++found;
@@ -99,7 +109,35 @@ APIRET WalkNames(ResolvedPath& out) {
   return NO_ERROR;
 }
 
+// The last look's resolution and the taking of StateLock it was made in.
+struct KeptResolution {
+  std::string path;
+  ResolvedPath resolved;
+  unsigned long taking = 0;  // 0: none kept
+};
+
+KeptResolution& Kept() {
+  static KeptResolution* kept = new KeptResolution;
+  return *kept;
+}
+
 }  // namespace
+
+void KeepResolutionLocked(const char* path, ResolvedPath&& resolved) {
+  KeptResolution& kept = Kept();
+  kept.path = path;
+  kept.resolved = std::move(resolved);
+  kept.taking = StateLockTakingsLocked();
+}
+
+APIRET ResolveKeptPathLocked(const char* path, ResolvedPath& out) {
+  KeptResolution& kept = Kept();
+  bool fresh = kept.taking != 0 && kept.taking + 1 == StateLockTakingsLocked() && kept.path == path;
+  kept.taking = 0;
+  if (!fresh) return ResolvePathLocked(path, out);
+  out = std::move(kept.resolved);
+  return NO_ERROR;
+}
 
 APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   out = ResolvedPath();
@@ -114,7 +152,7 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
   if (!IsSeparator(*rest)) out.names = CurrentDirLocked(out.drive);
   if (APIRET rc = SplitNames(rest, out.names)) return rc;
   if (!out.names.empty()) out.givenName = out.names.back();
-  if (Os2Form(out).size() >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
+  if (Os2FormLength(out) >= MaxPathLength) return ERROR_FILENAME_EXCED_RANGE;
   // Once for the whole path: the drive's directory is kept while no note
   // tells of its change.
   CatchUpDirIndexesLocked();
@@ -127,7 +165,7 @@ APIRET ResolvePathLocked(const char* path, ResolvedPath& out) {
 }
 
 APIRET ResolvePath(const char* path, ResolvedPath& out) {
-  std::lock_guard<std::mutex> hold(StateLock());
+  std::lock_guard<StateMutex> hold(StateLock());
   return ResolvePathLocked(path, out);
 }
 

@@ -41,6 +41,15 @@ APIRET ResolvePath(const char* path, ResolvedPath& out);
 // The same for a caller that already holds StateLock.
 APIRET ResolvePathLocked(const char* path, ResolvedPath& out);
 
+// A look at a path followed at once by its use (does the file exist? then
+// make it) resolves it once: the look keeps its resolution, and the use
+// takes it back when StateLock has not been taken since, by any thread.
+// Nothing of the system can then have changed in between; what the host
+// changed meanwhile is as if it had come just after the use. Otherwise, or
+// for another path, the path is resolved anew. Caller holds StateLock.
+void KeepResolutionLocked(const char* path, ResolvedPath&& resolved);
+APIRET ResolveKeptPathLocked(const char* path, ResolvedPath& out);
+
 // The host directory that holds the entry (the drive's directory for an
 // entry at its root). Only for a path with at least one name.
 std::string HostParent(const ResolvedPath& path);

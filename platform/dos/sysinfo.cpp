@@ -40,7 +40,7 @@ ULONG SystemValue(ULONG index) {
     case 3: return 16;                       // QSV_MAX_PM_SESSIONS
     case 4: return 8;                        // QSV_MAX_VDM_SESSIONS
     case QSV_BOOT_DRIVE: {
-      std::lock_guard<std::mutex> hold(emu::StateLock());
+      std::lock_guard<emu::StateMutex> hold(emu::StateLock());
       return static_cast<ULONG>(emu::BootDriveLocked());
     }
     case 6: return 1;                        // QSV_DYN_PRI_VARIATION

@@ -146,7 +146,7 @@ void ClearDriveMappingsLocked() {
 int EmuMapDrive(char letter, const char* hostDir) {
   int drive = emu::DriveNumberOf(letter);
   if (!drive) return 0;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ForgetDriveDirsLocked();
   if (!hostDir || !*hostDir) {
     Mappings()[drive].clear();
@@ -162,7 +162,7 @@ int EmuMapDrive(char letter, const char* hostDir) {
 int EmuDriveHostDir(char letter, char* hostDir, unsigned size) {
   int drive = emu::DriveNumberOf(letter);
   if (!drive || !hostDir || size == 0) return 0;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   std::string root = emu::DriveRootLocked(drive);
   if (root.empty() || root.size() >= size) return 0;
   snprintf(hostDir, size, "%s", root.c_str());

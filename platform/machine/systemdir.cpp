@@ -75,10 +75,12 @@ bool MakeSystemOnFirstUse(const std::string& dir) {
 
 namespace emu {
 
-std::mutex& StateLock() {
-  static std::mutex* lock = new std::mutex;
+StateMutex& StateLock() {
+  static StateMutex* lock = new StateMutex;
   return *lock;
 }
+
+unsigned long StateLockTakingsLocked() { return StateLock().takings; }
 
 const std::string& SystemDirLocked() {
   SystemChoice& choice = Choice();
@@ -151,12 +153,12 @@ int DriveNumberOf(char letter) {
 }  // namespace emu
 
 const char* EmuSystemDir(void) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   return emu::SystemDirLocked().c_str();
 }
 
 int EmuUseSystem(const char* dir) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   SystemChoice& choice = Choice();
   choice.dir = (dir && *dir) ? NormalDir(dir) : DefaultSystemDir();
   choice.chosen = true;
@@ -171,7 +173,7 @@ int EmuUseSystem(const char* dir) {
 // The entries learnt so far were found by names folded in the code page
 // before.
 void EmuUseNameCodePage(unsigned codePage) {
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   SystemChoice& choice = Choice();
   choice.namesIn = codePage;
   choice.codePageOf.clear();

@@ -12,7 +12,22 @@ namespace emu {
 
 // One lock guards every piece of process-wide emulator state (system
 // directory, drive mappings, current drive and directories, object store).
-std::mutex& StateLock();
+// It counts how often it was taken: a look kept from one taking to the next
+// (KeepResolutionLocked) knows that no call of any thread came in between.
+struct StateMutex {
+  std::mutex mutex;
+  unsigned long takings = 0;  // guarded by mutex
+  void lock() {
+    mutex.lock();
+    ++takings;
+  }
+  void unlock() { mutex.unlock(); }
+};
+StateMutex& StateLock();
+
+// How often StateLock has been taken, this taking included. Caller holds
+// StateLock.
+unsigned long StateLockTakingsLocked();
 
 // The system directory in use (absolute host path). Caller holds StateLock.
 const std::string& SystemDirLocked();

@@ -42,9 +42,9 @@ FILE* RtOpen(const char* path, const char* mode) {
   // The program reads its own payload through the name the system gave it.
   if (std::strcmp(path, RtProgramName()) == 0)
     return IsReadOnly(mode) ? std::fopen(path, "rb") : Refuse(EACCES);
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::ResolvedPath file;
-  if (APIRET rc = emu::ResolvePathLocked(path, file)) return Refuse(emu::ErrnoFor(rc));
+  if (APIRET rc = emu::ResolveKeptPathLocked(path, file)) return Refuse(emu::ErrnoFor(rc));
   if (file.names.empty() || file.isDir) return Refuse(EISDIR);
   if (!file.parentIsDir || (mode[0] == 'r' && !file.exists)) return Refuse(ENOENT);
   if (int error = emu::FaultAt(EmuCallOpen)) return Refuse(error);

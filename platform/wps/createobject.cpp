@@ -74,7 +74,7 @@ HOBJECT WinCreateObject(PCSZ className, PCSZ title, PCSZ setup, PCSZ location, U
   if (emu::SameNameIgnoringCase(object.objectId, DesktopId)) return 0;
   if (!object.objectId.empty() && emu::SameNameIgnoringCase(object.objectId, object.location)) return 0;
 
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::EnsureSystemLocked();
   std::vector<emu::DesktopObject> objects;
   if (!emu::ReadObjectStoreLocked(objects) || !IsLocation(objects, object.location)) return 0;

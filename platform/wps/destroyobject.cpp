@@ -31,7 +31,7 @@ void MarkWithContents(const std::vector<emu::DesktopObject>& objects, size_t ind
 
 HOBJECT WinQueryObject(PCSZ objectId) {
   if (!objectId || !objectId[0]) return NULLHANDLE;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::EnsureSystemLocked();
   std::vector<emu::DesktopObject> objects;
   if (!emu::ReadObjectStoreLocked(objects)) return NULLHANDLE;
@@ -42,7 +42,7 @@ HOBJECT WinQueryObject(PCSZ objectId) {
 
 BOOL WinDestroyObject(HOBJECT handle) {
   if (handle == NULLHANDLE) return FALSE;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::EnsureSystemLocked();
   std::vector<emu::DesktopObject> objects;
   if (!emu::ReadObjectStoreLocked(objects)) return FALSE;
@@ -58,7 +58,7 @@ BOOL WinDestroyObject(HOBJECT handle) {
 
 LONG WpsQueryFolderContents(PCSZ folder, WPSOBJECTINFO* found, ULONG max) {
   if (!folder) return -1;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::EnsureSystemLocked();
   std::vector<emu::DesktopObject> objects;
   if (!emu::ReadObjectStoreLocked(objects)) return -1;

@@ -26,7 +26,7 @@ std::string Shown(const std::string& field) {
 int EmuListObjects(FILE* out) {
   std::vector<emu::DesktopObject> objects;
   {
-    std::lock_guard<std::mutex> hold(emu::StateLock());
+    std::lock_guard<emu::StateMutex> hold(emu::StateLock());
     if (!emu::ReadObjectStoreLocked(objects)) return -1;
   }
   for (const emu::DesktopObject& object : objects) {

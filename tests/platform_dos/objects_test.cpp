@@ -10,7 +10,7 @@ class Objects : public TempSystem {
  protected:
   std::vector<emu::DesktopObject> Stored() {
     std::vector<emu::DesktopObject> objects;
-    std::lock_guard<std::mutex> hold(emu::StateLock());
+    std::lock_guard<emu::StateMutex> hold(emu::StateLock());
     EXPECT_EQ(emu::ReadObjectStoreLocked(objects), 1);
     return objects;
   }

@@ -125,6 +125,12 @@ TEST_F(Paths, TooLongPathsAndNamesAreRefused) {
   EXPECT_EQ(DosCreateDir(longName.c_str(), nullptr), (APIRET)ERROR_FILENAME_EXCED_RANGE);
   std::string fits = "C:\\" + std::string(255, 'n');
   EXPECT_EQ(DosCreateDir(fits.c_str(), nullptr), (APIRET)NO_ERROR);
+  // 259 characters in all, separators counted, fit; 260 do not.
+  std::string parent = "C:\\" + std::string(120, 'a');
+  ASSERT_EQ(DosCreateDir(parent.c_str(), nullptr), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosCreateDir((parent + "\\" + std::string(135, 'b')).c_str(), nullptr), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosCreateDir((parent + "\\" + std::string(136, 'c')).c_str(), nullptr),
+            (APIRET)ERROR_FILENAME_EXCED_RANGE);
 }
 
 class Links : public Paths {

@@ -123,6 +123,34 @@ TEST_F(Runtime, FileAndDirectoryOperations) {
   EXPECT_EQ(RtExists("C:\\tree"), 0);
 }
 
+// A look at a path and the opening that follows it see whatever the system
+// changed in between, and a look at one path tells nothing of another.
+TEST_F(Runtime, OpenAfterALookSeesTheChangesBetween) {
+  struct Case {
+    const char* look;
+    void (*change)();
+    const char* open;
+    const char* made;  // below C:, as the host spells it
+  } cases[] = {
+      {"C:\\New\\File.txt", [] { ASSERT_EQ(DosCreateDir("C:\\New", nullptr), NO_ERROR); }, "C:\\New\\File.txt",
+       "New/File.txt"},
+      {"File.txt", [] { ASSERT_EQ(DosSetCurrentDir("C:\\Sub"), NO_ERROR); }, "File.txt", "Sub/File.txt"},
+      {"C:\\old.txt", [] { ASSERT_EQ(DosDelete("C:\\OLD.TXT"), NO_ERROR); }, "C:\\old.txt", "old.txt"},
+      {"C:\\Missing\\File.txt", [] {}, "C:\\Plain.txt", "Plain.txt"},
+  };
+  fs::create_directories(C("Sub"));
+  WriteHostFile(C("Old.txt"), "x");
+  for (const Case& c : cases) {
+    ASSERT_EQ(DosSetCurrentDir("C:\\"), NO_ERROR);
+    RtPathState(c.look);
+    c.change();
+    FILE* file = RtOpen(c.open, "wb");
+    EXPECT_NE(file, nullptr) << c.look << " then " << c.open;
+    if (file) fclose(file);
+    EXPECT_TRUE(fs::exists(C(c.made))) << c.made;
+  }
+}
+
 std::atomic<int> ThreadValue{0};
 
 void StoreArgument(void* arg) { ThreadValue = *static_cast<int*>(arg); }

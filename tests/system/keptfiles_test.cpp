@@ -113,6 +113,10 @@ TEST_F(KeptFilesTest, KeepingRecordsFirstAndRefusesAnUnsettledCopy) {
   Write("C:\\APP\\doc\\c.txt", "this run's");
   NoteInstalledFile("doc/c.txt");
   EXPECT_EQ(KeepReplacedFile("DOC\\C.TXT"), -1);
+  // So is one it made after that question.
+  Write("C:\\APP\\doc\\d.txt", "this run's too");
+  NoteInstalledFile("doc\\d.txt");
+  EXPECT_EQ(KeepReplacedFile("doc/D.txt"), -1);
   EXPECT_EQ(Logged(), "<FileKept>,C:\\APP\\a.txt\r\n");
   EXPECT_EQ(Read(std::string("C:\\APP\\a.txt") + KeptSuffix), "old");
   EXPECT_EQ(Read("C:\\APP\\b.txt"), "old b");
