@@ -1,6 +1,7 @@
 #include "platform/dos/dirindex.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <list>
@@ -177,6 +178,23 @@ void StopWatching(const std::string& hostDir, int watch) {
   if (!paths.empty()) return;
   Store().watchers.erase(kept);
   UnwatchDirLocked(watch);
+}
+
+void DropIndexes() {
+  Store().dirs.clear();
+  Store().useOrder.clear();
+  Store().names = 0;
+  Store().watchers.clear();
+}
+
+// At the exit the watches end before the descriptor is closed, which spares
+// the exit the wait for their teardown (EndDirWatchesLocked). The indexes go
+// with them, and no watch is asked for again: whatever runs after this in
+// the exit's handlers or on another thread finds its names by status.
+void EndWatchesAtExit() {
+  std::lock_guard<std::mutex> hold(StateLock());
+  AllowDirWatchesLocked(false);
+  ForgetDirIndexesLocked();
 }
 
 // Asks for the changes of a directory about to be read; after this, none
@@ -417,6 +435,9 @@ void Apply(const DirChange& change) {
 }  // namespace
 
 void CatchUpDirIndexesLocked() {
+  // Every watch, of a directory or of a drive, is asked for after a catch-up.
+  static const int endAtExit = std::atexit(EndWatchesAtExit);
+  (void)endAtExit;
   std::vector<DirChange> changes;
   TakeDirChangesLocked(changes);
   if (changes.empty()) return;
@@ -477,10 +498,7 @@ void BoundDirIndexes(size_t dirs, size_t watches) {
 }
 
 void ForgetDirIndexesLocked() {
-  Store().dirs.clear();
-  Store().useOrder.clear();
-  Store().names = 0;
-  Store().watchers.clear();
+  DropIndexes();
   EndDirWatchesLocked();
   ForgetDriveDirsLocked();
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <unordered_set>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -23,6 +24,13 @@ constexpr unsigned WatchedKinds =
 int NotifyFd = -1;
 bool WatchesAllowed = true;
 size_t SetBudget = 0;  // SetDirWatchBudgetLocked
+
+// The watches handed out and not ended: what EndDirWatchesLocked removes.
+// Never destroyed, like the rest of the emulator's state.
+std::unordered_set<int>& LiveWatches() {
+  static std::unordered_set<int>* live = new std::unordered_set<int>;
+  return *live;
+}
 
 int Notifications() {
   if (NotifyFd == -1) {
@@ -59,7 +67,9 @@ int WatchDirLocked(const std::string& hostDir, bool madeInWatched) {
   int fd = WatchesAllowed ? Notifications() : -1;
   if (fd < 0 || (!madeInWatched && ChangedElsewhereToo(hostDir))) return -1;
   int watch = inotify_add_watch(fd, hostDir.c_str(), WatchedKinds);
-  return watch >= 0 ? watch : -1;
+  if (watch < 0) return -1;
+  LiveWatches().insert(watch);
+  return watch;
 }
 
 
@@ -81,7 +91,9 @@ size_t DirWatchBudgetLocked() {
 void SetDirWatchBudgetLocked(size_t budget) { SetBudget = budget; }
 
 void UnwatchDirLocked(int watch) {
-  if (NotifyFd >= 0 && watch >= 0) inotify_rm_watch(NotifyFd, watch);
+  if (NotifyFd < 0 || watch < 0) return;
+  inotify_rm_watch(NotifyFd, watch);
+  LiveWatches().erase(watch);
 }
 
 void TakeDirChangesLocked(std::vector<DirChange>& changes) {
@@ -101,6 +113,7 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes) {
       std::string name = event->len ? std::string(event->name) : std::string();
       if (event->mask & IN_Q_OVERFLOW) changes.push_back(DirChange{-1, IN_Q_OVERFLOW, ""});
       else changes.push_back(DirChange{event->wd, event->mask, name});
+      if (event->mask & IN_IGNORED) LiveWatches().erase(event->wd);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
     if (got + LongestNote <= static_cast<ssize_t>(sizeof buffer)) return;
@@ -108,8 +121,9 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes) {
 }
 
 void EndDirWatchesLocked() {
-  if (NotifyFd >= 0) close(NotifyFd);
-  NotifyFd = -1;
+  if (NotifyFd < 0) return;
+  for (int watch : LiveWatches()) inotify_rm_watch(NotifyFd, watch);
+  LiveWatches().clear();
 }
 
 void AllowDirWatchesLocked(bool allowed) { WatchesAllowed = allowed; }

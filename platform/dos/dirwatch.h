@@ -40,7 +40,13 @@ void UnwatchDirLocked(int watch);
 // Caller holds StateLock.
 void TakeDirChangesLocked(std::vector<DirChange>& changes);
 
-// Every watch ended (another system is chosen). Caller holds StateLock.
+// Every watch ended (another system is chosen, or the process ends). The
+// descriptor they came by stays open until the process ends, for the next
+// watches: a process that closes a descriptor still watching waits for the
+// kernel to take the watches down, up to tens of milliseconds, where
+// watches removed one by one are taken down behind it. Notes of the ended
+// watches may still be taken; they name watches no index holds. Caller holds
+// StateLock.
 void EndDirWatchesLocked();
 
 // The budget set for tests (BoundDirIndexes) instead of the host's share;

@@ -3,8 +3,10 @@
 // its steps in order in a directory of its own below C:\, so what the system
 // learnt of the directory at one step must still be true at the next.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/dos.h"
@@ -29,6 +31,8 @@ enum Action {
   SysMove,     // ... moves an entry (to: the new OS/2 path)
   Expect,      // the path resolves to host (below the case's directory) and exists or not
   Refused,     // the path is refused
+  WatchesEnd,  // the process stops hearing of the host's changes (EmuWatchHostChanges(0))
+  WatchesBack, // ... and hears of them again where the case runs with watches
 };
 
 struct Step {
@@ -145,6 +149,24 @@ const Case Cases[] = {
       {Expect, "RESTORED\\LATE", "Restored/LATE", false},
       {HostFileSameTime, "Restored/Late"},
       {Expect, "RESTORED\\LATE", "Restored/Late", true}}},
+    {"the host's changes once the watches have ended, and after they are asked for again",
+     {{SysDir, "Late"},
+      {SysFile, "late\\a"},
+      {Expect, "LATE\\A", "Late/a", true},
+      {WatchesEnd, ""},
+      {HostFile, "Late/B"},
+      {Expect, "late\\b", "Late/B", true},
+      {HostRemove, "Late/a"},
+      {Expect, "LATE\\A", "Late/A", false},
+      {HostRename, "Late", "Gone"},
+      {Expect, "late\\b", "late/b", false},
+      {Expect, "GONE\\B", "Gone/B", true},
+      {WatchesBack, ""},
+      {Expect, "GONE\\B", "Gone/B", true},
+      {HostFile, "Gone/C"},
+      {Expect, "gone\\c", "Gone/C", true},
+      {HostRemove, "Gone"},
+      {Expect, "GONE\\B", "GONE/B", false}}},
     {"a name on the host in two cases: the exact one wins, else always the smallest",
      {{HostFile, "Twin.txt"},
       {HostFile, "TWIN.txt"},
@@ -160,6 +182,28 @@ const Case Cases[] = {
       {HostFile, "TWIN.TXT"},
       {Expect, "twin.txt", "TWIN.TXT", true}}},
 };
+
+// The watches this process's notification descriptors still hold, as the
+// kernel lists them; -1 when it has no such descriptor open.
+int WatchesHeld() {
+  int held = -1;
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(fd.path(), error).string() != "anon_inode:inotify") continue;
+    std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+    held = std::max(held, 0);
+    for (std::string line; std::getline(info, line);) held += line.rfind("inotify wd:", 0) == 0;
+  }
+  return held;
+}
+
+// Registered before the emulator's own exit handlers, so it runs after them,
+// at the point where only the exit's closing of descriptors is left: in a
+// process that asks for it, its exit code tells what that close would find.
+bool ReportWatchesAtExit = false;
+const int WatchesReported = std::atexit([] {
+  if (ReportWatchesAtExit) _exit(WatchesHeld() == 0 ? 0 : 3);
+});
 
 // Every spelling of "abcd" as a host file, and how each looks up.
 const char* const Spellings[] = {"ABCD", "ABCd", "ABcD", "ABcd", "AbCD", "AbCd", "AbcD", "Abcd",
@@ -213,6 +257,8 @@ class Lookup : public TempSystem, public ::testing::WithParamInterface<bool> {
         EXPECT_EQ(Resolved(os2), "(refused)");
         EXPECT_EQ(RtExists(os2.c_str()), 0);
         break;
+      case WatchesEnd: EmuWatchHostChanges(0); break;
+      case WatchesBack: EmuWatchHostChanges(GetParam()); break;
     }
   }
   void SetUp() override {
@@ -401,6 +447,22 @@ TEST_P(Lookup, WatchedDirectoryBelowOnesThatLostTheirWatches) {
   EXPECT_EQ(RtExists("C:\\TOP\\MID\\NEW.TXT"), 1);
   EXPECT_EQ(RtExists("C:\\TOP\\MID\\OLD.TXT"), 0);
   EmuMapDrive('X', nullptr);
+}
+
+// A process that watched directories has removed every watch by the time
+// its exit closes the descriptor, which the close would otherwise wait for
+// the kernel to take down; the descriptor itself is still open.
+TEST_P(Lookup, TheExitFindsNoWatchToTakeDown) {
+  if (!GetParam()) GTEST_SKIP() << "about watched directories";
+  WriteHostFile(Drive('C') / "ending" / "Deep" / "File.txt", "x");
+  EXPECT_EXIT(
+      {
+        if (Resolved("C:\\ENDING\\DEEP\\FILE.TXT") != (Drive('C') / "ending" / "Deep" / "File.txt").string()) _exit(1);
+        if (WatchesHeld() <= 0) _exit(2);
+        ReportWatchesAtExit = true;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
