@@ -187,14 +187,16 @@ void DropIndexes() {
   Store().watchers.clear();
 }
 
-// At the exit the watches end before the descriptor is closed, which spares
-// the exit the wait for their teardown (EndDirWatchesLocked). The indexes go
-// with them, and no watch is asked for again: whatever runs after this in
-// the exit's handlers or on another thread finds its names by status.
+// At the exit the watches end and the descriptor's last close is left behind
+// (CloseDirWatchesBehindExitLocked), which spares the exit the wait for the
+// kernel's teardown. The indexes go with the watches, and no watch is asked
+// for again: whatever runs after this in the exit's handlers or on another
+// thread finds its names by status.
 void EndWatchesAtExit() {
   std::lock_guard<std::mutex> hold(StateLock());
   AllowDirWatchesLocked(false);
   ForgetDirIndexesLocked();
+  CloseDirWatchesBehindExitLocked();
 }
 
 // Asks for the changes of a directory about to be read; after this, none

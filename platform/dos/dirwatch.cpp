@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <pthread.h>
 #include <unordered_set>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -124,6 +128,62 @@ void EndDirWatchesLocked() {
   if (NotifyFd < 0) return;
   for (int watch : LiveWatches()) inotify_rm_watch(NotifyFd, watch);
   LiveWatches().clear();
+}
+
+namespace {
+
+// Closes every descriptor of the calling process but a and b.
+void CloseAllBut(int a, int b) {
+  unsigned low = static_cast<unsigned>(a < b ? a : b), high = static_cast<unsigned>(a < b ? b : a);
+  if (low > 0) syscall(SYS_close_range, 0u, low - 1, 0u);
+  if (high > low + 1) syscall(SYS_close_range, low + 1, high - 1, 0u);
+  syscall(SYS_close_range, high + 1, ~0u, 0u);
+}
+
+// The child's whole life, in system calls alone. Its copies of the parent's
+// other descriptors go first (a lock or a pipe's write end it kept would
+// outlive the parent); closing its end of ready tells the parent so.
+[[noreturn]] void CloseAfterParent(int notify, int parentGone) {
+  CloseAllBut(notify, parentGone);
+  char byte;
+  while (read(parentGone, &byte, 1) < 0 && errno == EINTR) {
+  }
+  _exit(0);
+}
+
+void WaitForEnd(int fd) {
+  char byte;
+  while (read(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void CloseDirWatchesBehindExitLocked() {
+  if (NotifyFd < 0) return;
+  // gone: its write end stays open in this process alone, so that this
+  // process's end ends the child's read. ready: the child has let go of
+  // everything but the descriptor.
+  int gone[2], ready[2];
+  if (pipe2(gone, O_CLOEXEC) != 0) return;
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    close(gone[0]);
+    close(gone[1]);
+    return;
+  }
+  // The child starts with every signal blocked, so that none of this
+  // process's handlers ever runs in it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pid_t child = fork();
+  if (child == 0) CloseAfterParent(NotifyFd, gone[0]);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(gone[0]);
+  close(ready[1]);
+  if (child > 0) WaitForEnd(ready[0]);
+  else close(gone[1]);
+  close(ready[0]);
 }
 
 void AllowDirWatchesLocked(bool allowed) { WatchesAllowed = allowed; }

@@ -49,6 +49,16 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes);
 // StateLock.
 void EndDirWatchesLocked();
 
+// At the exit, once the watches have ended: the descriptor's last close is
+// left to a child process that outlives this one. Any close of such a
+// descriptor waits for the kernel to finish tearing down the watches that
+// any process ended lately, which on a busy host is often 15 ms or more
+// even with no watch of this process left. The child keeps nothing else
+// open, and closes the descriptor and ends as soon as this process has
+// gone; where it cannot be had, the exit closes the descriptor itself.
+// Caller holds StateLock.
+void CloseDirWatchesBehindExitLocked();
+
 // The budget set for tests (BoundDirIndexes) instead of the host's share;
 // 0 gives the share back. Caller holds StateLock.
 void SetDirWatchBudgetLocked(size_t budget);

@@ -2,10 +2,14 @@
 // the system's own calls, and behind its back on the host. Every case runs
 // its steps in order in a directory of its own below C:\, so what the system
 // learnt of the directory at one step must still be true at the next.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -197,12 +201,50 @@ int WatchesHeld() {
   return held;
 }
 
+// The processes whose parent is this one.
+std::vector<int> Children() {
+  std::vector<int> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t command = line.rfind(')');
+    if (command == std::string::npos) continue;
+    std::istringstream rest(line.substr(command + 1));
+    char state = 0;
+    int parent = 0;
+    if (rest >> state >> parent && parent == getpid()) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// What each open descriptor of a process is, sorted: "pipe", or the name the
+// kernel gives it.
+std::vector<std::string> DescriptorsOf(int pid) {
+  std::vector<std::string> kinds;
+  std::error_code error;
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::string target = fs::read_symlink(fd.path(), error).string();
+    kinds.push_back(target.rfind("pipe:", 0) == 0 ? "pipe" : target);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
 // Registered before the emulator's own exit handlers, so it runs after them,
-// at the point where only the exit's closing of descriptors is left: in a
-// process that asks for it, its exit code tells what that close would find.
+// at the point where only the exit's closing of descriptors is left. In a
+// process that asks for it, its exit code tells what that close would find:
+// 0 when the descriptor is open with no watch left, and a child holds it
+// that holds nothing of this process's but a pipe to hear of its end.
 bool ReportWatchesAtExit = false;
 const int WatchesReported = std::atexit([] {
-  if (ReportWatchesAtExit) _exit(WatchesHeld() == 0 ? 0 : 3);
+  if (!ReportWatchesAtExit) return;
+  if (WatchesHeld() != 0) _exit(3);
+  std::vector<int> children = Children();
+  if (children.size() != 1) _exit(4);
+  _exit(DescriptorsOf(children[0]) == std::vector<std::string>{"anon_inode:inotify", "pipe"} ? 0 : 5);
 });
 
 // Every spelling of "abcd" as a host file, and how each looks up.
@@ -450,11 +492,14 @@ TEST_P(Lookup, WatchedDirectoryBelowOnesThatLostTheirWatches) {
 }
 
 // A process that watched directories has removed every watch by the time
-// its exit closes the descriptor, which the close would otherwise wait for
-// the kernel to take down; the descriptor itself is still open.
-TEST_P(Lookup, TheExitFindsNoWatchToTakeDown) {
+// its exit closes the descriptor, and the last close, which waits for the
+// kernel's teardown, is a child's: one that holds nothing else, and ends
+// once the process has.
+TEST_P(Lookup, TheExitLeavesTheDescriptorsCloseToAChild) {
   if (!GetParam()) GTEST_SKIP() << "about watched directories";
   WriteHostFile(Drive('C') / "ending" / "Deep" / "File.txt", "x");
+  // The child, orphaned, becomes this process's to wait for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   EXPECT_EXIT(
       {
         if (Resolved("C:\\ENDING\\DEEP\\FILE.TXT") != (Drive('C') / "ending" / "Deep" / "File.txt").string()) _exit(1);
@@ -463,6 +508,10 @@ TEST_P(Lookup, TheExitFindsNoWatchToTakeDown) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+  int status = -1;
+  EXPECT_GT(waitpid(-1, &status, 0), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
