@@ -193,6 +193,9 @@ void DropIndexes() {
 // for again: whatever runs after this in the exit's handlers or on another
 // thread finds its names by status.
 void EndWatchesAtExit() {
+  // A forked child's exit leaves its parent's watches be; it may even have
+  // been forked while another thread held the lock.
+  if (!DirWatchesMadeHere()) return;
   std::lock_guard<std::mutex> hold(StateLock());
   AllowDirWatchesLocked(false);
   ForgetDirIndexesLocked();

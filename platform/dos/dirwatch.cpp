@@ -1,6 +1,7 @@
 #include "platform/dos/dirwatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -26,6 +27,7 @@ constexpr unsigned WatchedKinds =
 
 // -1 until first needed; -2 when the host has no notifications to give.
 int NotifyFd = -1;
+std::atomic<pid_t> NotifyMaker{0};  // the process that made NotifyFd
 bool WatchesAllowed = true;
 size_t SetBudget = 0;  // SetDirWatchBudgetLocked
 
@@ -40,6 +42,7 @@ int Notifications() {
   if (NotifyFd == -1) {
     NotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (NotifyFd < 0) NotifyFd = -2;
+    else NotifyMaker = getpid();
   }
   return NotifyFd;
 }
@@ -158,6 +161,8 @@ void WaitForEnd(int fd) {
 }
 
 }  // namespace
+
+bool DirWatchesMadeHere() { return NotifyMaker != 0 && NotifyMaker == getpid(); }
 
 void CloseDirWatchesBehindExitLocked() {
   if (NotifyFd < 0) return;

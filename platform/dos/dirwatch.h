@@ -49,6 +49,11 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes);
 // StateLock.
 void EndDirWatchesLocked();
 
+// Whether this process made the descriptor the watches come by. A child
+// forked from it shares the descriptor and its watches: ending them, or
+// closing it behind its exit, is the parent's. No lock needed.
+bool DirWatchesMadeHere();
+
 // At the exit, once the watches have ended: the descriptor's last close is
 // left to a child process that outlives this one. Any close of such a
 // descriptor waits for the kernel to finish tearing down the watches that

@@ -237,14 +237,19 @@ std::vector<std::string> DescriptorsOf(int pid) {
 // at the point where only the exit's closing of descriptors is left. In a
 // process that asks for it, its exit code tells what that close would find:
 // 0 when the descriptor is open with no watch left, and a child holds it
-// that holds nothing of this process's but a pipe to hear of its end.
-bool ReportWatchesAtExit = false;
+// that holds nothing of this process's but a pipe to hear of its end. The
+// process's own directory, named here, goes after the look.
+std::string ReportWatchesAtExit;
 const int WatchesReported = std::atexit([] {
-  if (!ReportWatchesAtExit) return;
-  if (WatchesHeld() != 0) _exit(3);
+  if (ReportWatchesAtExit.empty()) return;
+  int code = 0;
   std::vector<int> children = Children();
-  if (children.size() != 1) _exit(4);
-  _exit(DescriptorsOf(children[0]) == std::vector<std::string>{"anon_inode:inotify", "pipe"} ? 0 : 5);
+  if (WatchesHeld() != 0) code = 3;
+  else if (children.size() != 1) code = 4;
+  else if (DescriptorsOf(children[0]) != std::vector<std::string>{"anon_inode:inotify", "pipe"}) code = 5;
+  std::error_code ignored;
+  fs::remove_all(ReportWatchesAtExit, ignored);
+  _exit(code);
 });
 
 // Every spelling of "abcd" as a host file, and how each looks up.
@@ -498,13 +503,17 @@ TEST_P(Lookup, WatchedDirectoryBelowOnesThatLostTheirWatches) {
 TEST_P(Lookup, TheExitLeavesTheDescriptorsCloseToAChild) {
   if (!GetParam()) GTEST_SKIP() << "about watched directories";
   WriteHostFile(Drive('C') / "ending" / "Deep" / "File.txt", "x");
+  // The dying process makes its own descriptor: it starts afresh, with a
+  // system of its own.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The child, orphaned, becomes this process's to wait for.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   EXPECT_EXIT(
       {
         if (Resolved("C:\\ENDING\\DEEP\\FILE.TXT") != (Drive('C') / "ending" / "Deep" / "File.txt").string()) _exit(1);
         if (WatchesHeld() <= 0) _exit(2);
-        ReportWatchesAtExit = true;
+        ReportWatchesAtExit = dir;
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -512,6 +521,23 @@ TEST_P(Lookup, TheExitLeavesTheDescriptorsCloseToAChild) {
   EXPECT_GT(waitpid(-1, &status, 0), 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A child forked from a process shares its descriptor and watches; its
+// exit leaves them to the parent.
+TEST_P(Lookup, AForkedChildsExitLeavesTheWatchesBe) {
+  if (!GetParam()) GTEST_SKIP() << "about watched directories";
+  WriteHostFile(Drive('C') / "shared" / "File.txt", "x");
+  EXPECT_EQ(Resolved("C:\\SHARED\\FILE.TXT"), (Drive('C') / "shared" / "File.txt").string());
+  int held = WatchesHeld();
+  ASSERT_GT(held, 0);
+  // Forked as it stands, with the parent's descriptor.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  EXPECT_EQ(WatchesHeld(), held);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
