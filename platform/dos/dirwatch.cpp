@@ -127,9 +127,19 @@ void TakeDirChangesLocked(std::vector<DirChange>& changes) {
   }
 }
 
+bool DirWatchesMadeHere() { return NotifyMaker != 0 && NotifyMaker == getpid(); }
+
 void EndDirWatchesLocked() {
   if (NotifyFd < 0) return;
-  for (int watch : LiveWatches()) inotify_rm_watch(NotifyFd, watch);
+  if (DirWatchesMadeHere()) {
+    for (int watch : LiveWatches()) inotify_rm_watch(NotifyFd, watch);
+  } else {
+    // A forked child's watches are its parent's too: it lets go of its copy
+    // of the descriptor instead, which the parent keeps open, and makes one
+    // of its own when it next watches.
+    close(NotifyFd);
+    NotifyFd = -1;
+  }
   LiveWatches().clear();
 }
 
@@ -161,8 +171,6 @@ void WaitForEnd(int fd) {
 }
 
 }  // namespace
-
-bool DirWatchesMadeHere() { return NotifyMaker != 0 && NotifyMaker == getpid(); }
 
 void CloseDirWatchesBehindExitLocked() {
   if (NotifyFd < 0) return;

@@ -524,9 +524,9 @@ TEST_P(Lookup, TheExitLeavesTheDescriptorsCloseToAChild) {
   GTEST_FLAG_SET(death_test_style, style);
 }
 
-// A child forked from a process shares its descriptor and watches; its
-// exit leaves them to the parent.
-TEST_P(Lookup, AForkedChildsExitLeavesTheWatchesBe) {
+// A child forked from a process shares its descriptor and watches: its
+// exit, or its ending the watches before, leaves them to the parent.
+TEST_P(Lookup, AForkedChildLeavesItsParentTheWatches) {
   if (!GetParam()) GTEST_SKIP() << "about watched directories";
   WriteHostFile(Drive('C') / "shared" / "File.txt", "x");
   EXPECT_EQ(Resolved("C:\\SHARED\\FILE.TXT"), (Drive('C') / "shared" / "File.txt").string());
@@ -536,8 +536,15 @@ TEST_P(Lookup, AForkedChildsExitLeavesTheWatchesBe) {
   std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(WatchesHeld(), held) << "after an exit";
+  EXPECT_EXIT(
+      {
+        EmuWatchHostChanges(0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(WatchesHeld(), held) << "after the watches ended";
   GTEST_FLAG_SET(death_test_style, style);
-  EXPECT_EQ(WatchesHeld(), held);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
