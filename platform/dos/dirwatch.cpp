@@ -155,8 +155,14 @@ void CloseAllBut(int a, int b) {
 
 // The child's whole life, in system calls alone. Its copies of the parent's
 // other descriptors go first (a lock or a pipe's write end it kept would
-// outlive the parent); closing its end of ready tells the parent so.
-[[noreturn]] void CloseAfterParent(int notify, int parentGone) {
+// outlive the parent); closing its end of ready tells the parent so. A host
+// that cannot close them all at once gets a byte on ready instead, and the
+// child ends at once.
+[[noreturn]] void CloseAfterParent(int notify, int parentGone, int ready) {
+  if (syscall(SYS_close_range, ~0u, ~0u, 0u) != 0) {
+    ssize_t told = write(ready, "!", 1);
+    _exit(told == 1 ? 1 : 2);
+  }
   CloseAllBut(notify, parentGone);
   char byte;
   while (read(parentGone, &byte, 1) < 0 && errno == EINTR) {
@@ -164,10 +170,13 @@ void CloseAllBut(int a, int b) {
   _exit(0);
 }
 
-void WaitForEnd(int fd) {
+// 1 when the child holds the descriptor alone, 0 when it could not.
+int ChildHoldsIt(int ready) {
   char byte;
-  while (read(fd, &byte, 1) < 0 && errno == EINTR) {
+  ssize_t got;
+  while ((got = read(ready, &byte, 1)) < 0 && errno == EINTR) {
   }
+  return got == 0;
 }
 
 }  // namespace
@@ -190,12 +199,11 @@ void CloseDirWatchesBehindExitLocked() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   pid_t child = fork();
-  if (child == 0) CloseAfterParent(NotifyFd, gone[0]);
+  if (child == 0) CloseAfterParent(NotifyFd, gone[0], ready[1]);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(gone[0]);
   close(ready[1]);
-  if (child > 0) WaitForEnd(ready[0]);
-  else close(gone[1]);
+  if (child < 0 || !ChildHoldsIt(ready[0])) close(gone[1]);
   close(ready[0]);
 }
 
