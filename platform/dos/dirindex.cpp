@@ -1,6 +1,7 @@
 #include "platform/dos/dirindex.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <list>
@@ -177,6 +178,28 @@ void StopWatching(const std::string& hostDir, int watch) {
   if (!paths.empty()) return;
   Store().watchers.erase(kept);
   UnwatchDirLocked(watch);
+}
+
+void DropIndexes() {
+  Store().dirs.clear();
+  Store().useOrder.clear();
+  Store().names = 0;
+  Store().watchers.clear();
+}
+
+// At the exit the watches end and the descriptor's last close is left behind
+// (CloseDirWatchesBehindExitLocked), which spares the exit the wait for the
+// kernel's teardown. The indexes go with the watches, and no watch is asked
+// for again: whatever runs after this in the exit's handlers or on another
+// thread finds its names by status.
+void EndWatchesAtExit() {
+  // A forked child's exit leaves its parent's watches be; it may even have
+  // been forked while another thread held the lock.
+  if (!DirWatchesMadeHere()) return;
+  std::lock_guard<std::mutex> hold(StateLock());
+  AllowDirWatchesLocked(false);
+  ForgetDirIndexesLocked();
+  CloseDirWatchesBehindExitLocked();
 }
 
 // Asks for the changes of a directory about to be read; after this, none
@@ -417,6 +440,9 @@ void Apply(const DirChange& change) {
 }  // namespace
 
 void CatchUpDirIndexesLocked() {
+  // Every watch, of a directory or of a drive, is asked for after a catch-up.
+  static const int endAtExit = std::atexit(EndWatchesAtExit);
+  (void)endAtExit;
   std::vector<DirChange> changes;
   TakeDirChangesLocked(changes);
   if (changes.empty()) return;
@@ -477,10 +503,7 @@ void BoundDirIndexes(size_t dirs, size_t watches) {
 }
 
 void ForgetDirIndexesLocked() {
-  Store().dirs.clear();
-  Store().useOrder.clear();
-  Store().names = 0;
-  Store().watchers.clear();
+  DropIndexes();
   EndDirWatchesLocked();
   ForgetDriveDirsLocked();
 }

@@ -31,7 +31,8 @@ namespace emu {
 std::string LookUpEntryLocked(const std::string& hostDir, const std::string& name, mode_t& type, bool& watched);
 
 // Brings the watched indexes up to what the host has changed so far: once
-// before the lookups of each path. Caller holds StateLock.
+// before the lookups of each path, and before any watch is asked for. Caller
+// holds StateLock.
 void CatchUpDirIndexesLocked();
 
 // The system itself has just made (or removed) the entry name of hostDir.

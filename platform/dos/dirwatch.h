@@ -40,8 +40,29 @@ void UnwatchDirLocked(int watch);
 // Caller holds StateLock.
 void TakeDirChangesLocked(std::vector<DirChange>& changes);
 
-// Every watch ended (another system is chosen). Caller holds StateLock.
+// Every watch ended (another system is chosen, or the process ends). The
+// descriptor they came by stays open until the process ends, for the next
+// watches: a process that closes a descriptor still watching waits for the
+// kernel to take the watches down, up to tens of milliseconds, where
+// watches removed one by one are taken down behind it. Notes of the ended
+// watches may still be taken; they name watches no index holds. Caller holds
+// StateLock.
 void EndDirWatchesLocked();
+
+// Whether this process made the descriptor the watches come by. A child
+// forked from it shares the descriptor and its watches: ending them, or
+// closing it behind its exit, is the parent's. No lock needed.
+bool DirWatchesMadeHere();
+
+// At the exit, once the watches have ended: the descriptor's last close is
+// left to a child process that outlives this one. Any close of such a
+// descriptor waits for the kernel to finish tearing down the watches that
+// any process ended lately, which on a busy host is often 15 ms or more
+// even with no watch of this process left. The child keeps nothing else
+// open, and closes the descriptor and ends as soon as this process has
+// gone; where it cannot be had, the exit closes the descriptor itself.
+// Caller holds StateLock.
+void CloseDirWatchesBehindExitLocked();
 
 // The budget set for tests (BoundDirIndexes) instead of the host's share;
 // 0 gives the share back. Caller holds StateLock.

@@ -2,9 +2,15 @@
 // the system's own calls, and behind its back on the host. Every case runs
 // its steps in order in a directory of its own below C:\, so what the system
 // learnt of the directory at one step must still be true at the next.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/dos.h"
@@ -29,6 +35,8 @@ enum Action {
   SysMove,     // ... moves an entry (to: the new OS/2 path)
   Expect,      // the path resolves to host (below the case's directory) and exists or not
   Refused,     // the path is refused
+  WatchesEnd,  // the process stops hearing of the host's changes (EmuWatchHostChanges(0))
+  WatchesBack, // ... and hears of them again where the case runs with watches
 };
 
 struct Step {
@@ -145,6 +153,24 @@ const Case Cases[] = {
       {Expect, "RESTORED\\LATE", "Restored/LATE", false},
       {HostFileSameTime, "Restored/Late"},
       {Expect, "RESTORED\\LATE", "Restored/Late", true}}},
+    {"the host's changes once the watches have ended, and after they are asked for again",
+     {{SysDir, "Late"},
+      {SysFile, "late\\a"},
+      {Expect, "LATE\\A", "Late/a", true},
+      {WatchesEnd, ""},
+      {HostFile, "Late/B"},
+      {Expect, "late\\b", "Late/B", true},
+      {HostRemove, "Late/a"},
+      {Expect, "LATE\\A", "Late/A", false},
+      {HostRename, "Late", "Gone"},
+      {Expect, "late\\b", "late/b", false},
+      {Expect, "GONE\\B", "Gone/B", true},
+      {WatchesBack, ""},
+      {Expect, "GONE\\B", "Gone/B", true},
+      {HostFile, "Gone/C"},
+      {Expect, "gone\\c", "Gone/C", true},
+      {HostRemove, "Gone"},
+      {Expect, "GONE\\B", "GONE/B", false}}},
     {"a name on the host in two cases: the exact one wins, else always the smallest",
      {{HostFile, "Twin.txt"},
       {HostFile, "TWIN.txt"},
@@ -160,6 +186,71 @@ const Case Cases[] = {
       {HostFile, "TWIN.TXT"},
       {Expect, "twin.txt", "TWIN.TXT", true}}},
 };
+
+// The watches this process's notification descriptors still hold, as the
+// kernel lists them; -1 when it has no such descriptor open.
+int WatchesHeld() {
+  int held = -1;
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(fd.path(), error).string() != "anon_inode:inotify") continue;
+    std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+    held = std::max(held, 0);
+    for (std::string line; std::getline(info, line);) held += line.rfind("inotify wd:", 0) == 0;
+  }
+  return held;
+}
+
+// The processes whose parent is this one.
+std::vector<int> Children() {
+  std::vector<int> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t command = line.rfind(')');
+    if (command == std::string::npos) continue;
+    std::istringstream rest(line.substr(command + 1));
+    char state = 0;
+    int parent = 0;
+    if (rest >> state >> parent && parent == getpid()) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// What each open descriptor of a process is, sorted: "pipe", or the name the
+// kernel gives it.
+std::vector<std::string> DescriptorsOf(int pid) {
+  std::vector<std::string> kinds;
+  std::error_code error;
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::string target = fs::read_symlink(fd.path(), error).string();
+    kinds.push_back(target.rfind("pipe:", 0) == 0 ? "pipe" : target);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+// Registered before the emulator's own exit handlers, so it runs after them,
+// at the point where only the exit's closing of descriptors is left. In a
+// process that asks for it, its exit code tells what that close would find:
+// 0 when the descriptor is open with no watch left, and a child holds it
+// that holds nothing of this process's but a pipe to hear of its end. The
+// process's own directory, named here, goes after the look.
+std::string ReportWatchesAtExit;
+const int WatchesReported = std::atexit([] {
+  if (ReportWatchesAtExit.empty()) return;
+  int code = 0;
+  std::vector<int> children = Children();
+  if (WatchesHeld() != 0) code = 3;
+  else if (children.size() != 1) code = 4;
+  else if (DescriptorsOf(children[0]) != std::vector<std::string>{"anon_inode:inotify", "pipe"}) code = 5;
+  std::error_code ignored;
+  fs::remove_all(ReportWatchesAtExit, ignored);
+  _exit(code);
+});
 
 // Every spelling of "abcd" as a host file, and how each looks up.
 const char* const Spellings[] = {"ABCD", "ABCd", "ABcD", "ABcd", "AbCD", "AbCd", "AbcD", "Abcd",
@@ -213,6 +304,8 @@ class Lookup : public TempSystem, public ::testing::WithParamInterface<bool> {
         EXPECT_EQ(Resolved(os2), "(refused)");
         EXPECT_EQ(RtExists(os2.c_str()), 0);
         break;
+      case WatchesEnd: EmuWatchHostChanges(0); break;
+      case WatchesBack: EmuWatchHostChanges(GetParam()); break;
     }
   }
   void SetUp() override {
@@ -401,6 +494,57 @@ TEST_P(Lookup, WatchedDirectoryBelowOnesThatLostTheirWatches) {
   EXPECT_EQ(RtExists("C:\\TOP\\MID\\NEW.TXT"), 1);
   EXPECT_EQ(RtExists("C:\\TOP\\MID\\OLD.TXT"), 0);
   EmuMapDrive('X', nullptr);
+}
+
+// A process that watched directories has removed every watch by the time
+// its exit closes the descriptor, and the last close, which waits for the
+// kernel's teardown, is a child's: one that holds nothing else, and ends
+// once the process has.
+TEST_P(Lookup, TheExitLeavesTheDescriptorsCloseToAChild) {
+  if (!GetParam()) GTEST_SKIP() << "about watched directories";
+  WriteHostFile(Drive('C') / "ending" / "Deep" / "File.txt", "x");
+  // The dying process makes its own descriptor: it starts afresh, with a
+  // system of its own.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child, orphaned, becomes this process's to wait for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  EXPECT_EXIT(
+      {
+        if (Resolved("C:\\ENDING\\DEEP\\FILE.TXT") != (Drive('C') / "ending" / "Deep" / "File.txt").string()) _exit(1);
+        if (WatchesHeld() <= 0) _exit(2);
+        ReportWatchesAtExit = dir;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  int status = -1;
+  EXPECT_GT(waitpid(-1, &status, 0), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A child forked from a process shares its descriptor and watches: its
+// exit, or its ending the watches before, leaves them to the parent.
+TEST_P(Lookup, AForkedChildLeavesItsParentTheWatches) {
+  if (!GetParam()) GTEST_SKIP() << "about watched directories";
+  WriteHostFile(Drive('C') / "shared" / "File.txt", "x");
+  EXPECT_EQ(Resolved("C:\\SHARED\\FILE.TXT"), (Drive('C') / "shared" / "File.txt").string());
+  int held = WatchesHeld();
+  ASSERT_GT(held, 0);
+  // Forked as it stands, with the parent's descriptor.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(WatchesHeld(), held) << "after an exit";
+  EXPECT_EXIT(
+      {
+        EmuWatchHostChanges(0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(WatchesHeld(), held) << "after the watches ended";
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostChanges, Lookup, ::testing::Values(true, false),
