@@ -196,7 +196,7 @@ void EndWatchesAtExit() {
   // A forked child's exit leaves its parent's watches be; it may even have
   // been forked while another thread held the lock.
   if (!DirWatchesMadeHere()) return;
-  std::lock_guard<std::mutex> hold(StateLock());
+  std::lock_guard<StateMutex> hold(StateLock());
   AllowDirWatchesLocked(false);
   ForgetDirIndexesLocked();
   CloseDirWatchesBehindExitLocked();
