@@ -10,8 +10,10 @@
 
 #include "core/exitcodes.h"
 #include "core/failurereason.h"
+#include "core/installercodepage.h"
 #include "core/installstate.h"
 #include "core/startup.h"
+#include "platform/display/textcodepage.h"
 #include "platform/pm.h"
 #include "system/bootdrive.h"
 #include "system/logsections.h"
@@ -165,6 +167,9 @@ int Uninstall(const std::string& product, const std::string& caption) {
 int RunUninstaller(const char* product) {
   MainAnchor = WinInitialize(0);
   MainQueue = WinCreateMsgQueue(MainAnchor, 0);
+  // The product's name comes from its object, and the destinations and
+  // files from the log: all in the system's code page.
+  SetWindowTextCodePage(SystemCodePage());
   std::string name = product ? product : "";
   std::string caption = "Uninstall " + name;
   // Like the installer and the tools, it reads the log and then changes the

@@ -181,10 +181,12 @@ TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
     const char* what;
     std::string product;  // in code page 850, as the installer stores it
     std::string typed;    // the id given to `tarven system open`
+    std::string shown;    // the name as its boxes show it, in UTF-8
   };
   const Case cases[] = {
-      {"blanks", "Sample Pro", "<UNINSTALL_Sample Pro>"},
-      {"letters beyond ASCII, typed in another case", "Sample Gr\x94\xe1" "e", "<uninstall_sample GR\u00d6\u00dfE>"},
+      {"blanks", "Sample Pro", "<UNINSTALL_Sample Pro>", "Sample Pro"},
+      {"letters beyond ASCII, typed in another case", "Sample Gr\x94\xe1" "e", "<uninstall_sample GR\u00d6\u00dfE>",
+       "Sample Gr\u00f6\u00dfe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,6 +197,10 @@ TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
     EXPECT_NE(Objects().find("PARAMETERS=\"" + c.product + "\";"), std::string::npos) << Objects();
     RunResult run = Open(c.typed, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript << run.output;
+    EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5034 \"Uninstall " + c.shown + "\" \"Do you wish to remove " +
+                                        c.shown + " 1.0 from C:\\\\APPS\\\\SAMPLE?").size(),
+              1u)
+        << run.transcript;
     EXPECT_EQ(Seen(), before);
   }
 }
