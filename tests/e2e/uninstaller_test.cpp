@@ -207,36 +207,55 @@ TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
 
 // Whatever call of the removal fails or is killed, the uninstaller ends
 // with the product removed, or told as still installed, and a second run
-// finishes the removal.
+// from the desktop, as its user starts it, finishes the removal: while the
+// product stands, its object does. An upgrade's installations go in one
+// run, the object with the last of them.
 TEST_F(UninstallerTest, EveryFailurePointLeavesItUninstallableAgain) {
   std::string before = Seen();
-  InstallSample();
-  fs::path installed = root / "installed";
-  fs::copy(system, installed, fs::copy_options::recursive);
-  int faultsMade = SweepFailurePoints([&](const FailurePoint& point) {
-    fs::remove_all(system);
-    fs::copy(installed, system, fs::copy_options::recursive);
-    EmuUseSystem(system.c_str());
-    SCOPED_TRACE(point.plan);
-    faultPlan = point.plan;
-    RunResult run = Open(UninstallObject, {"answer-all yes"});
-    faultPlan.clear();
-    if (run.transcript.find("fault ") == std::string::npos) return run.transcript;
-    if (!point.kill) {
-      EXPECT_TRUE(run.exitCode == ExitInstalled || run.exitCode == ExitUninstallIncomplete || run.exitCode == ExitNoFile)
-          << run.transcript;
-      bool told = run.transcript.find("msgbox-open 0x5040 \"Uninstall Sample\"") != std::string::npos;
-      EXPECT_TRUE(told || run.exitCode == ExitInstalled) << "a failure passed over in silence\n" << run.transcript;
-    }
-    RunResult again = RunUninstaller({"Sample"}, {"answer-all yes"});
-    bool done = again.exitCode == ExitUnknownProduct && run.exitCode != ExitUninstallIncomplete;
-    EXPECT_TRUE(again.exitCode == ExitInstalled || done) << run.transcript << "-- again:\n" << again.transcript;
-    // What a kill left beside CONFIG.SYS goes when the next run takes the
-    // system's lock.
-    EXPECT_EQ(DriveSnapshot(SystemFiles) + Objects(), before);
-    return run.transcript;
-  });
-  EXPECT_GT(faultsMade, 0);
+  for (bool upgraded : {false, true}) {
+    SCOPED_TRACE(upgraded ? "upgraded" : "installed once");
+    InstallSample();
+    if (upgraded) InstallSample("2.0", UpgradeMembers());
+    fs::path installed = root / "installed";
+    fs::remove_all(installed);
+    fs::copy(system, installed, fs::copy_options::recursive);
+    int faultsMade = SweepFailurePoints([&](const FailurePoint& point) {
+      fs::remove_all(system);
+      fs::copy(installed, system, fs::copy_options::recursive);
+      EmuUseSystem(system.c_str());
+      SCOPED_TRACE(point.plan);
+      faultPlan = point.plan;
+      RunResult run = Open(UninstallObject, {"answer-all yes"});
+      faultPlan.clear();
+      if (run.transcript.find("fault ") == std::string::npos) return run.transcript;
+      if (!point.kill) {
+        EXPECT_TRUE(run.exitCode == ExitInstalled || run.exitCode == ExitUninstallIncomplete ||
+                    run.exitCode == ExitNoFile)
+            << run.transcript;
+        bool told = run.transcript.find("msgbox-open 0x5040 \"Uninstall Sample\"") != std::string::npos;
+        EXPECT_TRUE(told || run.exitCode == ExitInstalled) << "a failure passed over in silence\n" << run.transcript;
+      }
+      std::string standing = Tool({"installed", "--products"}).output;
+      if (standing.find("uninstalled") == std::string::npos && Objects().find(UninstallObject) == std::string::npos) {
+        // Only the mark can be missing then: the product is gone but for
+        // its place in the log.
+        EXPECT_EQ(Objects(), "") << "installed with no way to uninstall it\n" << standing << run.transcript;
+        EXPECT_FALSE(Exists("C:\\APPS\\SAMPLE")) << "installed with no way to uninstall it\n" << run.transcript;
+        EXPECT_EQ(Tool({"uninstall", "Sample"}).exitCode, 0);
+      } else if (standing.find("uninstalled") == std::string::npos) {
+        RunResult again = Open(UninstallObject, {"answer-all yes"});
+        EXPECT_EQ(again.exitCode, ExitInstalled) << run.transcript << "-- again:\n" << again.transcript;
+      } else {
+        EXPECT_NE(run.exitCode, ExitUninstallIncomplete) << run.transcript;
+        EXPECT_EQ(RunUninstaller({"Sample"}, {"answer-all yes"}).exitCode, ExitUnknownProduct);
+      }
+      // What a kill left beside CONFIG.SYS goes when the next run takes the
+      // system's lock.
+      EXPECT_EQ(DriveSnapshot(SystemFiles) + Objects(), before);
+      return run.transcript;
+    });
+    EXPECT_GT(faultsMade, 0);
+  }
 }
 
 // Products are told apart by their exact names; the uninstaller started
