@@ -91,7 +91,8 @@ std::string Question(const LogSection& current) {
   size_t files = Counted("would delete ");
   size_t entries = Counted("would take out of ") + Counted("would put back into ");
   size_t objects = Counted("would destroy ");
-  const char* unfinished = current.state == SectionStopped ? " Its installation did not finish." : "";
+  const char* unfinished =
+      current.state == SectionStopped || current.state == SectionIncomplete ? " Its installation did not finish." : "";
   // A run killed before its first file has no destination to tell.
   std::string destination = SectionDestination(current);
   return "Do you wish to remove " + current.product + " " + current.version +

@@ -96,16 +96,20 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
   struct Case {
     const char* name;
     bool upgraded;
-    const char* killPlan;  // the fault plan that kills the upgrade; "" when it runs to its end
+    const char* faultPlan;  // the fault plan that stops the upgrade; "" when it runs to its end
+    int upgradeExit;        // its exit code
     const char* question;
   };
   const Case cases[] = {
-      {"installed once", false, "", "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
+      {"installed once", false, "", 0, "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
                                     "entries and 4 desktop objects will be removed."},
-      {"upgraded", true, "", "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
+      {"upgraded", true, "", 0, "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
                              "entries and 4 desktop objects will be removed."},
       // The end user has no --unfinished to give: the uninstaller asks.
-      {"an upgrade killed while it copied", true, "write:8:kill",
+      {"an upgrade killed while it copied", true, "write:8:kill", 128 + SIGKILL,
+       "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE? Its installation did not finish.\\n\\n"},
+      // A disk full while it copied, and the copied files kept.
+      {"an upgrade stopped, its files kept", true, "write:7:ENOSPC", ExitStopped,
        "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE? Its installation did not finish.\\n\\n"},
   };
   for (const Case& c : cases) {
@@ -114,10 +118,15 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
     RunResult installed = Install(SamplePayload("1.0", SampleMembers()), InstallEverything);
     ASSERT_EQ(installed.exitCode, 0) << installed.transcript;
     if (c.upgraded) {
-      faultPlan = c.killPlan;
-      RunResult upgrade = Install(SamplePayload("2.0", UpgradeMembers()), InstallEverything);
+      faultPlan = c.faultPlan;
+      // Yes to the closing questions; a stopped run's question whether to
+      // delete its files is answered No.
+      const char* answers = c.upgradeExit == ExitStopped ? "answer-all no" : "answer-all yes";
+      RunResult upgrade = Install(SamplePayload("2.0", UpgradeMembers()),
+                                  Steps(Steps({"overwrite all"}, ChooseDefaults), {"press 256 260", answers,
+                                                                                   "press 256 260"}));
       faultPlan.clear();
-      ASSERT_EQ(upgrade.exitCode, *c.killPlan ? 128 + SIGKILL : 0) << upgrade.transcript;
+      ASSERT_EQ(upgrade.exitCode, c.upgradeExit) << upgrade.transcript;
     }
     RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.output << run.transcript;
