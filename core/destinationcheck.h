@@ -9,6 +9,7 @@ enum {
   DestinationRelative = 1,   // not from a drive's root (C:X included)
   DestinationForbidden = 2,  // holds a character OS/2 forbids in names, or a wildcard
   DestinationTooLong = 3,    // leaves no room for a file below it
+  DestinationDevice = 4,     // a directory in it bears a device's name
 };
 
 // The longest destination: an OS/2 path holds at most 259 characters, and a

@@ -9,6 +9,7 @@
 #define LogTagStart "<Start>"
 #define LogTagEnd "<End>"
 #define LogTagRemoved "<Removed>"  // a stopped run whose files the wizard deleted
+#define LogTagStopped "<Stopped>"  // a stopped run whose copied files the user kept
 
 // What an installation made and replaced.
 #define LogTagFileInst "<FileInst>"

@@ -13,6 +13,12 @@ HOBJECT WinCreateObject(PCSZ className, PCSZ title, PCSZ setup, PCSZ location, U
 // NULLHANDLE when there is none.
 HOBJECT WinQueryObject(PCSZ objectId);
 
+// Not a shell call either: the handle of an object of that class, title,
+// setup string and location (NULLHANDLE when none stands), for an object
+// without an object id, which no id can find. An OS/2 build asks the
+// folder's objects for their setup through the shell.
+HOBJECT WpsFindAlikeObject(PCSZ className, PCSZ title, PCSZ setup, PCSZ location);
+
 // Destroys the object; a folder is destroyed together with everything in it.
 // TRUE when the object existed and is gone.
 BOOL WinDestroyObject(HOBJECT object);

@@ -33,8 +33,16 @@ void AddSetupPart(std::string& setup, const char* keyword, const std::string& va
   if (present) setup += std::string(";") + keyword + value;
 }
 
+// An object with an id replaces the one of that id. One without an id is
+// replaced by nothing, so a reinstall or an upgrade into the same place
+// would make a second copy of it beside the first: an object alike in
+// every part is taken as made instead.
 HOBJECT CreateObject(const char* className, const char* title, const std::string& setup,
-                     const char* location) {
+                     const char* location, const char* objectId) {
+  if (!objectId[0]) {
+    HOBJECT standing = WpsFindAlikeObject(className, title, setup.c_str(), location);
+    if (standing) return standing;
+  }
   return WinCreateObject(className, title, setup.c_str(), location, CO_REPLACEIFEXISTS);
 }
 
@@ -80,7 +88,7 @@ HOBJECT CreateFolderObject(const char* title, const char* icon, const char* loca
   if (icon[0]) text = "ICONFILE=" + InstalledFile(icon);
   AddSetupPart(text, "OBJECTID=", objectId, objectId[0]);
   AddSetupPart(text, "", setup, setup[0]);
-  return CreateObject("WPFolder", title, text, location);
+  return CreateObject("WPFolder", title, text, location, objectId);
 }
 
 HOBJECT CreateProgramObject(const char* title, const char* program, const char* icon,
@@ -89,11 +97,11 @@ HOBJECT CreateProgramObject(const char* title, const char* program, const char* 
   AddSetupPart(text, "ICONFILE=", icon[0] ? InstalledFile(icon) : "", icon[0]);
   AddSetupPart(text, "OBJECTID=", objectId, objectId[0]);
   AddSetupPart(text, "", setup, setup[0]);
-  return CreateObject("WPProgram", title, text, location);
+  return CreateObject("WPProgram", title, text, location, objectId);
 }
 
 HOBJECT CreateShadowObject(const char* title, const char* target, const char* location) {
-  return CreateObject("WPShadow", title, "SHADOWID=" + InstalledFile(target), location);
+  return CreateObject("WPShadow", title, "SHADOWID=" + InstalledFile(target), location, "");
 }
 
 int CreateDesktopObjects(void) {

@@ -105,8 +105,10 @@ int ReadKeptSections(std::vector<SectionKept>& sections) {
     SectionKept kept;
     kept.product = section.product;
     kept.version = section.version;
-    // An uninstalled section had completed before it was undone.
-    kept.completed = section.state == SectionComplete || section.state == SectionUninstalled;
+    // An uninstalled section had completed before it was undone; a stopped
+    // run whose files the user kept ended too, keeping the new files.
+    kept.completed = section.state == SectionComplete || section.state == SectionUninstalled ||
+                     section.state == SectionIncomplete;
     kept.stands = SectionStands(section);
     for (const std::string& record : section.records) {
       std::string path;

@@ -155,6 +155,7 @@ void AddRecord(Reading& reading, std::string& line) {
     open.first = 0;
   }
   if (StartsWith(line, LogTagRemoved)) section.state = SectionRemoved;
+  if (StartsWith(line, LogTagStopped)) section.state = SectionIncomplete;
   if (StartsWith(line, LogTagEnd) && section.state == SectionStopped) section.state = SectionComplete;
   if (StartsWith(line, UninstalledTag)) open.marks = 1;
   if (open.kind == 0) NoteFile(reading, line);
@@ -296,6 +297,7 @@ const char* SectionStateName(int state) {
     case SectionComplete: return "complete";
     case SectionStopped: return "stopped";
     case SectionRemoved: return "removed";
+    case SectionIncomplete: return "incomplete";
     default: return "uninstalled";
   }
 }

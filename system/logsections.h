@@ -14,6 +14,7 @@ enum {
   SectionStopped = 1,      // no "<End>": the run was killed or is still going
   SectionRemoved = 2,      // a stopped run whose files the wizard deleted
   SectionUninstalled = 3,  // undone by a later uninstall
+  SectionIncomplete = 4,   // a stopped run whose copied files the user kept
 };
 
 struct LogSection {
@@ -27,9 +28,9 @@ struct LogSection {
   std::string destination;
 };
 
-// Complete or stopped: its files may be there.
+// Complete, stopped or incomplete: its files may be there.
 inline int SectionStands(const LogSection& section) {
-  return section.state == SectionComplete || section.state == SectionStopped;
+  return section.state == SectionComplete || section.state == SectionStopped || section.state == SectionIncomplete;
 }
 
 // Reads the log at path (an OS/2 path). The uninstall marks (sections of

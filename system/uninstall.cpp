@@ -1,7 +1,9 @@
 // The uninstaller's driver. CONFIG.SYS goes first: it is the one step that
 // is all or nothing, so when it fails nothing else has been touched. Then
-// the desktop objects, the files and the directories; last the mark in the
-// log, written only when everything the section lists is gone.
+// the files, the directories and the desktop objects, which go after them so
+// that a run killed midway leaves the product's uninstaller object to run
+// again; last the mark in the log, written only when everything the section
+// lists is gone.
 #include "system/uninstall.h"
 
 #include <cerrno>
@@ -110,7 +112,7 @@ int StillStands(size_t found) {
 
 // The steps that change the system, inside the uninstall's log section.
 int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t found,
-                 const ConfigUndo& undo) {
+                 const std::vector<size_t>& undoneLater, const ConfigUndo& undo) {
   const LogSection& section = sections[found];
   if (!request.dryRun && !BeginUninstallSection(section)) {
     Complain(request, std::string("cannot open the install log ") + LogPath + ": " + std::strerror(errno) +
@@ -128,9 +130,11 @@ int RunUninstall(const UninstallRequest& request, const std::vector<LogSection>&
     return 1;
   }
   UninstallTally tally;
-  DestroySectionObjects(request, sections, found, tally);
   DeleteSectionFiles(request, sections, found, tally);
   RemoveSectionDirectories(request, sections, found, tally);
+  // An installation that stays for what could not be removed keeps its
+  // objects, the one that starts the uninstaller again among them.
+  if (tally.failures == 0) DestroySectionObjects(request, sections, found, undoneLater, tally);
   if (request.dryRun) return 0;
   // What was removed is gone on the disk before the mark says so.
   SyncDrives({SectionDestination(section).c_str(), LogPath});
@@ -163,14 +167,15 @@ std::vector<size_t> ChosenSections(const std::vector<LogSection>& sections, cons
   return chosen;
 }
 
-int UninstallSection(const UninstallRequest& request, std::vector<LogSection>& sections, size_t found) {
+int UninstallSection(const UninstallRequest& request, std::vector<LogSection>& sections, size_t found,
+                     const std::vector<size_t>& undoneLater) {
   const LogSection& section = sections[found];
   ConfigUndo undo;
   if (!PlanConfigUndo(request, section, undo)) return 1;
   Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
                    section.version + " from " + SectionDestination(section));
   // 2: something stays, and so does the installation's record.
-  if (int result = RunUninstall(request, sections, found, undo); result != 0) return result;
+  if (int result = RunUninstall(request, sections, found, undoneLater, undo); result != 0) return result;
   // What it made no longer keeps an earlier installation's files.
   sections[found].state = SectionUninstalled;
   return 0;
@@ -215,7 +220,9 @@ int UninstallProduct(const UninstallRequest& request) {
     OfferUnfinishedRemoval(request, sections[chosen.front()]);
     return 1;
   }
-  for (size_t found : chosen)
-    if (int result = UninstallSection(request, sections, found); result != 0) return result;
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    std::vector<size_t> undoneLater(chosen.begin() + k + 1, chosen.end());
+    if (int result = UninstallSection(request, sections, chosen[k], undoneLater); result != 0) return result;
+  }
   return 0;
 }

@@ -1,13 +1,12 @@
 // The uninstaller's desktop-object step. Objects with an object id are found
 // by it; the others (shadows, and objects made without one) by class, title
-// and folder. Objects go last made first, so a folder of the installation is
-// empty of its own objects when its turn comes; one that still holds objects
-// of someone else's stays.
+// and folder. A folder that still holds objects of someone else's stays.
 #include <cstring>
 
 #include "core/logtags.h"
 #include "platform/wps.h"
 #include "system/settingslist.h"
+#include "system/uninstallobject.h"
 #include "system/uninstallsteps.h"
 
 namespace {
@@ -91,6 +90,18 @@ const LogSection* Keeper(const std::vector<LogSection>& sections, size_t chosen,
   });
 }
 
+// An object that an installation this run undoes later lists too (an
+// upgrade's objects are mostly the ones the version before it made) goes
+// with that one: until the last of them, the product keeps its folder and
+// its uninstaller's object, which a killed run needs to be run again.
+int UndoneLater(const std::vector<LogSection>& sections, const std::vector<size_t>& undoneLater,
+                const RecordedObject& object) {
+  for (size_t later : undoneLater)
+    for (const RecordedObject& other : SectionObjects(sections[later]))
+      if (SameObject(other, object)) return 1;
+  return 0;
+}
+
 void DestroyObject(const UninstallRequest& request, const std::vector<RecordedObject>& objects,
                    const RecordedObject& object, UninstallTally& tally) {
   HOBJECT handle = object.objectId.empty() ? FindInFolder(object) : WinQueryObject(object.objectId.c_str());
@@ -112,12 +123,25 @@ void DestroyObject(const UninstallRequest& request, const std::vector<RecordedOb
   }
 }
 
+// Last made first, so that a folder is empty of the installation's objects
+// when its turn comes, but the product's uninstaller object after all the
+// others: until the last of them is gone (a folder takes it along with it),
+// a killed run can be run again from the desktop.
+std::vector<size_t> DestructionOrder(const std::vector<RecordedObject>& objects, const std::string& uninstallerId) {
+  std::vector<size_t> order, uninstaller;
+  for (size_t i = objects.size(); i-- > 0;)
+    (SamePath(objects[i].objectId, uninstallerId) ? uninstaller : order).push_back(i);
+  order.insert(order.end(), uninstaller.begin(), uninstaller.end());
+  return order;
+}
+
 }  // namespace
 
 void DestroySectionObjects(const UninstallRequest& request, const std::vector<LogSection>& sections,
-                           size_t chosen, UninstallTally& tally) {
+                           size_t chosen, const std::vector<size_t>& undoneLater, UninstallTally& tally) {
   std::vector<RecordedObject> objects = SectionObjects(sections[chosen]);
-  for (size_t i = objects.size(); i-- > 0;) {
+  for (size_t i : DestructionOrder(objects, UninstallObjectId(sections[chosen].product))) {
+    if (UndoneLater(sections, undoneLater, objects[i])) continue;
     const LogSection* keeper = Keeper(sections, chosen, objects[i]);
     if (keeper)
       Report(request, "kept " + Described(objects[i]) + ": " + keeper->product + " " + keeper->version +

@@ -26,9 +26,10 @@ const LogSection* KeepingSection(const std::vector<LogSection>& sections, size_t
                                  const std::function<int(const LogSection&)>& lists);
 
 // The desktop objects of the section, last made first, except those that
-// another installation keeps.
+// another installation keeps and those that one of undoneLater (the
+// sections this run undoes after it) lists too.
 void DestroySectionObjects(const UninstallRequest& request, const std::vector<LogSection>& sections,
-                           size_t chosen, UninstallTally& tally);
+                           size_t chosen, const std::vector<size_t>& undoneLater, UninstallTally& tally);
 
 // The section's files, except those that another installation that still
 // stands lists too: one of another product, or a later one.

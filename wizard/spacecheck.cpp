@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ace/engine.h"
 #include "core/installstate.h"
@@ -16,11 +17,16 @@
 
 namespace {
 
+// The longest path an OS/2 file system takes.
+constexpr size_t LongestPath = 259;
+
 uint64_t ListingUnit;
 uint64_t ListedBytes;
 int ListingFailed;
+std::string LongestName;
 
 void AddMember(const MemberReportRecord* member) {
+  if (member->Name && strlen(member->Name) > LongestName.size()) LongestName = member->Name;
   if (member->IsDirectory) return;
   uint64_t units = (member->UnpackedSize + ListingUnit - 1) / ListingUnit;
   ListedBytes += units * ListingUnit;
@@ -51,12 +57,29 @@ uint64_t AllocationUnit(ULONG drive) {
   return rc == NO_ERROR ? static_cast<uint64_t>(info.cSectorUnit) * info.cbSector : 0;
 }
 
+// A destination typed long enough leaves no room for the longest member
+// name below it: the copying would stop at that file. 1 when every name of
+// the last listing fits, 0 after the box that says which does not.
+int NamesFitDestination(void) {
+  size_t length = strlen(InstallPath);
+  size_t path = length + (length > 0 && InstallPath[length - 1] == '\\' ? 0 : 1) + LongestName.size();
+  if (LongestName.empty() || path <= LongestPath) return 1;
+  char text[InstallPathSize + 1024];
+  snprintf(text, sizeof text,
+           "The destination \"%s\" is too long for the selected packages: their file %s would have a path of %zu "
+           "characters below it, and OS/2 takes at most %zu.",
+           InstallPath, LongestName.c_str(), path, LongestPath);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, InstallSettings.InstallerTitle, 0, ShortfallStyle);
+  return 0;
+}
+
 }  // namespace
 
 int64_t SelectedPackagesNeed(uint64_t unit) {
   ListingUnit = unit ? unit : 1;
   ListedBytes = 0;
   ListingFailed = 0;
+  LongestName.clear();
   SetEngineHost(&ListingHost);
   MemberHook = AddMember;
   for (int k = 0; k < PackageTotal() && !ListingFailed; ++k) {
@@ -82,6 +105,7 @@ int SelectionFitsDestination(void) {
   uint64_t unit = AllocationUnit(drive);
   if (unit == 0) return 1;
   int64_t need = SelectedPackagesNeed(unit);
+  if (need >= 0 && !NamesFitDestination()) return 0;
   int64_t free = QueryFreeSpace(drive);
   if (need < 0 || need <= free) return 1;
   char text[160];

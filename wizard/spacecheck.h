@@ -20,5 +20,6 @@ void FormatByteSize(char* text, size_t size, int64_t bytes, int roundUp);
 void FormatSpaceShortfall(char* text, size_t size, char drive, int64_t free, int64_t need);
 
 // 1 when the selection fits the drive InstallPath names (or the drive
-// cannot be told); 0 after the box that says it does not.
+// cannot be told) and its names fit below InstallPath; 0 after the box that
+// says it does not.
 int SelectionFitsDestination(void);

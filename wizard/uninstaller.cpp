@@ -91,7 +91,8 @@ std::string Question(const LogSection& current) {
   size_t files = Counted("would delete ");
   size_t entries = Counted("would take out of ") + Counted("would put back into ");
   size_t objects = Counted("would destroy ");
-  const char* unfinished = current.state == SectionStopped ? " Its installation did not finish." : "";
+  const char* unfinished =
+      current.state == SectionStopped || current.state == SectionIncomplete ? " Its installation did not finish." : "";
   // A run killed before its first file has no destination to tell.
   std::string destination = SectionDestination(current);
   return "Do you wish to remove " + current.product + " " + current.version +
@@ -167,8 +168,8 @@ int Uninstall(const std::string& product, const std::string& caption) {
 int RunUninstaller(const char* product) {
   MainAnchor = WinInitialize(0);
   MainQueue = WinCreateMsgQueue(MainAnchor, 0);
-  // The product's name comes from the log and the objects, in the system's
-  // code page; the display is told so, as the installer tells it.
+  // The product's name comes from its object, and the destinations and
+  // files from the log: all in the system's code page.
   SetWindowTextCodePage(SystemCodePage());
   std::string name = product ? product : "";
   std::string caption = "Uninstall " + name;

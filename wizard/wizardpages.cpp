@@ -254,7 +254,9 @@ static void EnterComplete(HWND wizard) {
     // run is over. The earlier files are kept until then (a kill before it
     // leaves them to be put back): from "<End>" on nothing puts them back.
     SyncDrives({InstallPath, LogPath});
-    if (CloseInstallLog(LogTagEnd "\r\n")) {
+    // A stopped run's section says so, or it would read as a complete one.
+    const char* end = StoppedFiles == StoppedFilesKept ? LogTagStopped "\r\n" LogTagEnd "\r\n" : LogTagEnd "\r\n";
+    if (CloseInstallLog(end)) {
       DeleteKeptFiles();
     } else {
       ReportLogFailure();

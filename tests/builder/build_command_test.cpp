@@ -176,6 +176,9 @@ std::vector<FaultCase> FaultCases() {
        ":3:15: destination: 'C:\\A<B' cannot be installed into: OS/2 names cannot hold the characters < > | \" * ?"},
       {"destination with a wildcard", "destination = 'C:\\APPS\\*'\n",
        ":3:15: destination: 'C:\\APPS\\*' cannot be installed into: OS/2 names cannot hold the characters < > | \" * ?"},
+      {"destination below a device's name", "destination = 'C:\\COM1\\GADGET'\n",
+       ":3:15: destination: 'C:\\COM1\\GADGET' cannot be installed into: a directory in it would bear the name of an "
+       "OS/2 device (CON, NUL, PRN, AUX, CLOCK$, KBD$, SCREEN$, COM1 to COM9, LPT1 to LPT9)"},
       {"destination with no room below it", "destination = 'C:\\" + std::string(260, 'D') + "'\n",
        ":3:15: destination: 'C:\\" + std::string(260, 'D') + "' cannot be installed into: it is too long; at most 257 "
        "characters leave room for the files below it"},

@@ -146,6 +146,11 @@ TEST(DestinationCheck, JudgesTheSpellingAndTheLongestThatFits) {
       {longest + "\\.\\", DestinationUsable},  // its spelling is no longer
       {"C:APPS", DestinationRelative},
       {"C:\\APPS?", DestinationForbidden},
+      {"C:\\CON\\APPS", DestinationDevice},
+      {"c:/apps/nul", DestinationDevice},
+      {"C:\\APPS\\lpt1.dir\\", DestinationDevice},  // with an extension too
+      {"C:\\APPS\\AUX \\X", DestinationDevice},     // blanks before the dot are cut
+      {"C:\\CONFIG\\COM10\\LPT0", DestinationUsable},
   };
   for (const Case& c : cases) {
     char out[512];

@@ -163,6 +163,46 @@ TEST_F(InstallerTest, SpaceShortfallReturnsToTheDriveDialog) {
   EXPECT_EQ(Occurrences(Read(LogFilePath), "[Sample]"), 1);
 }
 
+// A destination typed so long that a member's path below it would pass the
+// 259 characters of an OS/2 path is told before anything is copied (the
+// copying stopped at that file), and the user chooses again; one that leaves
+// exactly room enough is taken.
+TEST_F(InstallerTest, DestinationTooLongForAMemberReturnsToTheDriveDialog) {
+  const std::string member = "doc\\" + std::string(40, 'n') + ".txt";  // 48 characters
+  std::string payload = Payload(SampleSettings(), {{0, StoredAceArchive({{member, "text"}}), 1}});
+  struct Case {
+    std::string typed;
+    std::string box;  // "": none, and the file is copied below it
+  } cases[] = {
+      {"C:\\" + std::string(207, 'd'), ""},  // 210 + 1 + 48 = 259
+      {"C:\\" + std::string(208, 'd'),
+       "is too long for the selected packages: their file " + std::string("doc\\\\") + std::string(40, 'n') +
+           ".txt would have a path of 260 characters below it, and OS/2 takes at most 259.\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.size());
+    std::filesystem::remove_all(Host("C:\\" + c.typed.substr(3)));
+    std::filesystem::remove(Host(LogFilePath));
+    std::vector<std::string> steps = {"press 256 260",    "select 305 306 0", "press 305 313", "cursor 311 312 0",
+                                      "press 311 313",    "type 300 301 " + c.typed, "press 300 304", "press 256 260"};
+    if (!c.box.empty())
+      steps = Steps(steps, {"answer ok", "cursor 311 312 0", "press 311 313", "type 300 301 C:\\SHORT",
+                            "press 300 304", "press 256 260"});
+    RunResult run = Install(payload, Steps(steps, {"answer-all no", "press 256 260"}));
+    EXPECT_EQ(run.exitCode, 0) << run.transcript;
+    std::vector<std::string> boxes = Lines(run.transcript, "msgbox-open 0x5040 ");
+    ASSERT_EQ(boxes.size(), c.box.empty() ? 0u : 1u) << run.transcript;
+    if (!c.box.empty()) {
+      EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+      EXPECT_EQ(Lines(run.transcript, "dialog-open 311").size(), 2u);
+      EXPECT_EQ(Read("C:\\SHORT\\" + member), "text");
+      EXPECT_EQ(Occurrences(Read(LogFilePath), "[Sample]"), 1);  // nothing of the refused run
+    } else {
+      EXPECT_EQ(Read(c.typed + "\\" + member), "text");
+    }
+  }
+}
+
 // Each file takes whole allocation units (4 KB on the emulated drives), so
 // sixteen one-byte files need 64 KB; a drive with exactly that much free
 // takes them.

@@ -28,6 +28,7 @@ const SpellingCase Cases[] = {
     {"ForbiddenCharacter", "C:\\A<B", "C:\\APPS\\SAMPLE", nullptr, "OS/2 names cannot hold"},
     {"Wildcard", "C:\\APPS\\*", "C:\\APPS\\SAMPLE", nullptr, "OS/2 names cannot hold"},
     {"UnknownDrive", "Q:\\APPS", "C:\\APPS\\SAMPLE", nullptr, "this system has no drive Q:"},
+    {"DeviceName", "C:\\APPS\\Nul.x \\SAMPLE", "C:\\APPS\\SAMPLE", nullptr, "the name of an OS/2 device"},
 };
 
 class SpellingTest : public InstallerTest, public ::testing::WithParamInterface<SpellingCase> {};

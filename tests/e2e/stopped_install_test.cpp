@@ -106,8 +106,10 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
 
   ASSERT_EQ(log.rfind(EarlierSection, 0), 0u) << log;
   std::vector<std::string> records = LastSectionRecords(log);
-  std::vector<std::string> ending =
-      deleteFiles || !fileCopied ? std::vector<std::string>{"<Removed>", "<End>"} : std::vector<std::string>{"<End>"};
+  // A run whose files stay says it was stopped, so that it is never taken
+  // for a complete one.
+  std::vector<std::string> ending = deleteFiles || !fileCopied ? std::vector<std::string>{"<Removed>", "<End>"}
+                                                               : std::vector<std::string>{"<Stopped>", "<End>"};
   ASSERT_GE(records.size(), ending.size()) << log;
   EXPECT_EQ(std::vector<std::string>(records.end() - ending.size(), records.end()), ending) << log;
   records.resize(records.size() - ending.size());
@@ -118,9 +120,15 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
     EXPECT_EQ(records, stop.records);
   }
 
+  // The run's files go with its directories, which hold nothing else; a run
+  // stopped before its first file leaves no directory either.
   for (const std::string& record : records) {
-    if (record.rfind("<FileInst>,", 0) != 0) continue;
-    EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
+    if (record.rfind("<FileInst>,", 0) == 0) {
+      EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
+    }
+    if (record.rfind("<NewDir>,", 0) == 0) {
+      EXPECT_EQ(Exists(record.substr(9)), fileCopied && !deleteFiles) << record;
+    }
   }
   // After the removal the bar stands at its start again; a bar that never
   // moved (no member reached, so no file made) has no arm line at all.
@@ -143,7 +151,8 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
       EXPECT_LT(std::stol(after[k].substr(12)), std::stol(after[k - 1].substr(12))) << run.transcript;
   }
   EXPECT_EQ(Read("C:\\OLD\\keep.txt"), "from an earlier run");
-  EXPECT_TRUE(Exists("C:\\APPS\\SAMPLE"));
+  std::string state = LastLine(Tool({"installed"}).output, "Sample ");
+  EXPECT_NE(state.find(deleteFiles || !fileCopied ? " removed " : " incomplete "), std::string::npos) << state;
   if (stop.sampleExeExists) {
     EXPECT_EQ(Read("C:\\APPS\\SAMPLE\\sample.exe"), "the user's own");
   }

@@ -147,9 +147,9 @@ const UninstallCase Cases[] = {
      {"uninstall", "Sample"},
      0,
      {"put back into C:\\CONFIG.SYS: LIBPATH=.;C:\\OS2\\DLL;", "took out of C:\\CONFIG.SYS: SET USER=guest",
-      "destroyed WPShadow \"Read me\"", "destroyed WPProgram \"Sample\" in the desktop",
-      "destroyed WPFolder \"Sample Folder\" <SAMPLE_FOLDER>", "deleted C:\\APPS\\SAMPLE\\doc\\readme.txt",
-      "removed the directory C:\\APPS\\SAMPLE\\doc", "removed the directory C:\\APPS\n",
+      "deleted C:\\APPS\\SAMPLE\\doc\\readme.txt", "removed the directory C:\\APPS\\SAMPLE\\doc",
+      "removed the directory C:\\APPS\n", "destroyed WPShadow \"Read me\"",
+      "destroyed WPProgram \"Sample\" in the desktop", "destroyed WPFolder \"Sample Folder\" <SAMPLE_FOLDER>",
       "Sample 1.0 is uninstalled"},
      [](UninstallTest& t, const Outcome&) {
        ExpectSampleGone(t);
@@ -174,9 +174,9 @@ const UninstallCase Cases[] = {
      },
      {"uninstall", "Sample"},
      0,
-     {"destroyed WPShadow \"Read me\"", "kept WPFolder \"Sample Folder\" <SAMPLE_FOLDER> in the desktop: Other 2.0 made it too",
-      "kept C:\\APPS\\SAMPLE\\doc\\readme.txt: Other 2.0 lists it too", "deleted C:\\APPS\\SAMPLE\\sample.exe",
-      "left the directory C:\\APPS\\SAMPLE\\doc: it holds files", "left the directory C:\\APPS\\SAMPLE:"},
+     {"kept C:\\APPS\\SAMPLE\\doc\\readme.txt: Other 2.0 lists it too", "deleted C:\\APPS\\SAMPLE\\sample.exe",
+      "left the directory C:\\APPS\\SAMPLE\\doc: it holds files", "left the directory C:\\APPS\\SAMPLE:",
+      "destroyed WPShadow \"Read me\"", "kept WPFolder \"Sample Folder\" <SAMPLE_FOLDER> in the desktop: Other 2.0 made it too"},
      [](UninstallTest& t, const Outcome&) {
        EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\doc\\readme.txt"), "Read me first.\r\n");
        EXPECT_EQ(t.Read("C:\\APPS\\SAMPLE\\other.exe"), "other");
@@ -239,9 +239,9 @@ const UninstallCase Cases[] = {
      [](UninstallTest& t) { t.InstallSample(); },
      {"uninstall", "Sample", "--dry-run"},
      0,
-     {"would take out of C:\\CONFIG.SYS: SET USER=guest", "would destroy WPShadow \"Read me\"",
-      "would delete C:\\APPS\\SAMPLE\\sample.exe", "would remove the directory C:\\APPS\\SAMPLE\\doc\n",
-      "would remove the directory C:\\APPS\n"},
+     {"would take out of C:\\CONFIG.SYS: SET USER=guest", "would delete C:\\APPS\\SAMPLE\\sample.exe",
+      "would remove the directory C:\\APPS\\SAMPLE\\doc\n", "would remove the directory C:\\APPS\n",
+      "would destroy WPShadow \"Read me\""},
      nullptr},  // the table's runner compares the whole system
     {"DryRunWithAFileOfTheUser",
      [](UninstallTest& t) {

@@ -96,16 +96,20 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
   struct Case {
     const char* name;
     bool upgraded;
-    const char* killPlan;  // the fault plan that kills the upgrade; "" when it runs to its end
+    const char* faultPlan;  // the fault plan that stops the upgrade; "" when it runs to its end
+    int upgradeExit;        // its exit code
     const char* question;
   };
   const Case cases[] = {
-      {"installed once", false, "", "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
+      {"installed once", false, "", 0, "Do you wish to remove Sample 1.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n2 files, 2 CONFIG.SYS "
                                     "entries and 4 desktop objects will be removed."},
-      {"upgraded", true, "", "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
+      {"upgraded", true, "", 0, "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE?\\n\\n3 files, 2 CONFIG.SYS "
                              "entries and 4 desktop objects will be removed."},
       // The end user has no --unfinished to give: the uninstaller asks.
-      {"an upgrade killed while it copied", true, "write:8:kill",
+      {"an upgrade killed while it copied", true, "write:8:kill", 128 + SIGKILL,
+       "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE? Its installation did not finish.\\n\\n"},
+      // A disk full while it copied, and the copied files kept.
+      {"an upgrade stopped, its files kept", true, "write:7:ENOSPC", ExitStopped,
        "Do you wish to remove Sample 2.0 from C:\\\\APPS\\\\SAMPLE? Its installation did not finish.\\n\\n"},
   };
   for (const Case& c : cases) {
@@ -114,10 +118,15 @@ TEST_F(UninstallerTest, YesRemovesTheProductAsIfItHadNeverBeenInstalled) {
     RunResult installed = Install(SamplePayload("1.0", SampleMembers()), InstallEverything);
     ASSERT_EQ(installed.exitCode, 0) << installed.transcript;
     if (c.upgraded) {
-      faultPlan = c.killPlan;
-      RunResult upgrade = Install(SamplePayload("2.0", UpgradeMembers()), InstallEverything);
+      faultPlan = c.faultPlan;
+      // Yes to the closing questions; a stopped run's question whether to
+      // delete its files is answered No.
+      const char* answers = c.upgradeExit == ExitStopped ? "answer-all no" : "answer-all yes";
+      RunResult upgrade = Install(SamplePayload("2.0", UpgradeMembers()),
+                                  Steps(Steps({"overwrite all"}, ChooseDefaults), {"press 256 260", answers,
+                                                                                   "press 256 260"}));
       faultPlan.clear();
-      ASSERT_EQ(upgrade.exitCode, *c.killPlan ? 128 + SIGKILL : 0) << upgrade.transcript;
+      ASSERT_EQ(upgrade.exitCode, c.upgradeExit) << upgrade.transcript;
     }
     RunResult run = Open(UninstallObject, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.output << run.transcript;
@@ -181,7 +190,7 @@ TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
     const char* what;
     std::string product;  // in code page 850, as the installer stores it
     std::string typed;    // the id given to `tarven system open`
-    std::string shown;    // the name in the uninstaller's question, in UTF-8
+    std::string shown;    // the name as its boxes show it, in UTF-8
   };
   const Case cases[] = {
       {"blanks", "Sample Pro", "<UNINSTALL_Sample Pro>", "Sample Pro"},
@@ -197,8 +206,9 @@ TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
     EXPECT_NE(Objects().find("PARAMETERS=\"" + c.product + "\";"), std::string::npos) << Objects();
     RunResult run = Open(c.typed, {"answer yes", "answer ok"});
     EXPECT_EQ(run.exitCode, ExitInstalled) << run.transcript << run.output;
-    EXPECT_NE(run.transcript.find("\"Uninstall " + c.shown + "\" \"Do you wish to remove " + c.shown + " 1.0"),
-              std::string::npos)
+    EXPECT_EQ(Lines(run.transcript, "msgbox-open 0x5034 \"Uninstall " + c.shown + "\" \"Do you wish to remove " +
+                                        c.shown + " 1.0 from C:\\\\APPS\\\\SAMPLE?").size(),
+              1u)
         << run.transcript;
     EXPECT_EQ(Seen(), before);
   }
@@ -206,36 +216,55 @@ TEST_F(UninstallerTest, ProductNamesWithBlanksAndLettersBeyondAscii) {
 
 // Whatever call of the removal fails or is killed, the uninstaller ends
 // with the product removed, or told as still installed, and a second run
-// finishes the removal.
+// from the desktop, as its user starts it, finishes the removal: while the
+// product stands, its object does. An upgrade's installations go in one
+// run, the object with the last of them.
 TEST_F(UninstallerTest, EveryFailurePointLeavesItUninstallableAgain) {
   std::string before = Seen();
-  InstallSample();
-  fs::path installed = root / "installed";
-  fs::copy(system, installed, fs::copy_options::recursive);
-  int faultsMade = SweepFailurePoints([&](const FailurePoint& point) {
-    fs::remove_all(system);
-    fs::copy(installed, system, fs::copy_options::recursive);
-    EmuUseSystem(system.c_str());
-    SCOPED_TRACE(point.plan);
-    faultPlan = point.plan;
-    RunResult run = Open(UninstallObject, {"answer-all yes"});
-    faultPlan.clear();
-    if (run.transcript.find("fault ") == std::string::npos) return run.transcript;
-    if (!point.kill) {
-      EXPECT_TRUE(run.exitCode == ExitInstalled || run.exitCode == ExitUninstallIncomplete || run.exitCode == ExitNoFile)
-          << run.transcript;
-      bool told = run.transcript.find("msgbox-open 0x5040 \"Uninstall Sample\"") != std::string::npos;
-      EXPECT_TRUE(told || run.exitCode == ExitInstalled) << "a failure passed over in silence\n" << run.transcript;
-    }
-    RunResult again = RunUninstaller({"Sample"}, {"answer-all yes"});
-    bool done = again.exitCode == ExitUnknownProduct && run.exitCode != ExitUninstallIncomplete;
-    EXPECT_TRUE(again.exitCode == ExitInstalled || done) << run.transcript << "-- again:\n" << again.transcript;
-    // What a kill left beside CONFIG.SYS goes when the next run takes the
-    // system's lock.
-    EXPECT_EQ(DriveSnapshot(SystemFiles) + Objects(), before);
-    return run.transcript;
-  });
-  EXPECT_GT(faultsMade, 0);
+  for (bool upgraded : {false, true}) {
+    SCOPED_TRACE(upgraded ? "upgraded" : "installed once");
+    InstallSample();
+    if (upgraded) InstallSample("2.0", UpgradeMembers());
+    fs::path installed = root / "installed";
+    fs::remove_all(installed);
+    fs::copy(system, installed, fs::copy_options::recursive);
+    int faultsMade = SweepFailurePoints([&](const FailurePoint& point) {
+      fs::remove_all(system);
+      fs::copy(installed, system, fs::copy_options::recursive);
+      EmuUseSystem(system.c_str());
+      SCOPED_TRACE(point.plan);
+      faultPlan = point.plan;
+      RunResult run = Open(UninstallObject, {"answer-all yes"});
+      faultPlan.clear();
+      if (run.transcript.find("fault ") == std::string::npos) return run.transcript;
+      if (!point.kill) {
+        EXPECT_TRUE(run.exitCode == ExitInstalled || run.exitCode == ExitUninstallIncomplete ||
+                    run.exitCode == ExitNoFile)
+            << run.transcript;
+        bool told = run.transcript.find("msgbox-open 0x5040 \"Uninstall Sample\"") != std::string::npos;
+        EXPECT_TRUE(told || run.exitCode == ExitInstalled) << "a failure passed over in silence\n" << run.transcript;
+      }
+      std::string standing = Tool({"installed", "--products"}).output;
+      if (standing.find("uninstalled") == std::string::npos && Objects().find(UninstallObject) == std::string::npos) {
+        // Only the mark can be missing then: the product is gone but for
+        // its place in the log.
+        EXPECT_EQ(Objects(), "") << "installed with no way to uninstall it\n" << standing << run.transcript;
+        EXPECT_FALSE(Exists("C:\\APPS\\SAMPLE")) << "installed with no way to uninstall it\n" << run.transcript;
+        EXPECT_EQ(Tool({"uninstall", "Sample"}).exitCode, 0);
+      } else if (standing.find("uninstalled") == std::string::npos) {
+        RunResult again = Open(UninstallObject, {"answer-all yes"});
+        EXPECT_EQ(again.exitCode, ExitInstalled) << run.transcript << "-- again:\n" << again.transcript;
+      } else {
+        EXPECT_NE(run.exitCode, ExitUninstallIncomplete) << run.transcript;
+        EXPECT_EQ(RunUninstaller({"Sample"}, {"answer-all yes"}).exitCode, ExitUnknownProduct);
+      }
+      // What a kill left beside CONFIG.SYS goes when the next run takes the
+      // system's lock.
+      EXPECT_EQ(DriveSnapshot(SystemFiles) + Objects(), before);
+      return run.transcript;
+    });
+    EXPECT_GT(faultsMade, 0);
+  }
 }
 
 // Products are told apart by their exact names; the uninstaller started

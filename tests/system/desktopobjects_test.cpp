@@ -90,15 +90,28 @@ TEST_F(DesktopObjectsTest, SetupStringIsNotCut) {
   EXPECT_NE(Objects().find("\t" + expected + "\t"), std::string::npos);
 }
 
-TEST_F(DesktopObjectsTest, SecondRunReplacesObjectsWithTheSameId) {
+// An object with an id is replaced; one without an id is made again only
+// where it would differ from the one standing (here: in its file), so that
+// a reinstall into the same place leaves one copy of each.
+TEST_F(DesktopObjectsTest, SecondRunReplacesObjectsWithTheSameIdAndMakesNoCopies) {
   const char* programs = "App,app.exe,,<WP_DESKTOP>,<APP>,,Other,o.exe,,<WP_DESKTOP>,,";
-  Create("", programs, "");
+  const char* shadows = "Readme,readme.txt,<WP_DESKTOP>";
+  Create("", programs, shadows);
+  Create("", programs, shadows);
+  EXPECT_EQ(Objects(),
+            "WPProgram\tApp\tEXENAME=C:\\SAMPLE\\app.exe;OBJECTID=<APP>\t<WP_DESKTOP>\t<APP>\n"
+            "WPProgram\tOther\tEXENAME=C:\\SAMPLE\\o.exe\t<WP_DESKTOP>\t\n"
+            "WPShadow\tReadme\tSHADOWID=C:\\SAMPLE\\readme.txt\t<WP_DESKTOP>\t\n");
+  EXPECT_EQ(Logged(), "<WPSProgramAdd>,App,app.exe,,<WP_DESKTOP>,<APP>,\r\n<WPSProgramAdd>,Other,o.exe,,<WP_DESKTOP>,,\r\n"
+                      "<WPSShadowAdd>,Readme,readme.txt,<WP_DESKTOP>\r\n");
   snprintf(InstallPath, sizeof InstallPath, "D:\\NEW");
-  Create("", programs, "");
+  Create("", programs, shadows);
   EXPECT_EQ(Objects(),
             "WPProgram\tApp\tEXENAME=D:\\NEW\\app.exe;OBJECTID=<APP>\t<WP_DESKTOP>\t<APP>\n"
             "WPProgram\tOther\tEXENAME=C:\\SAMPLE\\o.exe\t<WP_DESKTOP>\t\n"
-            "WPProgram\tOther\tEXENAME=D:\\NEW\\o.exe\t<WP_DESKTOP>\t\n");
+            "WPShadow\tReadme\tSHADOWID=C:\\SAMPLE\\readme.txt\t<WP_DESKTOP>\t\n"
+            "WPProgram\tOther\tEXENAME=D:\\NEW\\o.exe\t<WP_DESKTOP>\t\n"
+            "WPShadow\tReadme\tSHADOWID=D:\\NEW\\readme.txt\t<WP_DESKTOP>\t\n");
 }
 
 // An object the desktop does not make is told, and not left in the log as
