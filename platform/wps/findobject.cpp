@@ -8,7 +8,7 @@
 
 HOBJECT WpsFindAlikeObject(PCSZ className, PCSZ title, PCSZ setup, PCSZ location) {
   if (!className || !title || !setup || !location) return NULLHANDLE;
-  std::lock_guard<std::mutex> hold(emu::StateLock());
+  std::lock_guard<emu::StateMutex> hold(emu::StateLock());
   emu::EnsureSystemLocked();
   std::vector<emu::DesktopObject> objects;
   if (!emu::ReadObjectStoreLocked(objects)) return NULLHANDLE;
