@@ -120,15 +120,9 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
     EXPECT_EQ(records, stop.records);
   }
 
-  // The run's files go with its directories, which hold nothing else; a run
-  // stopped before its first file leaves no directory either.
   for (const std::string& record : records) {
-    if (record.rfind("<FileInst>,", 0) == 0) {
-      EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
-    }
-    if (record.rfind("<NewDir>,", 0) == 0) {
-      EXPECT_EQ(Exists(record.substr(9)), fileCopied && !deleteFiles) << record;
-    }
+    if (record.rfind("<FileInst>,", 0) != 0) continue;
+    EXPECT_EQ(Exists(record.substr(11)), !deleteFiles) << record;
   }
   // After the removal the bar stands at its start again; a bar that never
   // moved (no member reached, so no file made) has no arm line at all.
@@ -151,6 +145,7 @@ TEST_P(StoppedInstall, AsksToDeleteAndRemovesOnlyThisRunsFiles) {
       EXPECT_LT(std::stol(after[k].substr(12)), std::stol(after[k - 1].substr(12))) << run.transcript;
   }
   EXPECT_EQ(Read("C:\\OLD\\keep.txt"), "from an earlier run");
+  EXPECT_TRUE(Exists("C:\\APPS\\SAMPLE"));
   std::string state = LastLine(Tool({"installed"}).output, "Sample ");
   EXPECT_NE(state.find(deleteFiles || !fileCopied ? " removed " : " incomplete "), std::string::npos) << state;
   if (stop.sampleExeExists) {

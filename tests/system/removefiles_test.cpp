@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "emusystem.h"
-#include "platform/dos.h"
 #include "system/installlog.h"
 
 namespace {
@@ -77,70 +76,13 @@ TEST_F(RemoveFilesTest, SectionChoice) {
   }
 }
 
-TEST_F(RemoveFilesTest, GoneFilesCount) {
+TEST_F(RemoveFilesTest, GoneFilesCountAndDirectoriesStay) {
   std::string log = Section("[Sample]", "<Version>,1.0",
-                            FileRecord("C:\\APP\\x") + FileRecord("C:\\APP\\gone.txt") + FileRecord("C:\\APP\\y"));
-  EXPECT_EQ(Remove(log, {"C:\\APP\\x", "C:\\APP\\y"}), "00");
+                            "<NewDir>,C:\\APP\r\n<NewDir>,C:\\APP\\doc\r\n" + FileRecord("C:\\APP\\doc\\x") +
+                                FileRecord("C:\\APP\\gone.txt") + FileRecord("C:\\APP\\doc"));
+  EXPECT_EQ(Remove(log, {"C:\\APP\\doc\\x"}), "0");
   EXPECT_EQ(FilesDone, -3);  // every record counts, deleted or not
-}
-
-// The directories the run made go once its files are gone, the last made
-// first; one that holds a file of someone else's stays, and so do its
-// parents and the directories of other sections.
-TEST_F(RemoveFilesTest, MadeDirectoriesGoWhenEmpty) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> others;  // files that are not the run's
-    const char* emptyDir;             // a directory that is not the run's, or ""
-    std::string body;                 // the run's records
-    std::vector<std::string> staying, going;
-  } cases[] = {
-      {"destination, its parent and a member's directory",
-       {},
-       "",
-       "<NewDir>,C:\\APPS\r\n<NewDir>,C:\\APPS\\APP\r\n<NewDir>,C:\\APPS\\APP\\doc\r\n" +
-           FileRecord("C:\\APPS\\APP\\doc\\x"),
-       {},
-       {"C:\\APPS\\APP\\doc", "C:\\APPS\\APP", "C:\\APPS"}},
-      {"a directory with the user's file in it",
-       {"C:\\APPS\\APP\\mine.txt"},
-       "",
-       "<NewDir>,C:\\APPS\r\n<NewDir>,C:\\APPS\\APP\r\n<NewDir>,C:\\APPS\\APP\\doc\r\n" +
-           FileRecord("C:\\APPS\\APP\\doc\\x"),
-       {"C:\\APPS\\APP", "C:\\APPS"},
-       {"C:\\APPS\\APP\\doc"}},
-      {"a directory of an earlier section",
-       {},
-       "",
-       FileRecord("C:\\OLD\\new.txt"),
-       {"C:\\OLD"},
-       {}},
-      // A failed write cut the last record short: the name it holds may be
-      // the beginning of another directory's.
-      {"a record cut short names no directory",
-       {},
-       "C:\\APPS\\APP\\d",
-       "<NewDir>,C:\\APPS\\APP\\doc\r\n" + FileRecord("C:\\APPS\\APP\\doc\\x") + "<NewDir>,C:\\APPS\\APP\\d",
-       {"C:\\APPS\\APP\\d", "C:\\APPS\\APP"},
-       {"C:\\APPS\\APP\\doc"}},
-  };
-  for (const Case& c : cases) {
-    std::filesystem::remove_all(Host("C:\\APPS"));
-    std::filesystem::remove_all(Host("C:\\OLD"));
-    std::filesystem::create_directories(Host("C:\\APPS\\APP\\doc"));
-    if (c.emptyDir[0]) std::filesystem::create_directories(Host(c.emptyDir));
-    std::filesystem::create_directories(Host("C:\\OLD"));
-    for (const std::string& file : c.others) Write(file, "not the run's");
-    // The run copied into its destination as the current directory.
-    snprintf(InstallPath, sizeof InstallPath, "C:\\APPS\\APP");
-    ASSERT_EQ(DosSetCurrentDir(InstallPath), NO_ERROR);
-    std::string log = "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n<NewDir>,C:\\OLD\r\n<End>\r\n"
-                      "[Sample]\r\n<Version>,1.0\r\n<Start>\r\n" + c.body;
-    Remove(log, {"C:\\APPS\\APP\\doc\\x", "C:\\OLD\\new.txt"});
-    for (const std::string& dir : c.staying) EXPECT_TRUE(std::filesystem::is_directory(Host(dir))) << c.what << ": " << dir;
-    for (const std::string& dir : c.going) EXPECT_FALSE(std::filesystem::exists(Host(dir))) << c.what << ": " << dir;
-    for (const std::string& file : c.others) EXPECT_EQ(Read(file), "not the run's") << c.what;
-  }
+  EXPECT_TRUE(std::filesystem::is_directory(Host("C:\\APP\\doc")));
 }
 
 TEST_F(RemoveFilesTest, MissingLogDeletesNothing) {
