@@ -31,7 +31,10 @@ mkdir -p "$work"
 one_run() {
   local cpus=$1 TIMEFORMAT='%3U %3S' t0 t1 user sys
   shift
-  [ -z "$cpus" ] || taskset -cp "$cpus" "$BASHPID" >/dev/null
+  if [ -n "$cpus" ] && ! taskset -cp "$cpus" "$BASHPID" >/dev/null; then
+    echo "0 0 125"
+    return
+  fi
   t0=$EPOCHREALTIME
   local status=0
   { time "$@" >/dev/null 2>&1 </dev/null; } 2>"$work/cpu.txt" || status=$?
@@ -154,12 +157,15 @@ judge_one_cpu() {
 race_both() {
   race "$1"
   show "$1" "$2"
-  race "$1" 0
+  race "$1" "$one_cpu"
   show "$1/1" "$2"
 }
 
+# One CPU: CPU 0, or the first this process may use where it may not.
+one_cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
+
 echo "Per-file cost: medians of $runs alternating runs each into a fresh directory; (ratio to tar -xzf);"
-echo "NAME/1: the same on one CPU (taskset -c 0)"
+echo "NAME/1: the same on one CPU (taskset -c $one_cpu)"
 
 # ---- small files in one directory ----------------------------------------------------------
 flat() {
