@@ -10,10 +10,12 @@
 # directory), dirs (20,000 files in 100 directories), cxx (the C++ headers),
 # mixed (about 100 MB of /usr, its real size printed); all by default.
 # The C++ headers, the 100 directories and the mixed tree race again on one
-# CPU (taskset -c 0), where the installer's threads cannot hide their cost
-# on other cores. Each run's CPU time (user and system, all its processes)
-# is kept beside its wall time.
+# CPU (taskset -c 0, or the first CPU the benchmark may use), where the
+# installer's threads cannot hide their cost on other cores. Each run's CPU
+# time (user and system, all its processes) is kept beside its wall time.
 set -euo pipefail
+# Times are read with a decimal point whatever the user's locale.
+export LC_ALL=C
 build=${1:-build-bench}
 build=$(cd "$build" && pwd)
 runs=${2:-5}
@@ -25,9 +27,10 @@ rm -rf "$work"
 mkdir -p "$work"
 
 . "$(dirname "$0")/common.sh"
-# one_run CPUS TOOL NAME: "WALL CPU STATUS", seconds and exit code, of one run of the tool,
-# on the CPUs given (all where empty); the shell that times it is moved to
-# them first, so that the tool and all its processes start there.
+# one_run CPUS TOOL NAME: "WALL CPU STATUS" of one run of the tool, in
+# seconds and its exit code, on the CPUs given (all where empty); the shell
+# that times it is moved to them first, so that the tool and all its
+# processes start there.
 one_run() {
   local cpus=$1 TIMEFORMAT='%3U %3S' t0 t1 user sys
   shift
