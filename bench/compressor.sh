@@ -89,11 +89,12 @@ echo "    in $t times its time (target at most 4: $(judge Compression "level 9 o
 tc=$(ratio "$corpus_l9_time" "$corpus_l5_time" 2)
 tm=$(ratio "$mixed_l9_time" "$mixed_l5_time" 2)
 echo "    level 9 in $tc times level 5's time on the corpus, $tm on the mixed tree"
-echo "    (target at most 5: $(judge Compression "level 9 on the corpus, time / level 5" "$tc" "at most 5" "$tc <= 5"),"
-echo "    $(judge Compression "level 9 on the mixed tree, time / level 5" "$tm" "at most 5" "$tm <= 5")); level 9 no larger than level 5 on both:"
-echo "    $(judge Compression "level 9 on the corpus, size / level 5" "$(ratio "$corpus_l9_size" "$corpus_l5_size")" \
-  "at most 1" "$corpus_l9_size <= $corpus_l5_size") on the corpus, $(judge Compression "level 9 on the mixed tree, size / level 5" \
-  "$(ratio "$mixed_l9_size" "$mixed_l5_size")" "at most 1" "$mixed_l9_size <= $mixed_l5_size") on the mixed tree (the decoding sets of (11) are checked there)"
+echo "    (target at most 5: $(judge Compression "level 9 on the corpus, time / level 5" "$tc" "at most 5" "$tc <= 5") on the corpus," \
+  "$(judge Compression "level 9 on the mixed tree, time / level 5" "$tm" "at most 5" "$tm <= 5") on the mixed tree)"
+echo "    level 9 no larger than level 5: $(judge Compression "level 9 on the corpus, size / level 5" \
+  "$(ratio "$corpus_l9_size" "$corpus_l5_size")" "at most 1" "$corpus_l9_size <= $corpus_l5_size") on the corpus," \
+  "$(judge Compression "level 9 on the mixed tree, size / level 5" "$(ratio "$mixed_l9_size" "$mixed_l5_size")" \
+    "at most 1" "$mixed_l9_size <= $mixed_l5_size") on the mixed tree (the decoding sets of (11) are checked there)"
 echo
 
 # ---- random data ---------------------------------------------------------------
