@@ -9,6 +9,16 @@ size() { wc -c <"$1" | tr -d ' '; }
 now() { date +%s.%N; }
 # ratio A B [DIGITS]: A / B with three decimals unless told.
 ratio() { printf "%.${3:-3}f" "$(calc "$1 / $2")"; }
+# judge AREA MEASURE FIGURE GOAL CONDITION: prints MET or MISSED for the
+# condition, and keeps the target with its figure in the file $BENCH_TARGETS
+# where it is set, for the tables bench/run.sh shows at its end, one per
+# area in the order areas first come up.
+judge() {
+  local v
+  v=$(verdict "$5")
+  if [ -n "${BENCH_TARGETS:-}" ]; then printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$v" >>"$BENCH_TARGETS"; fi
+  echo "$v"
+}
 # The median of the numbers given, with three decimals.
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -61,8 +71,14 @@ PY
 # cannot hold (or code page 850, an installer's default, cannot spell), paths
 # too long for it, and names that differ from another one only in letter
 # case, so that the installer takes the same tree as tar.
+# Where $BENCH_MIXED names such a tree made already, DIR gets hard links to
+# its files.
 mixed_tree() {
   mkdir -p "$1"
+  if [ -n "${BENCH_MIXED:-}" ] && [ -d "$BENCH_MIXED" ]; then
+    cp -al "$BENCH_MIXED/." "$1/" 2>/dev/null || cp -a "$BENCH_MIXED/." "$1/"
+    return
+  fi
   python3 - "$1" <<'PY'
 import os, shutil, sys
 dest = sys.argv[1]

@@ -6,8 +6,8 @@
 # and peak memory at 100 MB and 1 GB of input and for a build of four
 # 100 MB packages. Times are medians of alternating runs.
 #   bench/compressor.sh TARVEN WORK_DIR CORPUS_FILE...
-#   BENCH_ROUNDS (default 3): runs per figure; the slow peers on the mixed
-#   tree (libdeflate -12, xz, zstd) run once.
+#   BENCH_ROUNDS (default 3): runs per figure; the slow peers (libdeflate
+#   -12, xz, zstd -19) run once, no target rests on their times.
 set -euo pipefail
 tarven=$1
 work=$2
@@ -78,19 +78,23 @@ table() {
 }
 
 echo "(7) The compressor against the peers, medians of $rounds alternating runs"
-echo "    (on the mixed tree libdeflate-gzip, xz and zstd run once); the peers compress"
+echo "    (libdeflate-gzip, xz and zstd -19 run once); the peers compress"
 echo "    the same bytes as one stream (the corpus joined, the tree as a tar)"
-table "corpus ($(size "$work/corpus.cat") bytes)" "$work/corpus.cat" "$rounds" "${corpus[@]}"
+table "corpus ($(size "$work/corpus.cat") bytes)" "$work/corpus.cat" 1 "${corpus[@]}"
 table "mixed ($(size "$work/mixed.tar") bytes as a tar, $(find "$mixed" -type f | wc -l) files)" "$work/mixed.tar" 1 "$mixed"
 r=$(ratio "$corpus_l9_size" "$corpus_gzip_size")
 t=$(ratio "$corpus_l9_time" "$corpus_gzip_time")
-echo "    level 9 on the corpus: $r of gzip -9's size (target at most 0.80: $(verdict "$r <= 0.80")),"
-echo "    in $t times its time (target at most 4: $(verdict "$t <= 4"))"
+echo "    level 9 on the corpus: $r of gzip -9's size (target at most 0.80: $(judge Compression "level 9 on the corpus, size / gzip -9" "$r" "at most 0.80" "$r <= 0.80")),"
+echo "    in $t times its time (target at most 4: $(judge Compression "level 9 on the corpus, time / gzip -9" "$t" "at most 4" "$t <= 4"))"
 tc=$(ratio "$corpus_l9_time" "$corpus_l5_time" 2)
 tm=$(ratio "$mixed_l9_time" "$mixed_l5_time" 2)
 echo "    level 9 in $tc times level 5's time on the corpus, $tm on the mixed tree"
-echo "    (target at most 5: $(verdict "$tc <= 5 && $tm <= 5")); level 9 no larger than level 5 on both:"
-echo "    $(verdict "$corpus_l9_size <= $corpus_l5_size && $mixed_l9_size <= $mixed_l5_size") (the decoding sets of (11) are checked there)"
+echo "    (target at most 5: $(judge Compression "level 9 on the corpus, time / level 5" "$tc" "at most 5" "$tc <= 5") on the corpus," \
+  "$(judge Compression "level 9 on the mixed tree, time / level 5" "$tm" "at most 5" "$tm <= 5") on the mixed tree)"
+echo "    level 9 no larger than level 5: $(judge Compression "level 9 on the corpus, size / level 5" \
+  "$(ratio "$corpus_l9_size" "$corpus_l5_size")" "at most 1" "$corpus_l9_size <= $corpus_l5_size") on the corpus," \
+  "$(judge Compression "level 9 on the mixed tree, size / level 5" "$(ratio "$mixed_l9_size" "$mixed_l5_size")" \
+    "at most 1" "$mixed_l9_size <= $mixed_l5_size") on the mixed tree (the decoding sets of (11) are checked there)"
 echo
 
 # ---- random data ---------------------------------------------------------------
@@ -108,9 +112,11 @@ tg=$(median "${gzip_random[@]}")
 t=$(ratio "$ta" "$tg")
 grow=$(calc "($(size "$work/random.ace") - $(size "$work/random.bin")) * 100 / $(size "$work/random.bin")")
 echo "(8) 50 MB of random data at the default level"
-echo "    tarven ${ta}s   gzip -9 ${tg}s   tarven / gzip -9 = $t (target at most 1.5: $(verdict "$t <= 1.5"))"
+speed=$(printf '%.0f' "$(calc "$(size "$work/random.bin") / $ta / 1000000")")
+echo "    tarven ${ta}s   gzip -9 ${tg}s   tarven / gzip -9 = $t (target at most 1.5: $(judge Compression "50 MB of random data, time / gzip -9" "$t" "at most 1.5" "$t <= 1.5"))"
+echo "    tarven at $speed MB/s (target at least 500: $(judge Compression "50 MB of random data at level 5, MB/s" "$speed" "at least 500" "$speed >= 500"))"
 printf '    archive %s bytes, %.4f%% larger than the data (target at most 0.1%%: %s)\n' \
-  "$(size "$work/random.ace")" "$grow" "$(verdict "$grow <= 0.1")"
+  "$(size "$work/random.ace")" "$grow" "$(judge Compression "50 MB of random data, growth in %" "$(printf %.4f "$grow")" "at most 0.1" "$grow <= 0.1")"
 echo
 
 # ---- one package of 1 GB on every core ----------------------------------------------
@@ -138,7 +144,7 @@ if command -v pigz >/dev/null; then
   tp=$(median "${pigz_big[@]}")
   t=$(ratio "$ta" "$tp")
   echo "    tarven ace a -j $cores ${ta}s ($(size "$work/big.ace") bytes)   pigz -9 -p $cores ${tp}s ($(size "$work/big.gz") bytes)"
-  echo "    tarven / pigz -9 = $t (target at most 1.5: $(verdict "$t <= 1.5"))"
+  echo "    tarven / pigz -9 = $t (target at most 1.5: $(judge Compression "1 GB package on $cores cores, time / pigz -9" "$t" "at most 1.5" "$t <= 1.5"))"
   rm -f "$work/big.ace" "$work/big.gz"
 else
   echo "    pigz is not installed (scripts/deps.sh installs it): the comparison is skipped"
@@ -155,6 +161,6 @@ m1g=$(peak_mb "$tarven" ace a -f "$work/m.ace" "$work/big.bin")
 mbuild=$(peak_mb "$tarven" build "$work/MIXED.toml" -o "$work/mixed.exe")
 rm -f "$work/big.bin" "$work/m.ace" "$work/mixed.exe"
 echo "(10) Peak memory of the compressor (/usr/bin/time -v, maximum resident set size)"
-echo "    ace a of the mixed tree:          ${m100} MB (target under 128 MB: $(verdict "$m100 < 128"))"
-echo "    ace a of one 1 GB file:           ${m1g} MB (target under 128 MB: $(verdict "$m1g < 128"))"
-echo "    build of four mixed packages:     ${mbuild} MB (target under 128 MB: $(verdict "$mbuild < 128"))"
+echo "    ace a of the mixed tree:          ${m100} MB (target under 128 MB: $(judge Memory "ace a of the mixed tree, MB" "$m100" "under 128" "$m100 < 128"))"
+echo "    ace a of one 1 GB file:           ${m1g} MB (target under 128 MB: $(judge Memory "ace a of one 1 GB file, MB" "$m1g" "under 128" "$m1g < 128"))"
+echo "    build of four mixed packages:     ${mbuild} MB (target under 128 MB: $(judge Memory "build of four mixed packages, MB" "$mbuild" "under 128" "$mbuild < 128"))"

@@ -174,28 +174,35 @@ larger=()
 for set in corpus mixed text random runs small; do
   l5=$(size "$work/$set.ace")
   l9=$(cat "$work/$set.l9size")
-  ((l9 <= l5)) || larger+=("$set: level 9 $l9 bytes > level 5 $l5")
+  [ "$(judge Compression "level 9 on the decoding set $set, size / level 5" "$(ratio "$l9" "$l5")" "at most 1" "$l9 <= $l5")" = MET ] ||
+    larger+=("$set: level 9 $l9 bytes > level 5 $l5")
 done
 
 misses=()
 for set in corpus mixed text random runs small; do
   measure_set "$set" "${bytes[$set]}"
   case $set in
-    corpus | mixed) holds "$ratio_libdeflate <= 1.0" || misses+=("$set: x libdeflate $ratio_libdeflate > 1.0") ;;
+    corpus | mixed)
+      [ "$(judge Decoding "$set, ace t / libdeflate-gunzip" "$ratio_libdeflate" "at most 1.0" "$ratio_libdeflate <= 1.0")" = MET ] ||
+        misses+=("$set: x libdeflate $ratio_libdeflate > 1.0") ;;
     small) small_libdeflate=$ratio_libdeflate ;;
   esac
   case $set in
     small) ;;
-    *) holds "$ratio_gzip <= 0.5" || misses+=("$set: x gzip $ratio_gzip > 0.5") ;;
+    *)
+      [ "$(judge Decoding "$set, ace t / gzip -dc" "$ratio_gzip" "at most 0.5" "$ratio_gzip <= 0.5")" = MET ] ||
+        misses+=("$set: x gzip $ratio_gzip > 0.5") ;;
   esac
   case $set in
-    random | runs) holds "$speed >= 2000" || misses+=("$set: $speed MB/s < 2000") ;;
+    random | runs)
+      [ "$(judge Decoding "$set, ace t in MB/s" "$speed" "at least 2000" "$speed >= 2000")" = MET ] ||
+        misses+=("$set: $speed MB/s < 2000") ;;
   esac
 done
 echo "    targets: at most 1.0 x libdeflate on corpus and mixed; at most 0.5 x gzip but on small;"
 echo "             random (stored) and runs at 2000 MB/s or more: $(verdict "${#misses[@]} == 0")"
 for m in "${misses[@]}"; do echo "      $m"; done
 echo "    small members, each with its own code tables: $small_libdeflate x libdeflate"
-echo "             (target at most 1.5: $(verdict "$small_libdeflate <= 1.5"))"
+echo "             (target at most 1.5: $(judge Decoding "20,000 small members, ace t / libdeflate-gunzip" "$small_libdeflate" "at most 1.5" "$small_libdeflate <= 1.5"))"
 echo "    level 9 never larger than level 5 on these six sets: $(verdict "${#larger[@]} == 0")"
 for m in "${larger[@]}"; do echo "      $m"; done

@@ -48,7 +48,11 @@ print("Check of the installer file, mixed tree (%d MB installer): medians of %d 
       % (len(data) >> 20, runs))
 for name, ms in median.items():
     print("    %-16s %8.1f ms" % (name, ms))
-print("    cost of the check: %+.1f%% of the installation (target at most 5%%: %s)"
-      % (cost * 100, "MET" if cost <= 0.05 else "MISSED"))
+verdict = "MET" if cost <= 0.05 else "MISSED"
+print("    cost of the check: %+.1f%% of the installation (target at most 5%%: %s)" % (cost * 100, verdict))
+if os.environ.get("BENCH_TARGETS"):
+    with open(os.environ["BENCH_TARGETS"], "a") as targets:
+        targets.write("Installation\tcheck of the installer file, mixed tree, cost in %%\t%+.1f\tat most 5\t%s\n"
+                      % (cost * 100, verdict))
 PY
 rm -rf "$work"

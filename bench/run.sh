@@ -6,8 +6,15 @@
 # (bench/startup.sh), the installer's check of its own file
 # (bench/integrity.sh), the compressor against its
 # peers (bench/compressor.sh), and decoding against gzip, libdeflate and zstd
-# on that corpus and five larger sets (bench/decode-peers.sh).
+# on that corpus and five larger sets (bench/decode-peers.sh). At the end
+# every target of the run stands in one table per area (size, compression,
+# memory, decoding, installation, per file on every core and on one CPU),
+# with its figure and MET or MISSED, and the time each part took.
 #   bench/run.sh BUILD_DIR        (make bench passes build-bench)
+# For a quick look at the scripts themselves: PERFILE_RUNS and
+# PERFILE_CORPORA (bench/perfile.sh's RUNS and CORPORA), STARTUP_RUNS,
+# INTEGRITY_RUNS, BENCH_ROUNDS (bench/compressor.sh) and DECODE_ROUNDS
+# (bench/decode-peers.sh) set fewer runs.
 set -euo pipefail
 build=${1:-build-bench}
 build=$(cd "$build" && pwd)
@@ -25,6 +32,12 @@ files=("$work/corpus/cxx-headers.tar" "$work/corpus/libstdc++.so.6")
 corpus_bytes=$(cat "${files[@]}" | wc -c)
 
 . "$(dirname "$0")/common.sh"
+# The targets the parts judge, gathered for the tables at the end.
+export BENCH_TARGETS="$work/targets.tsv"
+: >"$BENCH_TARGETS"
+# The mixed tree from /usr is copied once; the parts take hard links of it.
+mixed_tree "$work/mixed"
+export BENCH_MIXED="$work/mixed"
 # Best wall time of n runs of a command, in seconds. The runs of a tenth of
 # a second or less take five: one slow run in three is common on a shared
 # machine, and it decides a ratio to another tool's best.
@@ -56,7 +69,7 @@ xz_size=$(size "$work/corpus.xz")
 echo "(1) Archive size, tarven ace a at the default level (solid, one archive of both files)"
 printf '    tarven %10d   gzip -9 %10d   xz -6 %10d\n' "$ace_size" "$gzip_size" "$xz_size"
 r=$(ratio "$ace_size" "$gzip_size")
-echo "    tarven / gzip -9 = $r (target at most 0.90: $(verdict "$r <= 0.90"))"
+echo "    tarven / gzip -9 = $r (target at most 0.90: $(judge Size "corpus at the default level, tarven / gzip -9" "$r" "at most 0.90" "$r <= 0.90"))"
 echo "    tarven / xz -6   = $(ratio "$ace_size" "$xz_size")"
 for f in "${files[@]}"; do
   "$tarven" ace a -f "$work/one.ace" "$f" >/dev/null
@@ -82,7 +95,7 @@ printf '    tarven %.1f MB/s (%ss)   gzip -dc %.1f MB/s (%ss)\n' \
   "$(calc "$corpus_bytes / $ace_decode / 1000000")" "$ace_decode" \
   "$(calc "$corpus_bytes / $gzip_decode / 1000000")" "$gzip_decode"
 r=$(ratio "$gzip_decode" "$ace_decode")
-echo "    throughput tarven / gzip = $r (target at least 1: $(verdict "$r >= 1"))"
+echo "    throughput tarven / gzip = $r (target at least 1: $(judge Decoding "corpus, throughput tarven ace t / gzip -dc" "$r" "at least 1" "$r >= 1"))"
 echo
 
 # ---- (4) installation and (5) the installer's memory ---------------------------------------
@@ -103,25 +116,34 @@ tar_time=$(best_of 5 untar_once)
 r=$(ratio "$install_time" "$tar_time")
 echo "(4) Unattended installation through the script display against tar -xzf (best of five)"
 echo "    installer ${install_time}s (system set-up included)   tar -xzf ${tar_time}s"
-echo "    installer / tar = $r (target at most 1.2: $(verdict "$r <= 1.2"))"
+echo "    installer / tar = $r (target at most 1.2: $(judge Installation "corpus, unattended installer / tar -xzf" "$r" "at most 1.2" "$r <= 1.2"))"
 echo
 
 install_once /usr/bin/time -v "$work/corpus.exe" 2>"$work/time.txt" >/dev/null
 peak_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/time.txt")
 peak_mb=$(calc "$peak_kb / 1024")
 echo "(5) The installer's peak memory (/usr/bin/time -v, maximum resident set size)"
-printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(verdict "$peak_mb < 16")"
+printf '    %.1f MB (target under 16 MB: %s)\n' "$peak_mb" "$(judge Installation "installer's peak memory, MB" "$(printf %.1f "$peak_mb")" "under 16" "$peak_mb < 16")"
 echo
+# Each part's own time, for the line at the end.
+declare -a took_parts
+part() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  took_parts+=("$name $((SECONDS - start))s")
+}
+took_parts+=("size, speed and the installation ${SECONDS}s")
 echo "(6) Per file: many small files, the C++ headers as a tree and about 100 MB from /usr"
-"$(dirname "$0")/perfile.sh" "$build"
+part "per file" "$(dirname "$0")/perfile.sh" "$build" "${PERFILE_RUNS:-5}" "${PERFILE_CORPORA:-flat dirs cxx mixed}"
 echo
-"$(dirname "$0")/startup.sh" "$build"
+part "start-up" "$(dirname "$0")/startup.sh" "$build" "${STARTUP_RUNS:-41}"
 echo
-"$(dirname "$0")/integrity.sh" "$build"
+part "check of the installer file" "$(dirname "$0")/integrity.sh" "$build" "${INTEGRITY_RUNS:-7}"
 echo
-"$(dirname "$0")/compressor.sh" "$tarven" "$work" "${files[@]}"
+part "compressor" "$(dirname "$0")/compressor.sh" "$tarven" "$work" "${files[@]}"
 echo
-"$(dirname "$0")/decode-peers.sh" "$tarven" "$work/decode" "${files[@]}"
+part "decoding" "$(dirname "$0")/decode-peers.sh" "$tarven" "$work/decode" "${files[@]}"
 
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue
@@ -129,3 +151,24 @@ for b in "$build"/bin/bench_*; do
   echo "== $(basename "$b")"
   "$b"
 done
+
+echo
+echo "== Every target of this run, by area"
+awk -F '\t' '
+  BEGIN {
+    n = split("Size|Compression|Memory|Decoding|Installation|Per file, all cores|Per file, one CPU", first, "|")
+    for (k = 1; k <= n; k++) { seen[first[k]] = 1; order[++areas] = first[k] }
+  }
+  !($1 in seen) { seen[$1] = 1; order[++areas] = $1 }
+  { n = ++count[$1]; row[$1, n] = sprintf("    %-72s %9s  %-13s %s", $2, $3, $4, $5)
+    if ($5 == "MET") met[$1]++ }
+  END {
+    for (a = 1; a <= areas; a++) {
+      name = order[a]
+      if (!count[name]) continue
+      printf "%s (%d of %d met)\n", name, met[name] + 0, count[name]
+      printf "    %-72s %9s  %-13s %s\n", "measure", "figure", "target", "verdict"
+      for (n = 1; n <= count[name]; n++) print row[name, n]
+    }
+  }' "$BENCH_TARGETS"
+echo "Time of the parts: ${took_parts[*]/%/,} the whole run ${SECONDS}s"

@@ -21,7 +21,7 @@ bench_installer "$tarven" Bench src/tiny "$work/tiny.exe"
 unattended_answers "$work/answers.txt"
 
 python3 - "$tarven" "$work" "$runs" <<'PY'
-import os, shutil, statistics, subprocess, sys, time
+import os, resource, shutil, statistics, subprocess, sys, time
 tarven, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 system, out = os.path.join(work, "system"), os.path.join(work, "out")
 quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -47,19 +47,27 @@ commands = {
     "installer": (new_system, [os.path.join(work, "tiny.exe")], env),
 }
 took = {name: [] for name in commands}
+cpu = {name: [] for name in commands}
+def cpu_seconds():
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
 for run in range(runs):
     for name, (prepare, command, environment) in commands.items():
         if prepare:
             prepare()
+        before = cpu_seconds()
         start = time.perf_counter()
         done = subprocess.run(command, env=environment, **quiet)
         took[name].append(time.perf_counter() - start)
+        cpu[name].append(cpu_seconds() - before)
         if done.returncode != 0:
             sys.exit("bench/startup.sh: %s failed (exit code %d)" % (name, done.returncode))
 median = {name: statistics.median(times) * 1000 for name, times in took.items()}
-print("Fixed cost of a run: medians of %d alternating runs, in ms (ratio to tar -xzf of the same file)" % runs)
+median_cpu = {name: statistics.median(times) * 1000 for name, times in cpu.items()}
+print("Fixed cost of a run: medians of %d alternating runs, in ms (ratio to tar -xzf of the same file);" % runs)
+print("CPU time: user and system, of all the command's processes")
 for name, ms in median.items():
-    print("    %-20s %6.2f ms  (%.2f)" % (name, ms, ms / median["tar -xzf"]))
+    print("    %-20s %6.2f ms  (%.2f)   CPU %6.2f ms" % (name, ms, ms / median["tar -xzf"], median_cpu[name]))
 both = median["tarven system init"] + median["installer"]
 print("    init and installer   %6.2f ms  (%.2f), as bench/perfile.sh times an installation" % (both, both / median["tar -xzf"]))
 PY

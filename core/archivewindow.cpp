@@ -1,6 +1,7 @@
 #include "core/archivewindow.h"
 
 #include "core/installstate.h"
+#include "platform/runtime.h"
 
 int ArchiveOpen(const char*, int) {
   fseek(SelfFile, ArchiveStart, SEEK_SET);
@@ -16,7 +17,7 @@ int ArchiveSeek(int32_t offset, int origin) {
   if (origin == 0)
     fseek(SelfFile, (long)ArchiveStart + offset, SEEK_SET);
   else if (origin == 1)
-    fseek(SelfFile, offset, SEEK_CUR);
+    RtSkipAhead(SelfFile, offset);
   return 0;
 }
 

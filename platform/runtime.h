@@ -28,6 +28,9 @@ int RtSyncAhead(const char* path);
 // Ends the syncing ahead, if any, without a sync of its own: once the files
 // are written, so that it does not go on while the user is asked things.
 void RtStopSyncAhead(void);
+// fseek(file, count, SEEK_CUR), without a system call where the place is
+// among the bytes the stream has read ahead: 0 on success, -1 as fseek.
+int RtSkipAhead(FILE* file, long count);
 // Sets the length of the file under a writing stream (as DosSetFileSize
 // does), after writing what the stream buffers: 0 on success, -1 with
 // errno.

@@ -170,7 +170,7 @@ static void MakeDesktopObjects(void) {
 // installation stands all the same.
 static int PlaceUninstallerOrTell(void) {
   int error = 0;
-  if (PlaceUninstaller(FindInSelf(SettingsMarker()), &error)) return 1;
+  if (PlaceUninstaller(SettingsStart, &error)) return 1;
   char text[512];
   snprintf(text, sizeof text, "The uninstaller could not be placed as %s: %s!", UninstallerPath().c_str(),
            FailureReason(error));

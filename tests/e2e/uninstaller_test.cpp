@@ -65,6 +65,8 @@ TEST_F(UninstallerTest, InstallationLeavesTheUninstallerAndItsObject) {
   ASSERT_GT(uninstaller.size(), 32u);
   EXPECT_EQ(uninstaller.substr(uninstaller.size() - 19), "TARVEN-UNINST1.0.0;");
   EXPECT_EQ(uninstaller.find("TARVEN-HEADER"), std::string::npos) << "the installer's payload is not copied";
+  EXPECT_TRUE(uninstaller.substr(0, uninstaller.size() - 19) == ReadHostFile(STUB_PATH))
+      << "the installer's image, byte for byte, in front of the record";
   std::string objects = Objects();
   EXPECT_NE(objects.find("WPProgram\tUninstall Sample\tEXENAME=C:\\OS2\\INSTALL\\TARVUNIN.EXE;PARAMETERS=Sample;"
                          "STARTUPDIR=C:\\OS2\\INSTALL;OBJECTID=<UNINSTALL_Sample>\t<SAMPLE_FOLDER>\t<UNINSTALL_Sample>"),

@@ -85,6 +85,39 @@ TEST_F(Runtime, StreamsGiveEndOfFileAndErrorIndications) {
   EXPECT_EQ(ReadHostFile(C("Five.bin")), "12345");
 }
 
+// A skip lands where fseek from the current place would, whether it stays
+// inside what the stream has read ahead (16 bytes here), ends right at its
+// end, goes past it or behind the file, goes back, or starts on a byte put
+// back with ungetc.
+TEST_F(Runtime, SkipAheadLandsWhereASeekWould) {
+  std::string bytes(100, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (char)('0' + i % 64);
+  WriteHostFile(C("Hundred.bin"), bytes);
+  struct Case {
+    int readFirst;
+    int putBack;  // a byte ungetc puts back after the reads, or EOF
+    long skip;
+    long at;      // where the stream is after the skip
+  } cases[] = {
+      {3, EOF, 5, 8},     {3, EOF, 13, 16},  {3, EOF, 14, 17}, {0, EOF, 40, 40},
+      {3, EOF, 0, 3},     {3, EOF, -2, 1},   {3, EOF, 200, 203}, {100, EOF, -1, 99},
+      {3, 'x', 1, 3},     {3, 'x', 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "read " << c.readFirst << ", skip " << c.skip);
+    FILE* file = RtOpen("C:\\HUNDRED.BIN", "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[16];
+    setvbuf(file, buffer, _IOFBF, sizeof buffer);
+    for (int i = 0; i < c.readFirst; ++i) ASSERT_NE(fgetc(file), EOF);
+    if (c.putBack != EOF) ungetc(c.putBack, file);
+    EXPECT_EQ(RtSkipAhead(file, c.skip), 0);
+    EXPECT_EQ(ftell(file), c.at);
+    EXPECT_EQ(fgetc(file), c.at < 100 ? bytes[c.at] : EOF);
+    fclose(file);
+  }
+}
+
 TEST_F(Runtime, ProgramOpensItsOwnFileReadOnly) {
   const char* self = RtProgramName();
   ASSERT_EQ(self[0], '/');
