@@ -1,18 +1,24 @@
 #include "tools/ace_console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "ace/blockreader.h"
 #include "ace/driver.h"
+#include "ace/messages.h"
+#include "ace/output.h"
 #include "ace/userbreak.h"
 #include "core/installstate.h"
 #include "platform/codepage.h"
+#include "platform/emu.h"
 #include "tools/progress.h"
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
@@ -65,16 +71,65 @@ static std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The engine's texts for a file or directory it could not make name
+// neither; on the console the member's host path and the host's reason
+// follow them.
+static bool TellsCreationFailure(const char* format, va_list args) {
+  if (strcmp(format, "%s") != 0) return false;
+  va_list look;
+  va_copy(look, args);
+  const char* text = va_arg(look, const char*);
+  va_end(look);
+  return text == CannotCreateFileText || text == CannotCreateDirectoryText || text == DirectoryErrorText;
+}
+
+// The host path of a name below the directory extracted into; empty when
+// the name leads nowhere there.
+static std::string HostPathOf(const std::string& name) {
+  char host[4096];
+  std::string os2Path = "X:\\" + name;
+  return EmuHostPath(os2Path.c_str(), host, sizeof host) ? host : "";
+}
+
+// A file standing where one of the member's directories must go (the
+// member itself, when it is a directory) is the reason, whatever the call
+// that failed on it said.
+static std::string FileInTheWay(const std::string& name, bool isDirectory) {
+  for (size_t at = name.find_first_of("\\/");; at = name.find_first_of("\\/", at + 1)) {
+    if (at == std::string::npos && !isDirectory) return "";
+    std::string level = HostPathOf(name.substr(0, at));
+    struct stat status;
+    if (!level.empty() && stat(level.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) return level;
+    if (at == std::string::npos) return "";
+  }
+}
+
+static std::string WhyNotCreated(int error) {
+  char name[OutputNameSize];
+  BuildOutputName(name, &BlockHeader);
+  std::string blocking = FileInTheWay(name, (BlockHeader.Attributes & AttributeDirectory) != 0);
+  if (!blocking.empty()) return " (" + blocking + " is a file, where a directory must be)";
+  std::string path = HostPathOf(name);
+  if (path.empty()) {
+    path = std::string(InstallPath) + "/" + CodePageTextToUtf8(name, ConsoleCodePage);
+    std::replace(path.begin() + static_cast<long>(strlen(InstallPath)), path.end(), '\\', '/');
+  }
+  return " (" + path + (error ? std::string(": ") + strerror(error) : "") + ")";
+}
+
 static int ShowError(const char* format, ...) {
+  int error = errno;
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  bool creation = TellsCreationFailure(format, args);
+  std::string text = Trimmed(Format(format, args));
   va_end(args);
+  if (creation) text += WhyNotCreated(error);
   AbortReason = ReasonError;
   InstallState = StateAborted;
   ConsoleErrors++;
   ProgressClear();
-  fprintf(stderr, "%s: %s\n", ConsoleCommand, Trimmed(text).c_str());
+  fprintf(stderr, "%s: %s\n", ConsoleCommand, text.c_str());
   return 1;
 }
 

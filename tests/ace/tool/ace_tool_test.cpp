@@ -89,6 +89,35 @@ TEST_F(AceTool, MakesTheTargetDirectoryButRefusesAFileInItsPlace) {
   EXPECT_NE(refused.Err.find("plain.txt is not a directory to extract into"), std::string::npos) << refused.Err;
 }
 
+// A file where a directory must go: the engine's own text, then the host
+// path that stands in the way.
+TEST_F(AceTool, FileInTheWayOfADirectoryIsNamed) {
+  fs::create_directory(Dir / "deep");
+  WriteFile(Dir / "deep/note.txt", "note");
+  ASSERT_EQ(Tarven("ace a flat.ace deep/note.txt").Status, 0);  // one member, no directory before it
+  struct Case {
+    const char* Archive;
+    const char* InTheWay;
+    const char* Message;
+  } cases[] = {
+      {"Ace.method1.ace", "exe", "Could not create directory."},
+      {"flat.ace", "deep", "Could not create destination file."},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Dir / "out");
+    fs::create_directory(Dir / "out");
+    WriteFile(Dir / "out" / c.InTheWay, "a file");
+    std::string archive = fs::exists(Dir / c.Archive) ? std::string(c.Archive) : Data(c.Archive);
+    ToolRun run = Tarven("ace x " + archive + " -d out -y");
+    EXPECT_EQ(run.Status, 1) << c.Archive;
+    EXPECT_NE(run.Err.find(std::string("tarven ace: ") + c.Message + " (" + (Dir / "out" / c.InTheWay).string() +
+                           " is a file, where a directory must be)\n"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(ReadFile(Dir / "out" / c.InTheWay), "a file");
+  }
+}
+
 TEST_F(AceTool, ExtractsBothVolumesOfASplitArchive) {
   fs::copy(Data("Ace.store.split.ace"), Dir / "split.ace");
   fs::copy(Data("Ace.store.split.c00"), Dir / "split.c00");
