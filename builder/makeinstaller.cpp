@@ -219,6 +219,9 @@ void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>&
 
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
   CheckOutput(tomlFile, options);
+  // An installer written into a package's source, left there by the last
+  // build, is no file of the product.
+  PassOverInWalks(options.output);
   InstallerProject project = ReadInstallerProject(tomlFile);
   std::vector<unsigned char> pictures = ReadPictures(tomlFile, project);
   PackageSurvey survey = SurveyPackages(tomlFile, project);

@@ -43,6 +43,9 @@ int RunCreate(const CreateArguments& args) {
               << " exists; members are not added to an archive, give --force to replace it\n";
     return 1;
   }
+  // An archive written into one of the directories it is made of is no
+  // member of itself.
+  PassOverInWalks(args.archive);
   try {
     AceOptions options;
     options.level = args.level;

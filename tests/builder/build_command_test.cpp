@@ -484,6 +484,30 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
   }
 }
 
+// An output written into one of its own sources, or named among them, is
+// no member of itself: neither while it is written nor when it is made again.
+TEST_F(BuildTest, AnOutputAmongItsSourcesIsNoMemberOfItself) {
+  WriteFile(root / "files" / "a.txt", "a");
+  WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
+  const std::string in = "cd " + Quoted(root) + " && " + Quoted(Tarven);
+  struct Case {
+    std::string command;  // run twice
+    std::string said;     // by the second run
+  } cases[] = {
+      {in + " build INSTALLER.toml -o files/out.exe", "files/out.exe: 1 package(s), 1 member(s)"},
+      {in + " ace a files/out.ace files -f", "files/out.ace: 2 member(s)"},
+      {in + " ace a out.ace out.ace files -f", "out.ace: 2 member(s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const char* output : {"files/out.exe", "files/out.ace", "out.ace"}) fs::remove(root / output);
+    for (int run = 0; run < 2; ++run)
+      ASSERT_EQ(Shell(c.command + " >" + Quoted(root / "out.txt") + " 2>" + Quoted(root / "err.txt")), 0)
+          << ReadFile(root / "err.txt");
+    EXPECT_NE(ReadFile(root / "out.txt").find(c.said), std::string::npos) << ReadFile(root / "out.txt");
+  }
+}
+
 // A disk that fills while the packages are packed is told as what it is,
 // with the host's reason, and leaves no output; so is an output directory
 // that does not exist. The file size limit stands in for a full disk.
