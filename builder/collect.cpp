@@ -47,6 +47,8 @@ std::string ArchiveName(const fs::path& path, const fs::path& relative) {
 AceMember MemberOf(const fs::path& path, const std::string& name) {
   std::error_code error;
   auto status = fs::status(path, error);
+  if (error && error.value() == ELOOP && fs::is_symlink(path))
+    Refuse(path, "is a link that leads back to itself through links, so it points at no file; remove the link");
   if (error && fs::is_symlink(path)) {
     std::error_code unreadable;
     Refuse(path, "is a link to \"" + fs::read_symlink(path, unreadable).string() +
