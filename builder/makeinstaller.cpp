@@ -19,6 +19,7 @@
 #include "builder/installer.h"
 #include "builder/installerproject.h"
 #include "builder/packagecheck.h"
+#include "builder/partialremoval.h"
 #include "builder/payloadcheck.h"
 #include "builder/picture.h"
 
@@ -183,6 +184,10 @@ void CheckOutput(const fs::path& tomlFile, const MakeInstallerOptions& options) 
 void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::function<void(std::FILE*)>& fill) {
   fs::path temporary = path;
   temporary += ".partial";
+  RemovePartialOnSignal(temporary.c_str());
+  struct Forget {
+    ~Forget() { ForgetPartialFile(); }
+  } forget;
   std::FILE* file = std::fopen(temporary.c_str(), "w+b");
   if (!file) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
   auto discard = [&] {

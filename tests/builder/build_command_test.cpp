@@ -508,6 +508,28 @@ TEST_F(BuildTest, AnOutputAmongItsSourcesIsNoMemberOfItself) {
   }
 }
 
+// Ctrl+C while the output is written leaves neither it nor its temporary
+// file. strace delivers the interrupt as the permissions of the written
+// file are set, the last step before it takes its name.
+TEST_F(BuildTest, AnInterruptedWriteLeavesNoPartialFile) {
+  if (Shell("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+  WriteFile(root / "files" / "a.txt", "a");
+  WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
+  const std::string interrupted = "cd " + Quoted(root) +
+                                  " && strace -f -o /dev/null -e trace=chmod,fchmodat -e inject=chmod,fchmodat:signal=INT " +
+                                  Quoted(Tarven);
+  const std::pair<std::string, const char*> cases[] = {
+      {interrupted + " ace a out.ace files", "out.ace"},
+      {interrupted + " build INSTALLER.toml -o out.exe", "out.exe"},
+  };
+  for (const auto& [command, output] : cases) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(Shell(command + " >/dev/null 2>&1"), 0);
+    EXPECT_FALSE(fs::exists(root / output));
+    EXPECT_FALSE(fs::exists(root / (std::string(output) + ".partial")));
+  }
+}
+
 // A disk that fills while the packages are packed is told as what it is,
 // with the host's reason, and leaves no output; so is an output directory
 // that does not exist. The file size limit stands in for a full disk.
