@@ -29,11 +29,15 @@ unsigned ConsoleCodePage = NoCodePage;
 // A text the engine puts in a message: the archive's path and the
 // directory extracted into are the host's, in UTF-8 already; a member's
 // name, alone or behind that directory, is in the archive's code page.
+// Behind the directory it names a host file, with the host's separator.
 static std::string ShownArgument(const char* text) {
   if (text == ArchiveName) return text;
   size_t directory = strlen(InstallPath);
-  if (directory == 0 || strncmp(text, InstallPath, directory) != 0) directory = 0;
-  return std::string(text, directory) + CodePageTextToUtf8(text + directory, ConsoleCodePage);
+  if (directory == 0 || strncmp(text, InstallPath, directory) != 0)
+    return CodePageTextToUtf8(text, ConsoleCodePage);
+  std::string file = CodePageTextToUtf8(text + directory, ConsoleCodePage);
+  std::replace(file.begin(), file.end(), '\\', '/');
+  return std::string(text, directory) + file;
 }
 
 // The engine's formats take texts alone (%s); any other would be read
@@ -63,12 +67,14 @@ static std::string Format(const char* format, va_list args) {
 }
 
 // The engine's messages carry the line breaks and indentation of a message
-// box; on the console they make one line.
+// box; on the console they make one line, its lines joined by ": ".
 static std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \r\n");
   if (first == std::string::npos) return "";
   size_t last = text.find_last_not_of(" \r\n");
-  return text.substr(first, last - first + 1);
+  std::string line = text.substr(first, last - first + 1);
+  for (size_t at; (at = line.find('\n')) != std::string::npos;) line.replace(at, 1, ": ");
+  return line;
 }
 
 // The engine's texts for a file or directory it could not make name

@@ -41,9 +41,11 @@ class AceTool : public testing::Test {
 
   // Runs tarven with the arguments in the test's directory, with a system
   // of its own and no terminal.
-  ToolRun Tarven(const std::string& args) {
-    std::string command = "cd '" + Dir.string() + "' && TARVEN_SYSTEM='" + (Dir / "system").string() + "' '" +
-                          TARVEN_TOOL + "' " + args + " >stdout.txt 2>stderr.txt </dev/null";
+  // environment: further VAR=value settings, blank-separated.
+  ToolRun Tarven(const std::string& args, const std::string& environment = "") {
+    std::string command = "cd '" + Dir.string() + "' && " + environment + " TARVEN_SYSTEM='" +
+                          (Dir / "system").string() + "' '" + TARVEN_TOOL + "' " + args +
+                          " >stdout.txt 2>stderr.txt </dev/null";
     int raw = std::system(command.c_str());
     ToolRun run;
     if (raw != -1 && WIFEXITED(raw)) run.Status = WEXITSTATUS(raw);
@@ -115,6 +117,24 @@ TEST_F(AceTool, FileInTheWayOfADirectoryIsNamed) {
               std::string::npos)
         << run.Err;
     EXPECT_EQ(ReadFile(Dir / "out" / c.InTheWay), "a file");
+  }
+}
+
+// A call of the system that fails: the engine's text on one line, the
+// host path with the host's separator, and the reason.
+TEST_F(AceTool, FailedWritesNameTheFileAndTheReason) {
+  const std::string file = (Dir / "out/exe/test.exe").string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"open:1:EACCES", "Could not create destination file. (" + file + ": Permission denied)"},
+      {"mkdir:1:EIO", "Could not create directory. (" + (Dir / "out/exe").string() + ": Input/output error)"},
+      {"write:1:ENOSPC", "Write error: " + file + ": disk full"},
+  };
+  for (const auto& [fault, said] : cases) {
+    fs::remove_all(Dir / "out");
+    ToolRun run = Tarven("ace x " + Data("Ace.method1.ace") + " -d out", std::string("TARVEN_FAULT=") + fault);
+    EXPECT_EQ(run.Status, 1) << fault;
+    EXPECT_EQ(run.Err, "tarven ace: " + said + "\n") << fault;
+    EXPECT_FALSE(fs::exists(file)) << fault;
   }
 }
 
