@@ -23,6 +23,7 @@
 
 ConsoleAnswer ConsoleAnswers = ConsoleAnswer::Ask;
 int ConsoleErrors = 0;
+int ConsoleUnanswered = 0;
 const char* ConsoleCommand = "tarven ace";
 unsigned ConsoleCodePage = NoCodePage;
 
@@ -161,8 +162,9 @@ static unsigned Answer(const std::string& question, bool aboutVolume) {
   if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::All) return OverwriteAll;
   if (!aboutVolume && ConsoleAnswers == ConsoleAnswer::None) return OverwriteNo;
   if (!isatty(STDIN_FILENO)) {
-    fprintf(stderr, "%s: %s No (no terminal to ask; -y or -n answer for existing files)\n", ConsoleCommand,
-            question.c_str());
+    // Said in full once; the files kept after it are named alone.
+    const char* hint = ConsoleUnanswered++ ? "" : " (no terminal to ask; -y or -n answer for existing files)";
+    fprintf(stderr, "%s: %s No%s\n", ConsoleCommand, question.c_str(), hint);
     return OverwriteNo;
   }
   return AskOnTerminal(question);

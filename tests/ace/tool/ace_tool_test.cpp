@@ -156,20 +156,27 @@ TEST_F(AceTool, MissingSecondVolumeFails) {
   EXPECT_FALSE(fs::exists(Dir / "out/jpg/test.jpg"));
 }
 
+// Without a terminal and without -y or -n the file is kept, but the
+// extraction asked for is not whole.
 TEST_F(AceTool, ExistingFilesFollowYesAndNo) {
   struct Case {
     const char* Flag;
     bool Replaced;
-  } cases[] = {{"-y", true}, {"-n", false}, {"", false}};
+    int Status;
+  } cases[] = {{"-y", true, 0}, {"-n", false, 0}, {"", false, 1}};
   for (const Case& c : cases) {
     WriteFile(Dir / "out/Tect.txt.txt", "old");
     ToolRun run = Tarven("ace x " + Data("Ace.method1.ace") + " -d out " + c.Flag);
-    EXPECT_EQ(run.Status, 0) << c.Flag << run.Err;
+    EXPECT_EQ(run.Status, c.Status) << c.Flag << run.Err;
     EXPECT_EQ(fs::file_size(Dir / "out/Tect.txt.txt"), c.Replaced ? 15498u : 3u) << c.Flag;
     // The question names the host's file with the host's separator alone.
     if (!*c.Flag) {
       EXPECT_NE(run.Err.find("Overwrite file \"" + (Dir / "out/Tect.txt.txt").string() + "\"?"), std::string::npos)
           << run.Err;
+      // The earlier runs left every file: the hint comes with the first alone.
+      EXPECT_NE(run.Err.find("no terminal to ask"), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Err.find("no terminal to ask"), run.Err.rfind("no terminal to ask")) << run.Err;
+      EXPECT_NE(run.Err.find((Dir / "out/jpg/test.jpg").string() + "\"? No\n"), std::string::npos) << run.Err;
     }
   }
 }
