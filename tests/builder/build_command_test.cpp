@@ -486,6 +486,7 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
 
 // An output written into one of its own sources, or named among them, is
 // no member of itself: neither while it is written nor when it is made again.
+// An installer never replaces a file of its own package.
 TEST_F(BuildTest, AnOutputAmongItsSourcesIsNoMemberOfItself) {
   WriteFile(root / "files" / "a.txt", "a");
   WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
@@ -506,6 +507,13 @@ TEST_F(BuildTest, AnOutputAmongItsSourcesIsNoMemberOfItself) {
           << ReadFile(root / "err.txt");
     EXPECT_NE(ReadFile(root / "out.txt").find(c.said), std::string::npos) << ReadFile(root / "out.txt");
   }
+  // A file of the product is no earlier installer: it is kept, and the build refused.
+  EXPECT_EQ(Shell(in + " build INSTALLER.toml -o files/a.txt 2>" + Quoted(root / "err.txt")), 1);
+  EXPECT_NE(ReadFile(root / "err.txt").find("-o: files/a.txt is a file of this package, which the installer would "
+                                            "overwrite"),
+            std::string::npos)
+      << ReadFile(root / "err.txt");
+  EXPECT_EQ(ReadFile(root / "files" / "a.txt"), "a");
 }
 
 // Ctrl+C while the output is written leaves neither it nor its temporary
