@@ -202,25 +202,41 @@ TEST_F(AceTool, RefusedArchivesFailWithTheirMessage) {
 TEST_F(AceTool, DamagedCopiesFailClearly) {
   const std::string sound = ReadFile(Data("Ace.method1.ace"));
   const size_t exeData = 0x8A, jpgHeader = 0x4840, jpgData = 0x486F;  // where the fixture's blocks lie
+  // The last lines of t and l never pass a part for the whole: members
+  // that came through before the damage are not an archive that did.
+  const char* cutShort = "the archive cannot be read past them\n";
   struct Case {
     const char* What;
     std::string Bytes;
     const char* Message;
+    std::string Tested, Listed;
+    int ListStatus;
   } cases[] = {
-      {"a byte of test.exe's packed data", sound, "CRC error in exe\\test.exe"},
-      {"a byte of jpg's header", sound, "Invalid archive file"},
-      {"cut inside test.jpg's data", sound.substr(0, jpgData + 1000), "CRC error in jpg\\test.jpg"},
-      {"cut inside test.jpg's header", sound.substr(0, jpgHeader + 20), "Invalid archive file"},
+      {"a byte of test.exe's packed data", sound, "CRC error in exe\\test.exe", "5 members tested, 1 failed\n",
+       "5 members\n", 0},
+      {"a byte of jpg's header", sound, "Invalid archive file", std::string("3 members tested, ") + cutShort,
+       std::string("3 members, ") + cutShort, 1},
+      {"cut inside test.jpg's data", sound.substr(0, jpgData + 1000), "CRC error in jpg\\test.jpg",
+       "4 members tested, 1 failed\n", std::string("4 members, ") + cutShort, 1},
+      {"cut inside test.jpg's header", sound.substr(0, jpgHeader + 20), "Invalid archive file",
+       std::string("3 members tested, ") + cutShort, std::string("3 members, ") + cutShort, 1},
   };
   cases[0].Bytes[exeData + 100] ^= 0x20;
   cases[1].Bytes[jpgHeader + 12] ^= 0x01;
+  auto lastLine = [](const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); };
   for (const Case& c : cases) {
     WriteFile(Dir / "damaged.ace", c.Bytes);
     for (const char* command : {"t damaged.ace", "x damaged.ace -d out -y"}) {
       ToolRun run = Tarven(std::string("ace ") + command);
       EXPECT_EQ(run.Status, 1) << c.What << ": " << command;
       EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.What << ": " << run.Err;
+      if (command[0] == 't') {
+        EXPECT_EQ(lastLine(run.Out), c.Tested) << c.What;
+      }
     }
+    ToolRun listed = Tarven("ace l damaged.ace");
+    EXPECT_EQ(listed.Status, c.ListStatus) << c.What;
+    EXPECT_EQ(lastLine(listed.Out), c.Listed) << c.What;
   }
 }
 
