@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ace/engine.h"
 #include "builder/installerfile.h"
 #include "core/installstate.h"
 #include "core/payload.h"
@@ -54,6 +55,9 @@ int RunPackage(const std::string& file, const PackageArchive& package, int mode)
   if (!ShowArchiveWindow(file, package.start, package.size)) return 1;
   return RunEngineOverWindow(file, mode, mode == ModeExtract ? UnpackedMember : CountMember) || Tally.failed ? 1 : 0;
 }
+
+// Ctrl+C, or Cancel at a question, stops the unpacking, not just its package.
+bool StoppedByUser(void) { return EngineError == EngineStopped; }
 
 // Each group of size fields of an object or CONFIG.SYS list as one line,
 // its fields named by labels (an empty label prints the field alone).
@@ -208,6 +212,7 @@ int Unpack(const std::string& file, const std::string& dir) {
     if (ToolVerbosity != Verbosity::Quiet || result)
       printf("%s: %d members%s\n", target.c_str(), Tally.members, result ? ", FAILED" : "");
     status |= result;
+    if (StoppedByUser()) break;
   }
   return status;
 }

@@ -181,6 +181,20 @@ TEST_F(InspectCommand, DamageTheInstallerRefusesFailsInspectAndUnpack) {
   }
 }
 
+// Ctrl+C stops the unpacking, not only the package it came in. strace
+// delivers it as the first file unpacked gets its time.
+TEST_F(InspectCommand, InterruptedUnpackGoesNoFurther) {
+  if (Shell("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+  std::string interrupted = "cd " + Quoted(root) +
+                            " && strace -f -o /dev/null -e trace=utimensat -e inject=utimensat:signal=INT:when=1 " +
+                            Quoted(Tarven) + " unpack gadget.exe -d out";
+  EXPECT_EQ(Shell(interrupted + " >" + Quoted(root / "out.txt") + " 2>" + Quoted(root / "err.txt")), 1);
+  EXPECT_NE(ReadFile(root / "err.txt").find("tarven unpack: User break\n"), std::string::npos) << ReadFile(root / "err.txt");
+  EXPECT_EQ(ReadFile(root / "out" / "0-Gadget base" / "doc" / "read me.txt"), "read me\r\n");
+  EXPECT_FALSE(fs::exists(root / "out" / "0-Gadget base" / "gadget.exe"));
+  EXPECT_FALSE(fs::exists(root / "out" / "1-Gadget extras"));
+}
+
 // A file that cannot be read is told with the reason, by the command that
 // meant to read it.
 TEST_F(InspectCommand, AFileThatCannotBeReadIsToldWhy) {
