@@ -78,16 +78,20 @@ static std::string Trimmed(const std::string& text) {
   return line;
 }
 
-// The engine's texts for a file or directory it could not make name
-// neither; on the console the member's host path and the host's reason
-// follow them.
-static bool TellsCreationFailure(const char* format, va_list args) {
-  if (strcmp(format, "%s") != 0) return false;
+// The engine's texts for a file or directory it could not make, or could
+// not delete to replace it, name neither; on the console the member's host
+// path follows them, with the host's reason where the text gives none.
+enum class NamelessText { None, CannotCreate, CannotDelete };
+
+static NamelessText NamelessTextOf(const char* format, va_list args) {
+  if (strcmp(format, "%s") != 0) return NamelessText::None;
   va_list look;
   va_copy(look, args);
   const char* text = va_arg(look, const char*);
   va_end(look);
-  return text == CannotCreateFileText || text == CannotCreateDirectoryText || text == DirectoryErrorText;
+  if (text == CannotCreateFileText || text == CannotCreateDirectoryText || text == DirectoryErrorText)
+    return NamelessText::CannotCreate;
+  return text == AccessDeniedText ? NamelessText::CannotDelete : NamelessText::None;
 }
 
 // The host path of a name below the directory extracted into; empty when
@@ -111,27 +115,35 @@ static std::string FileInTheWay(const std::string& name, bool isDirectory) {
   }
 }
 
-static std::string WhyNotCreated(int error) {
-  char name[OutputNameSize];
-  BuildOutputName(name, &BlockHeader);
-  std::string blocking = FileInTheWay(name, (BlockHeader.Attributes & AttributeDirectory) != 0);
-  if (!blocking.empty()) return " (" + blocking + " is a file, where a directory must be)";
+static std::string MemberHostPath(const char* name) {
   std::string path = HostPathOf(name);
   if (path.empty()) {
     path = std::string(InstallPath) + "/" + CodePageTextToUtf8(name, ConsoleCodePage);
     std::replace(path.begin() + static_cast<long>(strlen(InstallPath)), path.end(), '\\', '/');
   }
-  return " (" + path + (error ? std::string(": ") + strerror(error) : "") + ")";
+  return path;
+}
+
+// After a failed delete the last call was the one for a directory, whose
+// reason need not be the file's: the path alone follows the engine's
+// "Access denied".
+static std::string WhatFailed(NamelessText kind, int error) {
+  char name[OutputNameSize];
+  BuildOutputName(name, &BlockHeader);
+  if (kind == NamelessText::CannotDelete) return " (" + MemberHostPath(name) + ")";
+  std::string blocking = FileInTheWay(name, (BlockHeader.Attributes & AttributeDirectory) != 0);
+  if (!blocking.empty()) return " (" + blocking + " is a file, where a directory must be)";
+  return " (" + MemberHostPath(name) + (error ? std::string(": ") + strerror(error) : "") + ")";
 }
 
 static int ShowError(const char* format, ...) {
   int error = errno;
   va_list args;
   va_start(args, format);
-  bool creation = TellsCreationFailure(format, args);
+  NamelessText kind = NamelessTextOf(format, args);
   std::string text = Trimmed(Format(format, args));
   va_end(args);
-  if (creation) text += WhyNotCreated(error);
+  if (kind != NamelessText::None) text += WhatFailed(kind, error);
   AbortReason = ReasonError;
   InstallState = StateAborted;
   ConsoleErrors++;

@@ -91,32 +91,35 @@ TEST_F(AceTool, MakesTheTargetDirectoryButRefusesAFileInItsPlace) {
   EXPECT_NE(refused.Err.find("plain.txt is not a directory to extract into"), std::string::npos) << refused.Err;
 }
 
-// A file where a directory must go: the engine's own text, then the host
-// path that stands in the way.
-TEST_F(AceTool, FileInTheWayOfADirectoryIsNamed) {
+// Something in a member's way: the engine's own text, then the host path
+// that stands there.
+TEST_F(AceTool, WhatStandsInTheWayIsNamed) {
   fs::create_directory(Dir / "deep");
   WriteFile(Dir / "deep/note.txt", "note");
   ASSERT_EQ(Tarven("ace a flat.ace deep/note.txt").Status, 0);  // one member, no directory before it
   struct Case {
     const char* Archive;
     const char* InTheWay;
-    const char* Message;
+    bool Directory;  // a directory with a file in it, else a file
+    const char* Said;
   } cases[] = {
-      {"Ace.method1.ace", "exe", "Could not create directory."},
-      {"flat.ace", "deep", "Could not create destination file."},
+      {"Ace.method1.ace", "exe", false, "Could not create directory. (%s is a file, where a directory must be)"},
+      {"flat.ace", "deep", false, "Could not create destination file. (%s is a file, where a directory must be)"},
+      {"Ace.method1.ace", "Tect.txt.txt", true, "Could not delete file or directory. Access denied. (%s)"},
   };
   for (const Case& c : cases) {
     fs::remove_all(Dir / "out");
     fs::create_directory(Dir / "out");
-    WriteFile(Dir / "out" / c.InTheWay, "a file");
+    fs::path obstacle = Dir / "out" / c.InTheWay;
+    if (c.Directory) fs::create_directories(obstacle / "inner");
+    else WriteFile(obstacle, "a file");
     std::string archive = fs::exists(Dir / c.Archive) ? std::string(c.Archive) : Data(c.Archive);
     ToolRun run = Tarven("ace x " + archive + " -d out -y");
     EXPECT_EQ(run.Status, 1) << c.Archive;
-    EXPECT_NE(run.Err.find(std::string("tarven ace: ") + c.Message + " (" + (Dir / "out" / c.InTheWay).string() +
-                           " is a file, where a directory must be)\n"),
-              std::string::npos)
-        << run.Err;
-    EXPECT_EQ(ReadFile(Dir / "out" / c.InTheWay), "a file");
+    std::string said = c.Said;
+    said.replace(said.find("%s"), 2, obstacle.string());
+    EXPECT_NE(run.Err.find("tarven ace: " + said + "\n"), std::string::npos) << run.Err;
+    EXPECT_EQ(c.Directory ? fs::is_directory(obstacle / "inner") : ReadFile(obstacle) == "a file", true) << c.InTheWay;
   }
 }
 
