@@ -1,5 +1,6 @@
 #include "ace/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -166,6 +167,7 @@ static int IsRefusedName(const char* name, const char* recorded) {
 
 FILE* CreateOutput(const char* name, unsigned attributes) {
   int isDirectory = (attributes & AttributeDirectory) != 0;
+  errno = 0;  // a refusal below that is no failed call carries no reason of an earlier one
   if (!IsPlainRelativePath(name)) {
     Host->ShowError("%s", isDirectory ? CannotCreateDirectoryText : CannotCreateFileText);
     return nullptr;

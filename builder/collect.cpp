@@ -47,6 +47,8 @@ std::string ArchiveName(const fs::path& path, const fs::path& relative) {
 AceMember MemberOf(const fs::path& path, const std::string& name) {
   std::error_code error;
   auto status = fs::status(path, error);
+  if (error && error.value() == ELOOP && fs::is_symlink(path))
+    Refuse(path, "is a link that leads back to itself through links, so it points at no file; remove the link");
   if (error && fs::is_symlink(path)) {
     std::error_code unreadable;
     Refuse(path, "is a link to \"" + fs::read_symlink(path, unreadable).string() +
@@ -73,7 +75,30 @@ AceMember MemberOf(const fs::path& path, const std::string& name) {
   return member;
 }
 
+std::vector<fs::path> PassedOver;
+
+// Compared by name within the same directory, however the directory is
+// spelt: only a name that matches costs a look at the disk.
+bool IsPassedOver(const fs::path& entry) {
+  for (const fs::path& file : PassedOver) {
+    if (entry.filename() != file.filename()) continue;
+    std::error_code error;
+    fs::path directory = entry.parent_path().empty() ? fs::path(".") : entry.parent_path();
+    if (fs::equivalent(directory, file.parent_path(), error)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void PassOverInWalks(const fs::path& output) {
+  std::error_code error;
+  fs::path file = fs::absolute(output, error).lexically_normal();
+  if (error || file.filename().empty()) return;
+  fs::path temporary = file;
+  temporary += ".partial";
+  PassedOver = {file, temporary};
+}
 
 uint32_t LatestMemberTime(void) {
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
@@ -125,6 +150,7 @@ bool TreeWalk::Next(AceMember& member) {
   while (!levels_.empty() && levels_.back().next == levels_.back().entries.size()) levels_.pop_back();
   if (levels_.empty()) return false;
   fs::path entry = std::move(levels_.back().entries[levels_.back().next++]);
+  if (IsPassedOver(entry)) return Next(member);
   member = MemberOf(entry, ArchiveName(entry, entry.lexically_relative(root_)));
   if (!prefix_.empty()) {
     member.name = prefix_ + "\\" + member.name;
@@ -141,6 +167,7 @@ PathWalk::PathWalk(const fs::path& path) : path_(path) {}
 bool PathWalk::Next(AceMember& member) {
   if (!started_) {
     started_ = true;
+    if (IsPassedOver(path_)) return false;
     fs::path relative = path_.relative_path();  // drops a leading "/"
     std::string name = ArchiveName(path_, relative);
     if (name.empty()) Refuse(path_, "names no file or directory to put in the archive");

@@ -56,6 +56,11 @@ class PathWalk {
   bool started_ = false;
 };
 
+// The file a command is writing, and the temporary file beside it that
+// becomes it, are no members of any later walk, though they may stand in a
+// directory walked (an archive written into one of its own sources).
+void PassOverInWalks(const std::filesystem::path& output);
+
 // The latest DOS date and time a member may carry: SOURCE_DATE_EPOCH (a
 // count of seconds since 1970) when it is set, so that a build from the
 // same files gives the same bytes whenever they were touched last; else no

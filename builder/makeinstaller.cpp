@@ -17,8 +17,10 @@
 #include "builder/collect.h"
 #include "builder/entrycheck.h"
 #include "builder/installer.h"
+#include "builder/installerfile.h"
 #include "builder/installerproject.h"
 #include "builder/packagecheck.h"
+#include "builder/partialremoval.h"
 #include "builder/payloadcheck.h"
 #include "builder/picture.h"
 
@@ -178,11 +180,38 @@ void CheckOutput(const fs::path& tomlFile, const MakeInstallerOptions& options) 
                        "installer would overwrite; give another file");
 }
 
+// An output inside a package's source is passed over as the package is
+// packed: an installer left there by an earlier build is replaced, but a
+// file of the product would be lost with it.
+void CheckOutputAmongSources(const InstallerProject& project, const MakeInstallerOptions& options) {
+  std::error_code error;
+  if (!fs::is_regular_file(options.output, error)) return;
+  fs::path output = fs::weakly_canonical(options.output, error);
+  if (error) return;
+  for (const auto& source : project.packages) {
+    fs::path root = fs::weakly_canonical(source.source, error);
+    if (error) continue;
+    auto [ends, rest] = std::mismatch(root.begin(), root.end(), output.begin(), output.end());
+    if (ends != root.end()) continue;
+    try {
+      ReadInstallerFile(options.output.string());
+      return;  // an earlier build's installer
+    } catch (const std::runtime_error&) {
+    }
+    throw ProjectError(source.where + ": -o: " + options.output.string() +
+                       " is a file of this package, which the installer would overwrite; give another file");
+  }
+}
+
 }  // namespace
 
 void WriteFileThrough(const fs::path& path, fs::perms permissions, const std::function<void(std::FILE*)>& fill) {
   fs::path temporary = path;
   temporary += ".partial";
+  RemovePartialOnSignal(temporary.c_str());
+  struct Forget {
+    ~Forget() { ForgetPartialFile(); }
+  } forget;
   std::FILE* file = std::fopen(temporary.c_str(), "w+b");
   if (!file) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
   auto discard = [&] {
@@ -219,7 +248,11 @@ void WriteFileAtomically(const fs::path& path, const std::vector<unsigned char>&
 
 MakeInstallerReport MakeInstaller(const fs::path& tomlFile, const MakeInstallerOptions& options) {
   CheckOutput(tomlFile, options);
+  // An installer written into a package's source, left there by the last
+  // build, is no file of the product.
+  PassOverInWalks(options.output);
   InstallerProject project = ReadInstallerProject(tomlFile);
+  CheckOutputAmongSources(project, options);
   std::vector<unsigned char> pictures = ReadPictures(tomlFile, project);
   PackageSurvey survey = SurveyPackages(tomlFile, project);
   // A source that cannot be walked is found before the long part.

@@ -116,7 +116,7 @@ int List(const std::string& archive) {
   int status = RunEngine(archive, ModeList, ListMember);
   if (Counted.Members == 0 && status != 0) return status;
   if (Counted.Members == 0) ListHeader();
-  printf("%d members\n", Counted.Members);
+  printf("%d members%s\n", Counted.Members, status ? ", the archive cannot be read past them" : "");
   return status;
 }
 
@@ -124,8 +124,11 @@ int Test(const std::string& archive) {
   if (!ShowArchiveWindow(archive, 0, -1)) return CannotRead(archive);
   int status = RunEngine(archive, ModeTest, TestedMember);
   if (ToolVerbosity == Verbosity::Quiet) return status;
+  // Members that passed before the archive ended in damage are no archive
+  // that passed.
   if (status == 0) printf("%d members tested, all passed\n", Counted.Members);
-  else printf("%d members tested, %d failed\n", Counted.Members, Counted.Failed);
+  else if (Counted.Failed) printf("%d members tested, %d failed\n", Counted.Members, Counted.Failed);
+  else printf("%d members tested, the archive cannot be read past them\n", Counted.Members);
   return status;
 }
 

@@ -12,6 +12,9 @@ enum class ConsoleAnswer { Ask, All, None };
 extern ConsoleAnswer ConsoleAnswers;
 // Errors shown since the start.
 extern int ConsoleErrors;
+// Questions answered No since the start because no terminal could ask them
+// and neither -y nor -n was given: files the user meant to have and lacks.
+extern int ConsoleUnanswered;
 // The command whose messages these are ("tarven ace", "tarven inspect").
 extern const char* ConsoleCommand;
 // The code page of the archive's names, which the messages show in UTF-8

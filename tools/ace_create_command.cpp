@@ -38,11 +38,18 @@ int RunCreate(const CreateArguments& args) {
   // The archive is written whole, so an existing one would lose every
   // member not named again: it is replaced only when asked for.
   std::error_code error;
+  if (fs::is_directory(args.archive, error)) {
+    std::cerr << "tarven ace a: " << args.archive << " is a directory; name the archive file to write\n";
+    return 1;
+  }
   if (!args.force && fs::exists(args.archive, error)) {
     std::cerr << "tarven ace a: " << args.archive
               << " exists; members are not added to an archive, give --force to replace it\n";
     return 1;
   }
+  // An archive written into one of the directories it is made of is no
+  // member of itself.
+  PassOverInWalks(args.archive);
   try {
     AceOptions options;
     options.level = args.level;

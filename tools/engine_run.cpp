@@ -105,6 +105,7 @@ bool ShowArchiveWindow(const std::string& path, long start, long size) {
 
 int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const MemberReportRecord*)) {
   ConsoleErrors = 0;
+  ConsoleUnanswered = 0;
   SetEngineHost(&ConsoleHost);
   InstallState = StateRunning;
   AbortReason = ReasonNone;
@@ -118,7 +119,7 @@ int RunEngineOverWindow(const std::string& name, int mode, void (*hook)(const Me
   if (EngineError == EngineNoNextVolume) fprintf(stderr, "%s: the next volume was not found\n", ConsoleCommand);
   fclose(SelfFile);
   SelfFile = nullptr;
-  return ConsoleErrors || EngineError ? 1 : 0;
+  return ConsoleErrors || ConsoleUnanswered || EngineError ? 1 : 0;
 }
 
 bool EnterDirectory(const std::string& dir, const char* who) {

@@ -1,20 +1,25 @@
 // tarven inspect FILE [--test] and tarven unpack FILE -d DIR: what an
 // installer file carries, read as the installer reads it, with each
 // package's archive decoded by the installer's own engine in place.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ace/engine.h"
 #include "builder/installerfile.h"
 #include "core/installstate.h"
+#include "core/payload.h"
 #include "platform/codepage.h"
 #include "platform/emu.h"
 #include "tools/ace_console.h"
 #include "tools/commands.h"
 #include "tools/engine_run.h"
 #include "tools/verbosity.h"
+#include "wizard/selfcheck.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +55,9 @@ int RunPackage(const std::string& file, const PackageArchive& package, int mode)
   if (!ShowArchiveWindow(file, package.start, package.size)) return 1;
   return RunEngineOverWindow(file, mode, mode == ModeExtract ? UnpackedMember : CountMember) || Tally.failed ? 1 : 0;
 }
+
+// Ctrl+C, or Cancel at a question, stops the unpacking, not just its package.
+bool StoppedByUser(void) { return EngineError == EngineStopped; }
 
 // Each group of size fields of an object or CONFIG.SYS list as one line,
 // its fields named by labels (an empty label prints the field alone).
@@ -99,6 +107,38 @@ bool ReadContents(const std::string& file, const char* who, InstallerContents* c
   }
 }
 
+// The installer's own look at its file before it copies anything: the
+// chain of records and the check values of its extension record. Empty
+// when the installer would go on; else the damage in this command's words
+// (packages counted from 0, as they are listed).
+std::string DamageFound(const std::string& file, const InstallerContents& contents) {
+  SelfFile = fopen(file.c_str(), "rb");
+  if (!SelfFile) return std::string("it cannot be read again: ") + strerror(errno);
+  char part[64] = "";
+  int whole = LoadSettings() && InstallerFileIsWhole(part, sizeof part);
+  fclose(SelfFile);
+  SelfFile = nullptr;
+  if (whole) return "";
+  std::string damage = part[0] ? part : "settings";
+  int package = 0;
+  if (sscanf(part, "package %d", &package) == 1) {
+    damage = "package " + std::to_string(package - 1);
+    if (package >= 1 && static_cast<size_t>(package) <= contents.packages.size())
+      damage += ", " + contents.packages[static_cast<size_t>(package - 1)].name;
+  }
+  return damage;
+}
+
+// What the installer would say of a damaged file, on standard error; true
+// when it is whole.
+bool TellDamage(const std::string& file, const InstallerContents& contents, const char* who) {
+  std::string damage = DamageFound(file, contents);
+  if (damage.empty()) return true;
+  fprintf(stderr, "%s: %s is damaged (%s): its installer would refuse to copy anything\n", who, file.c_str(),
+          damage.c_str());
+  return false;
+}
+
 int Inspect(const std::string& file, bool test) {
   InstallerContents contents;
   if (!ReadContents(file, "tarven inspect", &contents)) return 1;
@@ -136,6 +176,8 @@ int Inspect(const std::string& file, bool test) {
   PrintGroups("programs", f.programs, {"", "file", "icon", "in", "id", "setup"});
   PrintGroups("shadows", f.shadows, {"", "of", "in"});
   PrintConfigEntries(f);
+  fflush(stdout);
+  if (!TellDamage(file, contents, "tarven inspect")) damaged++;
   return damaged ? 1 : 0;
 }
 
@@ -150,10 +192,12 @@ std::string PackageDirectory(size_t index, const std::string& name) {
 int Unpack(const std::string& file, const std::string& dir) {
   InstallerContents contents;
   if (!ReadContents(file, "tarven unpack", &contents)) return 1;
+  // The packages are unpacked all the same: each archive's own checks tell
+  // which of its members are sound.
+  int status = TellDamage(file, contents, "tarven unpack") ? 0 : 1;
   std::string path = fs::absolute(file).string();
   // The members' host files are named in UTF-8 from the installer's code page.
   EmuUseNameCodePage(contents.codePage);
-  int status = 0;
   for (size_t k = 0; k < contents.packages.size(); ++k) {
     const PackageArchive& p = contents.packages[k];
     fs::path target = fs::path(dir) / PackageDirectory(k, p.name);
@@ -168,6 +212,7 @@ int Unpack(const std::string& file, const std::string& dir) {
     if (ToolVerbosity != Verbosity::Quiet || result)
       printf("%s: %d members%s\n", target.c_str(), Tally.members, result ? ", FAILED" : "");
     status |= result;
+    if (StoppedByUser()) break;
   }
   return status;
 }

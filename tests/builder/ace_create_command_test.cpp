@@ -63,13 +63,20 @@ TEST_F(AceCreateCommand, FlagsReachTheArchiveAndTheEngineAcceptsIt) {
 TEST_F(AceCreateCommand, ExistingArchiveIsReplacedOnlyWithForce) {
   WriteFile(root / "a.txt", "a");
   WriteFile(root / "b.txt", "b");
-  std::string create = "cd " + Quoted(root) + " && " + Quoted(Tarven) + " ace a out.ace ";
+  const std::string tool = "cd " + Quoted(root) + " && " + Quoted(Tarven) + " ace a ";
+  const std::string create = tool + "out.ace ";
   ASSERT_EQ(Shell(create + "a.txt b.txt >/dev/null"), 0);
   std::string before = ReadFile(root / "out.ace");
   EXPECT_EQ(Shell(create + "a.txt >/dev/null 2>" + Quoted(root / "err.txt")), 1);
   EXPECT_EQ(ReadFile(root / "out.ace"), before);
   EXPECT_NE(ReadFile(root / "err.txt").find("out.ace exists; members are not added to an archive, give --force"),
             std::string::npos);
+  // A directory is replaced by no archive, --force or not.
+  fs::create_directory(root / "dir.ace");
+  for (const char* force : {"", " --force"}) {
+    EXPECT_EQ(Shell(tool + "dir.ace a.txt" + force + " 2>" + Quoted(root / "err.txt")), 1);
+    EXPECT_EQ(ReadFile(root / "err.txt"), "tarven ace a: dir.ace is a directory; name the archive file to write\n");
+  }
   ASSERT_EQ(Shell(create + "a.txt --force >/dev/null"), 0);
   std::string after = ReadFile(root / "out.ace");
   DecodedArchive decoded = DecodeArchive(Bytes(after.begin(), after.end()));

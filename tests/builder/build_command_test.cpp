@@ -487,6 +487,60 @@ TEST_F(BuildTest, CommandReportsAFaultAndRefusesAMarkedStub) {
   }
 }
 
+// An output written into one of its own sources, or named among them, is
+// no member of itself: neither while it is written nor when it is made again.
+// An installer never replaces a file of its own package.
+TEST_F(BuildTest, AnOutputAmongItsSourcesIsNoMemberOfItself) {
+  WriteFile(root / "files" / "a.txt", "a");
+  WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
+  const std::string in = "cd " + Quoted(root) + " && " + Quoted(Tarven);
+  struct Case {
+    std::string command;  // run twice
+    std::string said;     // by the second run
+  } cases[] = {
+      {in + " build INSTALLER.toml -o files/out.exe", "files/out.exe: 1 package(s), 1 member(s)"},
+      {in + " ace a files/out.ace files -f", "files/out.ace: 2 member(s)"},
+      {in + " ace a out.ace out.ace files -f", "out.ace: 2 member(s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const char* output : {"files/out.exe", "files/out.ace", "out.ace"}) fs::remove(root / output);
+    for (int run = 0; run < 2; ++run)
+      ASSERT_EQ(Shell(c.command + " >" + Quoted(root / "out.txt") + " 2>" + Quoted(root / "err.txt")), 0)
+          << ReadFile(root / "err.txt");
+    EXPECT_NE(ReadFile(root / "out.txt").find(c.said), std::string::npos) << ReadFile(root / "out.txt");
+  }
+  // A file of the product is no earlier installer: it is kept, and the build refused.
+  EXPECT_EQ(Shell(in + " build INSTALLER.toml -o files/a.txt 2>" + Quoted(root / "err.txt")), 1);
+  EXPECT_NE(ReadFile(root / "err.txt").find("-o: files/a.txt is a file of this package, which the installer would "
+                                            "overwrite"),
+            std::string::npos)
+      << ReadFile(root / "err.txt");
+  EXPECT_EQ(ReadFile(root / "files" / "a.txt"), "a");
+}
+
+// Ctrl+C while the output is written leaves neither it nor its temporary
+// file. strace delivers the interrupt as the permissions of the written
+// file are set, the last step before it takes its name.
+TEST_F(BuildTest, AnInterruptedWriteLeavesNoPartialFile) {
+  if (Shell("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+  WriteFile(root / "files" / "a.txt", "a");
+  WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
+  const std::string interrupted = "cd " + Quoted(root) +
+                                  " && strace -f -o /dev/null -e trace=chmod,fchmodat -e inject=chmod,fchmodat:signal=INT " +
+                                  Quoted(Tarven);
+  const std::pair<std::string, const char*> cases[] = {
+      {interrupted + " ace a out.ace files", "out.ace"},
+      {interrupted + " build INSTALLER.toml -o out.exe", "out.exe"},
+  };
+  for (const auto& [command, output] : cases) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(Shell(command + " >/dev/null 2>&1"), 0);
+    EXPECT_FALSE(fs::exists(root / output));
+    EXPECT_FALSE(fs::exists(root / (std::string(output) + ".partial")));
+  }
+}
+
 // A disk that fills while the packages are packed is told as what it is,
 // with the host's reason, and leaves no output; so is an output directory
 // that does not exist. The file size limit stands in for a full disk.

@@ -101,6 +101,7 @@ TEST_F(CollectTest, RefusesLinksThatCannotBeFollowed) {
   } cases[] = {
       {"dangling", "nowhere", "which does not exist"},
       {"loop", "tree", "would never end"},
+      {"circle", "tree/a/circle", "leads back to itself through links"},
   };
   for (const Case& c : cases) {
     fs::path link = root / "tree" / "a" / c.name;

@@ -149,6 +149,52 @@ TEST_F(InspectCommand, TestFindsDamageAndExitsNonZero) {
   EXPECT_NE(ReadFile(root / "err.txt").find("not an installer file"), std::string::npos);
 }
 
+// A damaged file is one its installer refuses, whichever of its parts the
+// damage is in: inspect and unpack say so and fail, --test or not.
+TEST_F(InspectCommand, DamageTheInstallerRefusesFailsInspectAndUnpack) {
+  auto flipped = [&](size_t at) {
+    std::string copy = bytes;
+    copy[at] = static_cast<char>(copy[at] ^ 0x01);
+    return copy;
+  };
+  size_t title = bytes.find("Gadget Installer"), extension = bytes.rfind("TARVEN-EXT");
+  size_t readMe = bytes.find("read me\r\n");  // a stored member of the first package
+  ASSERT_NE(title, std::string::npos);
+  ASSERT_NE(extension, std::string::npos);
+  const std::pair<std::string, const char*> cases[] = {
+      {bytes, ""},
+      {flipped(title + 1), "settings"},
+      {flipped(readMe), "package 0, Gadget base"},
+      {flipped(bytes.find("check=", extension) + 7), "extension record"},
+      {bytes + "tail", "bytes behind its end"},
+  };
+  for (const auto& [file, part] : cases) {
+    SCOPED_TRACE(part);
+    WriteFile(root / "copy.exe", file);
+    const std::string said = std::string(" is damaged (") + part + "): its installer would refuse to copy anything\n";
+    for (const std::string& command : {std::string("inspect "), "unpack -y -d " + Quoted(root / "out") + " "}) {
+      EXPECT_EQ(Run(command + Quoted(root / "copy.exe")), *part ? 1 : 0) << command;
+      std::string err = ReadFile(root / "err.txt");
+      if (*part) EXPECT_NE(err.find(said), std::string::npos) << command << err;
+      else EXPECT_EQ(err, "") << command;
+    }
+  }
+}
+
+// Ctrl+C stops the unpacking, not only the package it came in. strace
+// delivers it as the first file unpacked gets its time.
+TEST_F(InspectCommand, InterruptedUnpackGoesNoFurther) {
+  if (Shell("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+  std::string interrupted = "cd " + Quoted(root) +
+                            " && strace -f -o /dev/null -e trace=utimensat -e inject=utimensat:signal=INT:when=1 " +
+                            Quoted(Tarven) + " unpack gadget.exe -d out";
+  EXPECT_EQ(Shell(interrupted + " >" + Quoted(root / "out.txt") + " 2>" + Quoted(root / "err.txt")), 1);
+  EXPECT_NE(ReadFile(root / "err.txt").find("tarven unpack: User break\n"), std::string::npos) << ReadFile(root / "err.txt");
+  EXPECT_EQ(ReadFile(root / "out" / "0-Gadget base" / "doc" / "read me.txt"), "read me\r\n");
+  EXPECT_FALSE(fs::exists(root / "out" / "0-Gadget base" / "gadget.exe"));
+  EXPECT_FALSE(fs::exists(root / "out" / "1-Gadget extras"));
+}
+
 // A file that cannot be read is told with the reason, by the command that
 // meant to read it.
 TEST_F(InspectCommand, AFileThatCannotBeReadIsToldWhy) {
