@@ -150,13 +150,15 @@ int WalkHere(int root, const std::string& rootPath, std::vector<std::string> pen
 
 // The drive directories opened so far, by their canonical names, one a
 // drive. The lock is held while a walk uses one, so none is closed under it.
+// Never destroyed, like the rest of the emulator's state: a worker thread
+// may still resolve a path while the process exits.
 struct OpenedRoot {
   std::string path;
   int fd = -1;
   unsigned long term = 0;  // the drive's kept term it was opened or last looked at in
 };
 std::mutex RootsLock;
-OpenedRoot Roots[27];
+OpenedRoot* const Roots = new OpenedRoot[27];
 
 // The drive's directory, opened by its canonical name (when the drive is a
 // link, where it leads) the first time, and again when the drive has moved

@@ -16,9 +16,10 @@ struct Counted {
   FILE* stream;
 };
 
-// Counted streams by their FILE, for StreamDescriptor.
+// Counted streams by their FILE, for StreamDescriptor. Never destroyed: a
+// worker thread may still open or close a stream while the process exits.
 std::mutex CountedLock;
-std::map<FILE*, int> CountedDescriptors;
+std::map<FILE*, int>& CountedDescriptors = *new std::map<FILE*, int>;
 
 ssize_t CountedRead(void* cookie, char* buffer, size_t size) {
   return read(static_cast<Counted*>(cookie)->fd, buffer, size);
