@@ -521,13 +521,14 @@ TEST_F(BuildTest, AnOutputAmongItsSourcesIsNoMemberOfItself) {
 
 // Ctrl+C while the output is written leaves neither it nor its temporary
 // file. strace delivers the interrupt as the permissions of the written
-// file are set, the last step before it takes its name.
+// file are set, the last step before it takes its name. (The leak checker
+// of a sanitizer build cannot run under strace; the other tests run it.)
 TEST_F(BuildTest, AnInterruptedWriteLeavesNoPartialFile) {
   if (Shell("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
   WriteFile(root / "files" / "a.txt", "a");
   WriteFile(root / "INSTALLER.toml", std::string("product = \"S\"\ntitle = \"S\"\ndestination = 'C:\\S'\n") + Base);
   const std::string interrupted = "cd " + Quoted(root) +
-                                  " && strace -f -o /dev/null -e trace=chmod,fchmodat -e inject=chmod,fchmodat:signal=INT " +
+                                  " && ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=chmod,fchmodat -e inject=chmod,fchmodat:signal=INT " +
                                   Quoted(Tarven);
   const std::pair<std::string, const char*> cases[] = {
       {interrupted + " ace a out.ace files", "out.ace"},

@@ -182,11 +182,12 @@ TEST_F(InspectCommand, DamageTheInstallerRefusesFailsInspectAndUnpack) {
 }
 
 // Ctrl+C stops the unpacking, not only the package it came in. strace
-// delivers it as the first file unpacked gets its time.
+// delivers it as the first file unpacked gets its time. (The leak checker
+// of a sanitizer build cannot run under strace; the other tests run it.)
 TEST_F(InspectCommand, InterruptedUnpackGoesNoFurther) {
   if (Shell("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
   std::string interrupted = "cd " + Quoted(root) +
-                            " && strace -f -o /dev/null -e trace=utimensat -e inject=utimensat:signal=INT:when=1 " +
+                            " && ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=utimensat -e inject=utimensat:signal=INT:when=1 " +
                             Quoted(Tarven) + " unpack gadget.exe -d out";
   EXPECT_EQ(Shell(interrupted + " >" + Quoted(root / "out.txt") + " 2>" + Quoted(root / "err.txt")), 1);
   EXPECT_NE(ReadFile(root / "err.txt").find("tarven unpack: User break\n"), std::string::npos) << ReadFile(root / "err.txt");
