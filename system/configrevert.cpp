@@ -3,7 +3,10 @@
 // was changed by someone since, and is not touched.
 #include "system/configrevert.h"
 
+#include <algorithm>
+
 #include "core/logtags.h"
+#include "platform/codepage.h"
 #include "system/configsys.h"
 
 namespace {
@@ -53,6 +56,67 @@ std::string PutBack(std::string& line, const std::string& removed) {
   return line = WithoutLineEnding(removed) + ending;
 }
 
+std::string Capitals(const std::string& text) { return CodePageCapitals(text, NoCodePage); }
+
+// The statement a line begins, up to its '=', without spaces and in
+// capitals ("LIBPATH=", "SETPATH="); "" for a line without '='.
+std::string StatementKey(const std::string& line) {
+  size_t equals = line.find('=');
+  if (equals == std::string::npos) return "";
+  std::string key;
+  for (char c : line.substr(0, equals + 1))
+    if (c != ' ') key += c;
+  return Capitals(key);
+}
+
+// The entry a path-list change added: the added line is the removed one
+// with ";ENTRY;" behind it (the ';' only where the line did not end in
+// one). "" for any other change.
+std::string AddedPathEntry(const ConfigChange& change) {
+  std::string removed = WithoutLineEnding(change.removed), added = WithoutLineEnding(change.added);
+  if (removed.empty() || StatementKey(removed).empty() || added.rfind(removed, 0) != 0) return "";
+  std::string rest = added.substr(removed.size());
+  if (removed.back() != ';' && !rest.empty() && rest[0] == ';') rest.erase(0, 1);
+  if (rest.size() < 2 || rest.back() != ';') return "";
+  rest.pop_back();
+  return rest.find(';') == std::string::npos ? rest : "";
+}
+
+// Takes entry out of the list that line holds, where it stands as a whole
+// entry; the line without it, or "" when it holds no such entry.
+std::string WithoutEntry(const std::string& line, const std::string& entry) {
+  std::string text = WithoutLineEnding(line);
+  size_t from = text.find('=') + 1;
+  std::string wanted = Capitals(entry);
+  while (from <= text.size()) {
+    size_t end = text.find(';', from);
+    if (end == std::string::npos) end = text.size();
+    if (Capitals(text.substr(from, end - from)) == wanted)
+      return text.erase(from, std::min(end + 1, text.size()) - from) + LineEndingOf(line);
+    from = end + 1;
+  }
+  return "";
+}
+
+// A path list that was changed since the run extended it (another product
+// added its own entry behind, or the user edited it) still holds the run's
+// entry: that entry alone is taken out of the statement's first line, which
+// is the line the installer extends.
+int TakeOutPathEntry(std::vector<std::string>& lines, const ConfigChange& change, ConfigRevertNote* note) {
+  std::string entry = AddedPathEntry(change);
+  if (entry.empty()) return 0;
+  std::string key = StatementKey(change.removed);
+  for (std::string& line : lines) {
+    if (StatementKey(line) != key) continue;
+    std::string without = WithoutEntry(line, entry);
+    if (without.empty()) return 0;
+    *note = {RevertEntryTakenOut, entry, line, without};
+    line = without;
+    return 1;
+  }
+  return 0;
+}
+
 ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& change) {
   int appended = change.removed.empty();
   long at = FindLine(lines, change.added, appended);
@@ -63,6 +127,10 @@ ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& chang
       return {RevertTakenOut, WithoutLineEnding(change.added), before, ""};
     }
     return {RevertPutBack, WithoutLineEnding(change.removed), before, PutBack(lines[at], change.removed)};
+  }
+  if (!appended && FindLine(lines, change.removed, 0) < 0) {
+    ConfigRevertNote note;
+    if (TakeOutPathEntry(lines, change, &note)) return note;
   }
   if (appended || FindLine(lines, change.removed, 0) >= 0)
     return {RevertAlreadyDone, WithoutLineEnding(appended ? change.added : change.removed), "", ""};
@@ -97,9 +165,10 @@ std::vector<ConfigRevertNote> RevertConfigChanges(std::vector<std::string>& line
 std::string UndoRecords(const std::vector<ConfigRevertNote>& notes) {
   std::string records;
   for (const ConfigRevertNote& note : notes) {
-    if (note.outcome != RevertTakenOut && note.outcome != RevertPutBack) continue;
+    if (note.outcome != RevertTakenOut && note.outcome != RevertPutBack && note.outcome != RevertEntryTakenOut)
+      continue;
     records += std::string(RemovedTag) + QuotedLine(note.before);
-    if (note.outcome == RevertPutBack) records += std::string(AddedTag) + QuotedLine(note.after);
+    if (note.outcome != RevertTakenOut) records += std::string(AddedTag) + QuotedLine(note.after);
   }
   return records;
 }

@@ -22,13 +22,14 @@ enum {
   RevertTakenOut = 0,    // an appended line taken out again
   RevertPutBack = 1,     // a replaced line put back in its place
   RevertAlreadyDone = 2, // the file already stands as before the change
-  RevertChangedSince = 3 // the line was changed since: left alone
+  RevertChangedSince = 3, // the line was changed since: left alone
+  RevertEntryTakenOut = 4  // a path list changed since: the run's entry taken out of it
 };
 
 struct ConfigRevertNote {
   int outcome;
-  std::string line;  // the line taken out, put back, or left alone
-  // For lines taken out or put back: the line as it stood before the undo
+  std::string line;  // the line taken out, put back, or left alone; the entry taken out
+  // For lines taken out or put back, and entries taken out: the line as it stood before the undo
   // and the line put in its place ("" for one taken out), with endings.
   std::string before, after;
 };

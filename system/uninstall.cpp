@@ -62,6 +62,8 @@ std::string ConfigNoteText(const ConfigRevertNote& note, int dryRun) {
   switch (note.outcome) {
     case RevertTakenOut: return (dryRun ? "would take out of" : "took out of") + where + note.line;
     case RevertPutBack: return (dryRun ? "would put back into" : "put back into") + where + note.line;
+    case RevertEntryTakenOut:
+      return (dryRun ? "would take " : "took ") + note.line + " out of" + where + WithoutLineEnding(note.after);
     case RevertAlreadyDone: return "nothing to undo in" + where + note.line + " (already as before the installation)";
     default: return "left alone in" + where + note.line + " (changed since the installation)";
   }
