@@ -117,16 +117,32 @@ int TakeOutPathEntry(std::vector<std::string>& lines, const ConfigChange& change
   return 0;
 }
 
-ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& change) {
+// The line that stood before removed came in through installations that
+// are gone: "" where one of them appended it. Each gone change is followed
+// once, so a chain that leads back to itself ends.
+std::string BeforeGone(std::string removed, const std::vector<ConfigChange>& gone) {
+  std::vector<int> used(gone.size(), 0);
+  for (size_t i = gone.size(); !removed.empty() && i-- > 0;) {
+    if (used[i] || !SameLine(gone[i].added, removed)) continue;
+    used[i] = 1;
+    removed = gone[i].removed;
+    i = gone.size();
+  }
+  return removed;
+}
+
+ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& change,
+                      const std::vector<ConfigChange>& gone) {
   int appended = change.removed.empty();
   long at = FindLine(lines, change.added, appended);
   if (at >= 0) {
     std::string before = lines[at];
-    if (appended) {
+    std::string restored = appended ? "" : BeforeGone(change.removed, gone);
+    if (restored.empty()) {
       TakeOut(lines, at);
       return {RevertTakenOut, WithoutLineEnding(change.added), before, ""};
     }
-    return {RevertPutBack, WithoutLineEnding(change.removed), before, PutBack(lines[at], change.removed)};
+    return {RevertPutBack, WithoutLineEnding(restored), before, PutBack(lines[at], restored)};
   }
   if (!appended && FindLine(lines, change.removed, 0) < 0) {
     ConfigRevertNote note;
@@ -156,9 +172,10 @@ std::vector<ConfigChange> SectionConfigChanges(const LogSection& section) {
 }
 
 std::vector<ConfigRevertNote> RevertConfigChanges(std::vector<std::string>& lines,
-                                                  const std::vector<ConfigChange>& changes) {
+                                                  const std::vector<ConfigChange>& changes,
+                                                  const std::vector<ConfigChange>& gone) {
   std::vector<ConfigRevertNote> notes;
-  for (size_t i = changes.size(); i-- > 0;) notes.push_back(Undo(lines, changes[i]));
+  for (size_t i = changes.size(); i-- > 0;) notes.push_back(Undo(lines, changes[i], gone));
   return notes;
 }
 

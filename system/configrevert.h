@@ -37,8 +37,13 @@ struct ConfigRevertNote {
 // Undoes changes on lines (CONFIG.SYS in memory, one entry a line with its
 // ending), last change first, so that a line changed twice in one run goes
 // back step by step. One note per change, in the order they were undone.
+// gone holds the changes of earlier installations that are uninstalled
+// already: a line to put back that one of them brought in goes back to
+// what stood before it, or out where it appended the line, so that it
+// does not come back with the later undo.
 std::vector<ConfigRevertNote> RevertConfigChanges(std::vector<std::string>& lines,
-                                                  const std::vector<ConfigChange>& changes);
+                                                  const std::vector<ConfigChange>& changes,
+                                                  const std::vector<ConfigChange>& gone = {});
 
 // The log records of what the undo changed, in the installer's forms:
 // "<CSRemLine>" with the line as it stood, followed by "<CSAddLine>" with
