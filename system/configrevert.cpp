@@ -98,6 +98,13 @@ std::string WithoutEntry(const std::string& line, const std::string& entry) {
   return "";
 }
 
+int HoldsStatement(const std::vector<std::string>& lines, const std::string& key) {
+  if (key.empty()) return 0;
+  for (const std::string& line : lines)
+    if (StatementKey(line) == key) return 1;
+  return 0;
+}
+
 // A path list that was changed since the run extended it (another product
 // added its own entry behind, or the user edited it) still holds the run's
 // entry: that entry alone is taken out of the statement's first line, which
@@ -148,6 +155,10 @@ ConfigRevertNote Undo(std::vector<std::string>& lines, const ConfigChange& chang
     ConfigRevertNote note;
     if (TakeOutPathEntry(lines, change, &note)) return note;
   }
+  // An appended statement that stands with another value was changed, by
+  // the user or another product, not taken out.
+  if (appended && HoldsStatement(lines, StatementKey(WithoutLineEnding(change.added))))
+    return {RevertChangedSince, WithoutLineEnding(change.added), "", ""};
   if (appended || FindLine(lines, change.removed, 0) >= 0)
     return {RevertAlreadyDone, WithoutLineEnding(appended ? change.added : change.removed), "", ""};
   return {RevertChangedSince, WithoutLineEnding(change.added), "", ""};

@@ -334,6 +334,7 @@ TEST_F(ProductHistory, SetVariableOfTwoProductsGoesWithTheLast) {
       outs += run.out;
     }
     EXPECT_EQ(Read("C:\\CONFIG.SYS"), config) << c.what << ": " << outs;
+    EXPECT_EQ(outs.find("already as before the installation"), std::string::npos) << c.what << ": " << outs;
   }
 }
 
