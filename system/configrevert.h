@@ -22,13 +22,14 @@ enum {
   RevertTakenOut = 0,    // an appended line taken out again
   RevertPutBack = 1,     // a replaced line put back in its place
   RevertAlreadyDone = 2, // the file already stands as before the change
-  RevertChangedSince = 3 // the line was changed since: left alone
+  RevertChangedSince = 3, // the line was changed since: left alone
+  RevertEntryTakenOut = 4  // a path list changed since: the run's entry taken out of it
 };
 
 struct ConfigRevertNote {
   int outcome;
-  std::string line;  // the line taken out, put back, or left alone
-  // For lines taken out or put back: the line as it stood before the undo
+  std::string line;  // the line taken out, put back, or left alone; the entry taken out
+  // For lines taken out or put back, and entries taken out: the line as it stood before the undo
   // and the line put in its place ("" for one taken out), with endings.
   std::string before, after;
 };
@@ -36,8 +37,13 @@ struct ConfigRevertNote {
 // Undoes changes on lines (CONFIG.SYS in memory, one entry a line with its
 // ending), last change first, so that a line changed twice in one run goes
 // back step by step. One note per change, in the order they were undone.
+// gone holds the changes of earlier installations that are uninstalled
+// already: a line to put back that one of them brought in goes back to
+// what stood before it, or out where it appended the line, so that it
+// does not come back with the later undo.
 std::vector<ConfigRevertNote> RevertConfigChanges(std::vector<std::string>& lines,
-                                                  const std::vector<ConfigChange>& changes);
+                                                  const std::vector<ConfigChange>& changes,
+                                                  const std::vector<ConfigChange>& gone = {});
 
 // The log records of what the undo changed, in the installer's forms:
 // "<CSRemLine>" with the line as it stood, followed by "<CSAddLine>" with

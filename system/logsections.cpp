@@ -83,6 +83,7 @@ void ApplyMark(std::vector<LogSection>& sections, const LogSection& mark) {
     if (section.product != mark.product || section.version != mark.version) continue;
     if (SectionStands(section)) {
       section.state = SectionUninstalled;
+      section.undoneAt = sections.size();
       return;
     }
   }

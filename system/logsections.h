@@ -26,6 +26,9 @@ struct LogSection {
   int state = SectionComplete;
   // SectionDestination of all its records, even those the reading left out.
   std::string destination;
+  // For an uninstalled one: how many sections the log listed when the
+  // uninstall came, so that those before it were made while it stood.
+  size_t undoneAt = 0;
 };
 
 // Complete, stopped or incomplete: its files may be there.

@@ -62,6 +62,8 @@ std::string ConfigNoteText(const ConfigRevertNote& note, int dryRun) {
   switch (note.outcome) {
     case RevertTakenOut: return (dryRun ? "would take out of" : "took out of") + where + note.line;
     case RevertPutBack: return (dryRun ? "would put back into" : "put back into") + where + note.line;
+    case RevertEntryTakenOut:
+      return (dryRun ? "would take " : "took ") + note.line + " out of" + where + WithoutLineEnding(note.after);
     case RevertAlreadyDone: return "nothing to undo in" + where + note.line + " (already as before the installation)";
     default: return "left alone in" + where + note.line + " (changed since the installation)";
   }
@@ -74,7 +76,23 @@ struct ConfigUndo {
   int changed = 0;  // lines differ from the file as it stands
 };
 
-int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, ConfigUndo& undo) {
+// The CONFIG.SYS changes of the installations before found that were
+// uninstalled after it was made, in the order they were made: the lines
+// found replaced may be theirs. One uninstalled before found was made had
+// left no line of its own for found to replace.
+std::vector<ConfigChange> GoneConfigChanges(const std::vector<LogSection>& sections, size_t found) {
+  std::vector<ConfigChange> gone;
+  for (size_t i = 0; i < found; ++i) {
+    if (sections[i].state != SectionUninstalled || sections[i].undoneAt <= found) continue;
+    std::vector<ConfigChange> changes = SectionConfigChanges(sections[i]);
+    gone.insert(gone.end(), changes.begin(), changes.end());
+  }
+  return gone;
+}
+
+int PlanConfigUndo(const UninstallRequest& request, const std::vector<LogSection>& sections, size_t found,
+                   ConfigUndo& undo) {
+  const LogSection& section = sections[found];
   std::vector<ConfigChange> changes = SectionConfigChanges(section);
   if (changes.empty()) return 1;
   if (ReadConfigLines() != 0) {
@@ -84,7 +102,7 @@ int PlanConfigUndo(const UninstallRequest& request, const LogSection& section, C
   undo.lines = ConfigLines;
   ConfigLines.clear();
   std::vector<std::string> before = undo.lines;
-  undo.notes = RevertConfigChanges(undo.lines, changes);
+  undo.notes = RevertConfigChanges(undo.lines, changes, GoneConfigChanges(sections, found));
   undo.changed = undo.lines != before;
   return 1;
 }
@@ -171,13 +189,14 @@ int UninstallSection(const UninstallRequest& request, std::vector<LogSection>& s
                      const std::vector<size_t>& undoneLater) {
   const LogSection& section = sections[found];
   ConfigUndo undo;
-  if (!PlanConfigUndo(request, section, undo)) return 1;
+  if (!PlanConfigUndo(request, sections, found, undo)) return 1;
   Report(request, std::string(request.dryRun ? "Would uninstall " : "Uninstalling ") + section.product + " " +
                    section.version + " from " + SectionDestination(section));
   // 2: something stays, and so does the installation's record.
   if (int result = RunUninstall(request, sections, found, undoneLater, undo); result != 0) return result;
   // What it made no longer keeps an earlier installation's files.
   sections[found].state = SectionUninstalled;
+  sections[found].undoneAt = sections.size();
   return 0;
 }
 

@@ -54,7 +54,8 @@ int BearsOnChosen(const ChosenNames& names, const std::string& record) {
   }
   for (const char* tag : ObjectTags)
     if (RecordValue(record, tag, &value)) return 1;
-  return 0;
+  // A CONFIG.SYS line a chosen one replaced may have come from another.
+  return record.rfind(LogTagCSRemLine, 0) == 0 || record.rfind(LogTagCSAddLine, 0) == 0;
 }
 
 // Reads the log again keeping what keep says, and hands each section's

@@ -12,6 +12,6 @@
 // KeepNoRecords lists them) all their records, and every other section those
 // that bear on undoing the chosen ones: the files it installed that a chosen
 // one installed too, the directories it made that hold what a chosen one
-// made, and its desktop objects. 1 on success; 0 with errno set when the
+// made, its desktop objects and its CONFIG.SYS changes. 1 on success; 0 with errno set when the
 // log cannot be read.
 int ReadUninstallRecords(const char* path, std::vector<LogSection>& sections, const std::vector<size_t>& chosen);

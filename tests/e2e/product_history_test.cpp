@@ -256,6 +256,88 @@ TEST_F(ProductHistory, UninstallTakesTheWholeProductAndNothingElse) {
   EXPECT_NE(Tarven({"uninstall", "XZ Tools"}).exitCode, 0);
 }
 
+// Two products that each add a directory to LIBPATH, uninstalled in
+// either order, with the line edited by the user in between or not: each
+// takes its own entry out and nothing else, so that CONFIG.SYS ends as it
+// was with the user's edit alone.
+TEST_F(ProductHistory, PathListSharedByTwoProductsEndsAsItWas) {
+  const std::string libpath = "LIBPATH=.;C:\\OS2\\DLL;";
+  struct Case {
+    const char* what;
+    std::vector<std::string> order;  // products uninstalled, in turn
+    bool userEdit;                   // D:\MINE added to the line after both installations
+  } cases[] = {
+      {"first installed, first uninstalled", {"Sample", "Other"}, false},
+      {"last installed, first uninstalled", {"Other", "Sample"}, false},
+      {"the user's own entry in between", {"Sample", "Other"}, true},
+  };
+  for (const Case& c : cases) {
+    FreshSystem();
+    std::string config = Read("C:\\CONFIG.SYS");
+    ASSERT_NE(config.find(libpath + "\r\n"), std::string::npos) << config;
+    Release sample = Sample("1.0"), other{"1", {{{"other.dll", "other"}}}, "Other", "", "LIBPATH,C:\\OTHER\\DLL"};
+    sample.setVariables = "";
+    Installed(sample);
+    Installed(other);
+    std::string both = Read("C:\\CONFIG.SYS");
+    ASSERT_NE(both.find(libpath + "C:\\APPS\\SAMPLE;C:\\OTHER\\DLL;\r\n"), std::string::npos) << both;
+    std::string edited = libpath + "D:\\MINE;";
+    if (c.userEdit) {
+      both.replace(both.find(libpath), libpath.size(), edited);
+      Write("C:\\CONFIG.SYS", both);
+    }
+    std::string outs;
+    for (const std::string& product : c.order) {
+      ToolRun run = Tarven({"uninstall", product});
+      EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.out;
+      outs += run.out;
+    }
+    std::string expected = config;
+    if (c.userEdit) expected.replace(expected.find(libpath), libpath.size(), edited);
+    EXPECT_EQ(Read("C:\\CONFIG.SYS"), expected) << c.what << ": " << outs;
+    EXPECT_EQ(outs.find("left alone"), std::string::npos) << c.what << ": " << outs;
+  }
+}
+
+// Two products that each set one SET variable, the second replacing the
+// first one's value, uninstalled in either order: the variable goes with
+// the last of them. A first product uninstalled before the second came
+// leaves the line that the user wrote in between to come back.
+TEST_F(ProductHistory, SetVariableOfTwoProductsGoesWithTheLast) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> order;  // products uninstalled, in turn, once both are installed
+    bool userLineBetween;  // Sample uninstalled at once, then SET TOOLS=sample written by the user
+  } cases[] = {
+      {"first installed, first uninstalled", {"Sample", "Other"}, false},
+      {"last installed, first uninstalled", {"Other", "Sample"}, false},
+      {"the user's line of the same text, after the first one's uninstall", {"Other"}, true},
+  };
+  for (const Case& c : cases) {
+    FreshSystem();
+    std::string config = Read("C:\\CONFIG.SYS");
+    Release sample = Sample("1.0"), other{"1", {{{"other.dll", "other"}}}, "Other", "TOOLS,other,1", ""};
+    sample.setVariables = "TOOLS,sample,1";
+    sample.pathVariables = "";
+    Installed(sample);
+    if (c.userLineBetween) {
+      ASSERT_EQ(Tarven({"uninstall", "Sample"}).exitCode, 0);
+      config += "SET TOOLS=sample\r\n";
+      Write("C:\\CONFIG.SYS", config);
+    }
+    Installed(other);
+    ASSERT_NE(Read("C:\\CONFIG.SYS").find("SET TOOLS=other\r\n"), std::string::npos);
+    std::string outs;
+    for (const std::string& product : c.order) {
+      ToolRun run = Tarven({"uninstall", product});
+      EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.out;
+      outs += run.out;
+    }
+    EXPECT_EQ(Read("C:\\CONFIG.SYS"), config) << c.what << ": " << outs;
+    EXPECT_EQ(outs.find("already as before the installation"), std::string::npos) << c.what << ": " << outs;
+  }
+}
+
 // An older version than the one installed asks first, No being the
 // default; the same or a newer one does not ask.
 TEST_F(ProductHistory, OlderVersionReplacesANewerOneOnlyOnYes) {

@@ -218,12 +218,12 @@ const UninstallCase Cases[] = {
      },
      {"uninstall", "Sample"},
      0,
-     {"left alone in C:\\CONFIG.SYS: LIBPATH=.;C:\\OS2\\DLL;C:\\APPS\\SAMPLE; (changed since the installation)",
+     {"took C:\\APPS\\SAMPLE out of C:\\CONFIG.SYS: LIBPATH=.;C:\\OS2\\DLL;D:\\MINE;",
       "took out of C:\\CONFIG.SYS: SET USER=guest", "Sample 1.0 is uninstalled"},
      [](UninstallTest& t, const Outcome&) {
        std::string expected = t.configBefore;
        size_t at = expected.find("LIBPATH=");
-       expected.replace(at, expected.find('\n', at) + 1 - at, EditedLibpath);
+       expected.replace(at, expected.find('\n', at) + 1 - at, "LIBPATH=.;C:\\OS2\\DLL;D:\\MINE;\r\n");
        EXPECT_EQ(t.Read("C:\\CONFIG.SYS"), expected);
      }},
     {"SecondUninstall",
