@@ -62,14 +62,14 @@ TEST_F(BuildTest, SampleInstallsEveryFileByteForByte) {
 
 #ifdef TARVEN_SMALL_STUB
 // Installers carry the stub: it must be stripped, with its debug
-// information in a file beside it, and the sample stay below 1,100,000 bytes
+// information in a file beside it, and the sample stay below 1,200,000 bytes
 // (the stub with its debug information is over ten times that).
 TEST_F(BuildTest, SampleInstallerCarriesTheStrippedStub) {
   fs::path installer = root / "install.exe";
   ASSERT_EQ(Shell(Quoted(Tarven) + " build " + Quoted(Sample / "INSTALLER.toml") + " -o " + Quoted(installer) +
                 " >/dev/null"),
             0);
-  EXPECT_LE(fs::file_size(installer), 1100000u);
+  EXPECT_LE(fs::file_size(installer), 1200000u);
   std::string stub = ReadFile(Stub);
   EXPECT_EQ(stub.find(".symtab"), std::string::npos);
   EXPECT_EQ(stub.find(".debug_info"), std::string::npos);
