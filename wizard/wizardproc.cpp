@@ -48,6 +48,15 @@ static void PressCancel(HWND wizard) {
   EndWizard(wizard);
 }
 
+// The close button of the window while files are copied stops the copy
+// as Cancel does, so that the user is asked about the files copied so far;
+// ending there would leave them with the run's log section open, unasked.
+static void CloseWizard(HWND wizard) {
+  int running = StateRunning;
+  if (InstallState.compare_exchange_strong(running, StateAborted)) return;
+  WinDismissDlg(wizard, 0);
+}
+
 static void PressBack(HWND wizard) {
   WizardPage -= 2;
   WinPostMsg(wizard, WM_COMMAND, MPFROMSHORT(IdNext), MPVOID);
@@ -73,7 +82,7 @@ MRESULT WizardProc(HWND wizard, ULONG message, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG: InitWizard(wizard); return 0;
     case WM_WINDOWPOSCHANGED: PlaceSplash(); return WinDefDlgProc(wizard, message, mp1, mp2);
     case WM_CONTROL: return 0;
-    case WM_CLOSE: WinDismissDlg(wizard, 0); return 0;
+    case WM_CLOSE: CloseWizard(wizard); return 0;
     case WM_USER: UpdateProgress(wizard); return 0;
     case WM_COMMAND: WizardCommand(wizard, SHORT1FROMMP(mp1)); return 0;
     default: return WinDefDlgProc(wizard, message, mp1, mp2);

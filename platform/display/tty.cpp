@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
@@ -39,7 +40,27 @@ FILE* TtyOut = nullptr;
 TtyFocusState TtyFocus;
 unsigned long TtyDrawnChange = ~0ul;
 
+// Ctrl+C and a kill end the program as they end it in every other display:
+// killed by the signal, which its caller sees. Left alone, the curses
+// library catches both and ends the process with exit code 1, running the
+// exit's handlers under the threads still at work. The terminal is given
+// back first; a signal ignored from the start, as in the background, stays
+// ignored, and the engine takes Ctrl+C over for itself while it copies.
+void EndOnSignal(int sig) {
+  if (TtyScreen) endwin();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void CatchEndingSignals(void) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction was {};
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_DFL) std::signal(sig, EndOnSignal);
+  }
+}
+
 int StartCurses(void) {
+  CatchEndingSignals();
   std::setlocale(LC_CTYPE, "");
   TtyUnicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   TtyOut = isatty(STDOUT_FILENO) ? stdout : std::fopen("/dev/tty", "w");

@@ -1,6 +1,6 @@
 // Installations that stop before their end, by the overwrite prompt's
-// Cancel, by an error during extraction or by the wizard's Cancel, and the
-// question whether to delete what was copied.
+// Cancel, by an error during extraction, by the wizard's Cancel or its
+// close button, and the question whether to delete what was copied.
 #include <algorithm>
 #include <sstream>
 
@@ -50,6 +50,9 @@ const StopCase StopCases[] = {
      {"<NewDir>,C:\\APPS", "<NewDir>,C:\\APPS\\SAMPLE", "<NewDir>,C:\\APPS\\SAMPLE\\doc",
       "<FileInst>,C:\\APPS\\SAMPLE\\doc\\readme.txt", "<FileInst>,C:\\APPS\\SAMPLE\\sample.exe"}, false},
     {"WizardCancelWhileCopying", ManyMembers(), false, {"press 256 260", "press! 256 258"}, nullptr, 6,
+     ManyMembersRecords(), true},
+    // The window manager's close button stops the copy as Cancel does.
+    {"WizardClosedWhileCopying", ManyMembers(), false, {"press 256 260", "close! 256"}, nullptr, 6,
      ManyMembersRecords(), true},
 };
 

@@ -2,6 +2,9 @@
 // run under tmux at 80 x 25, driven with keys, read from the screen and from
 // the transcript, where the dialog procedure writes each command it gets.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
 
 #include "tmuxsession.h"
 
@@ -122,6 +125,38 @@ TEST(TtyTerminalExit, GivesTheTerminalBack) {
   EXPECT_EQ(tmux.ExitStatus(), "0");
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
   EXPECT_TRUE(tmux.WaitForTranscript("demo command 405"));
+}
+
+// The program in the pane: the shell's child.
+static std::string PaneProgram(const TmuxSession& tmux) {
+  std::string shell = tmux.Query("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  std::string pid;
+  children >> pid;
+  return pid;
+}
+
+TEST(TtyTerminalExit, ASignalEndsItAsTheSignalDoesWithTheTerminalGivenBack) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  // Sent to the program alone: Ctrl+C would end the shell that waits to
+  // write down its status as well.
+  struct Case {
+    const char* name;
+    int signal;
+    const char* status;
+  };
+  for (const Case& c : {Case{"SIGINT", SIGINT, "130"}, Case{"SIGTERM", SIGTERM, "143"}}) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(TTY_DEMO, {}));
+    ASSERT_TRUE(tmux.WaitForScreen("Tty Demo"));
+    std::string pid = PaneProgram(tmux);
+    ASSERT_FALSE(pid.empty());
+    kill(std::stoi(pid), c.signal);
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+    EXPECT_EQ(tmux.ExitStatus(), c.status) << "not ended by the signal";
+    EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "the screen was not given back";
+  }
 }
 
 }  // namespace
