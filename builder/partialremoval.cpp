@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/runtime/endingsignals.h"
+
 namespace {
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -16,28 +18,8 @@ char PartialPath[4096];
 std::atomic<bool> Watched{false};
 bool HandlersInstalled = false;
 
-void RemoveAndEnd(int signal) {
+void RemovePartial(void) {
   if (Watched.load()) unlink(PartialPath);
-  // Ended by the signal itself, so that the caller sees how the program
-  // ended (a shell's 130 for Ctrl+C).
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigaction(signal, &standard, nullptr);
-  raise(signal);
-}
-
-// A signal that was ignored when the program started (a command run in
-// the background takes no Ctrl+C) stays ignored.
-void InstallHandlers(void) {
-  for (int signal : EndingSignals) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction removal {};
-    removal.sa_handler = RemoveAndEnd;
-    sigemptyset(&removal.sa_mask);
-    sigaction(signal, &removal, nullptr);
-  }
-  HandlersInstalled = true;
 }
 
 }  // namespace
@@ -46,7 +28,10 @@ void RemovePartialOnSignal(const char* path) {
   Watched.store(false);
   if (strlen(path) >= sizeof PartialPath) return;
   memcpy(PartialPath, path, strlen(path) + 1);
-  if (!HandlersInstalled) InstallHandlers();
+  if (!HandlersInstalled) {
+    RtEndOnSignals(EndingSignals, sizeof EndingSignals / sizeof EndingSignals[0], RemovePartial);
+    HandlersInstalled = true;
+  }
   Watched.store(true);
 }
 

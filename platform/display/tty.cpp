@@ -21,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/display/tty.h"
 #include "platform/display/textcodepage.h"
+#include "platform/runtime/endingsignals.h"
 
 namespace {
 
@@ -46,17 +47,15 @@ unsigned long TtyDrawnChange = ~0ul;
 // exit's handlers under the threads still at work. The terminal is given
 // back first; a signal ignored from the start, as in the background, stays
 // ignored, and the engine takes Ctrl+C over for itself while it copies.
-void EndOnSignal(int sig) {
+void GiveTerminalBack(void) {
   if (TtyScreen) endwin();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
 }
 
 void CatchEndingSignals(void) {
-  for (int sig : {SIGINT, SIGTERM}) {
-    struct sigaction was {};
-    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_DFL) std::signal(sig, EndOnSignal);
-  }
+  static bool caught = false;
+  static const int ending[] = {SIGINT, SIGTERM};
+  if (!caught) RtEndOnSignals(ending, 2, GiveTerminalBack);
+  caught = true;
 }
 
 int StartCurses(void) {
