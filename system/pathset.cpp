@@ -12,10 +12,10 @@ int SamePath(const std::string& a, const std::string& b) {
 }
 
 int AddPath(PathSet& set, const std::string& path) {
-  if (HoldsPath(set, path)) return 0;
   std::string key = FoldedPathKey(path);
-  if (key.empty()) set.unspelt.push_back(path);
-  else set.keys.insert(key);
+  if (!key.empty()) return set.keys.insert(key).second ? 1 : 0;
+  if (HoldsPath(set, path)) return 0;
+  set.unspelt.push_back(path);
   return 1;
 }
 
